@@ -1,0 +1,7 @@
+#include "engine/arpeggiator.h"
+
+namespace corvalune {
+
+Arp::Tick Arp::tick() { return {}; }
+
+}  // namespace corvalune

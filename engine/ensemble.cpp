@@ -1,0 +1,14 @@
+#include "engine/ensemble.h"
+
+namespace corvalune {
+
+void Ensemble::prepare(float rate) { sampleRate = rate; }
+
+// Silent until the effect itself is built: the chain adds wet to dry, so a
+// pass-through here would double the signal.
+void Ensemble::process(float, float, float& outL, float& outR) {
+    outL = 0;
+    outR = 0;
+}
+
+}  // namespace corvalune

@@ -1,0 +1,36 @@
+#include "engine/phaser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace corvalune {
+
+void Phaser::prepare(float rate) {
+    sampleRate = rate;
+    phase = 0;
+    std::fill(std::begin(stateL), std::end(stateL), 0.0f);
+    std::fill(std::begin(stateR), std::end(stateR), 0.0f);
+    lastL = lastR = 0;
+}
+
+void Phaser::update(int requested, int n, float rate, float depth, float width) {
+    if (stages != requested) {
+        // Stages switched off start clean when they come back.
+        for (int j = std::max(requested, 0); j <= 7; ++j) stateL[j] = stateR[j] = 0;
+        stages = requested;
+    }
+    phase += n * rate / sampleRate;
+    phase -= std::floor(phase);
+    const float pi = 3.14159265358979f;
+    const float theta = width * pi / 180;
+    const float limit = 0.45f * sampleRate;
+    const float fL = std::min(800 * std::exp2(2 * depth * std::sin(2 * pi * phase)), limit);
+    const float fR = std::min(800 * std::exp2(2 * depth * std::sin(2 * pi * phase + theta)), limit);
+    const float tL = std::tan(pi * fL / sampleRate);
+    const float tR = std::tan(pi * fR / sampleRate);
+    coefL = (tL - 1) / (tL + 1);
+    coefR = (tR - 1) / (tR + 1);
+}
+
+}  // namespace corvalune

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "engine/arpeggiator.h"
+#include "engine/chorus.h"
+#include "engine/delay.h"
+#include "engine/ensemble.h"
+#include "engine/envelope.h"
+#include "engine/filter.h"
+#include "engine/lfo.h"
+#include "engine/lofi.h"
+#include "engine/param_catalogue.h"
+#include "engine/pd_source.h"
+#include "engine/phaser.h"
+#include "engine/reverb.h"
+#include "engine/slicer.h"
+#include "engine/voice.h"
+
+namespace corvalune {
+
+class WavetableBank;
+struct UserWavetable;
+struct Sample;
+
+inline constexpr int kModSlotCount = 14;
+inline constexpr int kMacroCount = 8;
+inline constexpr int kMacroLinkCount = 16;
+inline constexpr int kNoteOutCapacity = 256;
+inline constexpr int kControlInterval = 16;
+inline constexpr int kMixValueCount = 10;
+
+// The whole synthesis engine in one fixed-size object. The audio thread drives
+// it; nothing in process() allocates, locks or throws.
+class Synth {
+public:
+    using Voice = corvalune::Voice;
+    using Envelope = corvalune::Envelope;
+    using EnvelopeRates = corvalune::EnvelopeRates;
+    using FilterLfo = corvalune::FilterLfo;
+    using FilterUnit = corvalune::FilterUnit;
+    using Ensemble = corvalune::Ensemble;
+    using Chorus = corvalune::Chorus;
+    using Phaser = corvalune::Phaser;
+    using Lofi = corvalune::Lofi;
+    using Slicer = corvalune::Slicer;
+    using Delay = corvalune::Delay;
+    using Reverb = corvalune::Reverb;
+    using Arp = corvalune::Arp;
+
+    // One note the engine played in the current host block.
+    struct NoteOut {
+        int32_t offset;
+        int32_t note;
+        uint8_t on;
+        float velocity;
+    };
+
+    // Indexes of the ten smoothed mix values.
+    enum MixValue {
+        kFxDry = 0,
+        kFxWet = 1,
+        kFxBlend = 2,
+        kPhaserWet = 3,
+        kPhaserFeedback = 4,
+        kOutputGain = 5,
+        kDelayMix = 6,
+        kReverbMix = 7,
+        kReverbWidth = 8,
+        kSlicerPlace = 9,
+    };
+
+    Synth();
+    Synth(const Synth&) = delete;
+    Synth& operator=(const Synth&) = delete;
+
+    void prepare(double rate);
+    void setParam(int index, float value);
+    void computeTargets();
+    void process(float* left, float* right, int frames, int offset);
+
+    // Key and transport operations.
+    void noteOn(int key, float velocity);
+    void noteOff(int key);
+    void setSustain(bool down);
+    void allNotesOff();
+    void setTransport(double tempo, double beat, bool playing);
+    void activeNotes(unsigned long long& low, unsigned long long& high) const;
+    int playheads(int source, float* out, int capacity) const;
+    bool isNoteSounding(int note) const;
+    void startVoice(int key, int note);
+    void stopKey(int key);
+
+    // The control tick, run every 16 rendered samples.
+    void updateControl();
+    // Renders n <= 16 samples of all voices into L and R.
+    void renderVoices(float* L, float* R, int n);
+
+    // Members in their declared order; the engine instance reads and writes the
+    // ones its block and page calls need.
+    float params[kParamCount];
+    float baseParams[kParamCount];
+    uint8_t movedByMod[kParamCount] = {};
+    float sampleRate = 48000;
+    Voice voices[kVoiceCount];
+    int32_t voiceCount = kVoiceCount;
+    uint64_t startCounter = 0;
+    bool sustain = false;
+    float pitchBend = 0;
+    float modWheel = 0;
+    float modWheelSmoothed = 0;
+    int32_t lastKey = -1;
+    int32_t controlCountdown = 0;
+    float hostTempo = 0;
+    bool hostPlaying = false;
+
+    // Per-slot render set-up, rebuilt by the control tick.
+    int32_t activeSlotCount = 1;
+    int32_t slotSource[kSlotCount] = {};
+    int32_t sourceSlot[kSourceCount];
+    // User wavetables and samples are built and owned on the main thread; the
+    // release store / acquire load pair makes the finished object visible here.
+    std::atomic<const UserWavetable*> oscTables[kSourceCount] = {};
+    const PdTables* pdTables = nullptr;
+    float keyVelocity[128] = {};
+    std::vector<float> stringLines;
+    std::atomic<const Sample*> oscSamples[kSourceCount] = {};
+    float slotPanL[kSlotCount] = {};
+    float slotPanR[kSlotCount] = {};
+    float smoothedFrame[kSourceCount] = {};
+    const WavetableBank* bank = nullptr;
+    int32_t lofiPlaces[3] = {};
+    EnvelopeRates ampRates[kSourceCount];
+    FilterUnit filterUnits[kFilterUnitCount];
+    float maxCutoff = 20000;
+    FilterLfo lfos[4];
+    EnvelopeRates env1Rates;
+    EnvelopeRates env2Rates;
+    // Written by the main thread, read at the next control tick.
+    std::atomic<int32_t> modTarget[kModSlotCount];
+    float lfoOut[4] = {};
+    float aftertouch = 0;
+    float lastVelocity = 0;
+    int32_t lastNote = 60;
+    struct MacroLinks {
+        std::atomic<int32_t> destination[kMacroCount][kMacroLinkCount];
+        std::atomic<float> amount[kMacroCount][kMacroLinkCount];
+    } macroLinks;
+    int32_t movedList[142] = {};
+    std::atomic<bool> showMoves{false};
+    // Read by the idle tick on the main thread while the audio thread writes it.
+    std::atomic<float> moves[kParamCount];
+    int32_t publishedList[246] = {};
+    int32_t publishedCount = 0;
+    int32_t displayParams[104] = {};
+    float displayValues[104] = {};
+    int32_t displayCount = 0;
+    const Voice* displayVoice = nullptr;
+    int32_t movedCount = 0;
+    bool anyPerVoiceTarget = false;
+    float smoothedTune = 0;
+    float smoothedSpread = 0;
+    float vibratoPhase = 0;
+    float mixCoef = 0;
+    float mixCurrent[kMixValueCount] = {};
+    float mixTarget[kMixValueCount] = {};
+    Ensemble ensemble;
+    Chorus chorus;
+    Phaser phaser;
+    uint8_t keyDown[128] = {};
+    uint8_t latched[128] = {};
+    uint8_t arpHeld[128] = {};
+    uint8_t inPool[128] = {};
+    uint8_t heldInPool[128] = {};
+    int32_t chordSignature = -1;
+    bool lastHold = false;
+    Arp arp;
+    int32_t arpNotes[48] = {};
+    int32_t arpNoteCount = 0;
+    double hostBeat = 0;
+    NoteOut noteOut[kNoteOutCapacity] = {};
+    int32_t noteOutCount = 0;
+    int32_t noteOutOffset = 0;
+    Lofi lofi;
+    Slicer slicer;
+    Delay delay;
+    Reverb reverb;
+
+private:
+    void seedVoices();
+};
+
+}  // namespace corvalune
