@@ -1,5 +1,7 @@
 #include "engine/slicer.h"
 
+#include "engine/synth.h"
+
 #include <cmath>
 
 namespace corvalune {
@@ -14,5 +16,7 @@ void Slicer::prepare(float rate) {
 }
 
 float Slicer::next() { return gain; }
+
+void Synth::slicerControl() {}
 
 }  // namespace corvalune

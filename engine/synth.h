@@ -90,8 +90,18 @@ public:
     void activeNotes(unsigned long long& low, unsigned long long& high) const;
     int playheads(int source, float* out, int capacity) const;
     bool isNoteSounding(int note) const;
+    void playKey(int key, bool withChord);
     void startVoice(int key, int note);
     void stopKey(int key);
+    void releaseVoice(Voice& voice);
+    void releaseLatched();
+    int chordSettings() const;
+    int soundingVoices() const;
+
+    // Arpeggiator pool and the arpeggiator and slicer steps of the control tick.
+    void feedArp();
+    void arpControl();
+    void slicerControl();
 
     // The control tick, run every 16 rendered samples.
     void updateControl();

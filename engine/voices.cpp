@@ -12,9 +12,19 @@ void Synth::setSustain(bool down) { sustain = down; }
 
 void Synth::allNotesOff() {}
 
+void Synth::playKey(int, bool) {}
+
 void Synth::startVoice(int, int) {}
 
 void Synth::stopKey(int) {}
+
+void Synth::releaseVoice(Voice&) {}
+
+void Synth::releaseLatched() {}
+
+int Synth::chordSettings() const { return -1; }
+
+int Synth::soundingVoices() const { return 0; }
 
 void Synth::activeNotes(unsigned long long& low, unsigned long long& high) const {
     low = 0;
