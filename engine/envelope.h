@@ -13,6 +13,19 @@ struct Envelope {
     float time = 0;
 };
 
+// Restart the attack from wherever the envelope is, so a retrigger never jumps.
+inline void attackFromCurrent(Envelope& e) {
+    e.stage = 1;
+    e.startLevel = e.level;
+    e.time = 0;
+}
+
+inline void releaseFromCurrent(Envelope& e) {
+    e.stage = 3;
+    e.startLevel = e.level;
+    e.time = 0;
+}
+
 // Per-step coefficients of one envelope for a time step dt.
 struct EnvelopeRates {
     float attackCoef = 0;
