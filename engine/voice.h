@@ -40,6 +40,20 @@ struct Voice {
     Envelope env2;
     bool perVoiceModulated = false;
     bool rampSnap = true;
+    // Per-voice modulation results, valid while their flag bit is set.
+    float voiceLevel[kSlotCount] = {};
+    float voicePitch[kSlotCount] = {};
+    float voicePan[kSlotCount] = {};
+    float voicePosition[kSlotCount] = {};
+    uint8_t voiceModFlags[kSlotCount] = {};  // bit 0 position, 1 level, 2 pitch, 3 pan
+    float gainNow[kSlotCount] = {};
+    float subGainNow[kSlotCount] = {};
+    float panLNow[kSlotCount] = {};
+    float panRNow[kSlotCount] = {};
+    float sourceFilterMod[kSlotCount][2][4] = {};  // cutoff, resonance, key track, envelope amount
+    uint8_t sourceFilterFlags[kSlotCount][2] = {};
+    float sumFilterMod[2][4] = {};
+    uint8_t sumFilterFlags[2] = {};
     float driftPhase = 0;
     float driftPrevious = 0;
     float driftNext = 0;
