@@ -4,6 +4,8 @@
 
 namespace corvalune {
 
+struct EnvelopeRates;
+
 // One envelope's running state. The same law drives the amplitude envelopes
 // (per sample), the filter envelopes and Envelopes 1 and 2 (per control tick).
 struct Envelope {
@@ -11,6 +13,9 @@ struct Envelope {
     float level = 0;
     float startLevel = 0;
     float time = 0;
+
+    // One step of the envelope law with the rates of the current tick.
+    inline void advance(const EnvelopeRates& r);
 };
 
 // Restart the attack from wherever the envelope is, so a retrigger never jumps.
@@ -38,6 +43,67 @@ struct EnvelopeRates {
     int32_t attackCurve = 0;  // 0 Lin, 1 Log, 2 Exp
     int32_t decayCurve = 0;
     int32_t releaseCurve = 0;
+
+    // Times in seconds, curves as their choice values (truncated here), dt in
+    // seconds per step. ln 6 makes the Log attack, aimed at 1.2, cross 1 at the
+    // attack time; ln 1000 makes the Exp decay and release fall 60 dB in their times.
+    static EnvelopeRates compute(float attack, float attackCurve, float decay, float decayCurve, float sustain,
+                                 float release, float releaseCurve, float dt);
 };
+
+// One step of the envelope law. Inline because the amplitude envelopes take it
+// every sample for every source of every voice; the filter envelopes and
+// Envelopes 1 and 2 take the very same step once per control tick.
+inline void Envelope::advance(const EnvelopeRates& r) {
+    Envelope& e = *this;
+    switch (e.stage) {
+    case 1: {
+        bool done;
+        if (r.attackCurve == 1) {
+            e.level += (1.2f - e.level) * r.attackCoef;
+            done = e.level >= 1;
+        } else {
+            e.time += r.attackStep;
+            const float p = e.time < 1 ? e.time : 1.0f;
+            e.level = e.startLevel + (1 - e.startLevel) * (r.attackCurve == 2 ? p * p * p : p);
+            done = e.time >= 1;
+        }
+        if (done) {
+            e.stage = 2;
+            e.level = 1;
+            e.startLevel = 1;
+            e.time = 0;
+        }
+        break;
+    }
+    case 2:
+        if (r.decayCurve == 2) {
+            // Follows a changed sustain smoothly for as long as the stage lasts.
+            e.level = r.sustain + (e.level - r.sustain) * r.decayCoef;
+        } else if (e.time < 1) {
+            e.time += r.decayStep;
+            const float p = e.time < 1 ? e.time : 1.0f;
+            e.level = e.startLevel + (r.sustain - e.startLevel) * (r.decayCurve == 1 ? p * p * p : p);
+        } else {
+            e.level = r.sustain;
+        }
+        break;
+    case 3:
+        if (r.releaseCurve == 2) {
+            e.level *= r.releaseCoef;
+        } else {
+            e.time += r.releaseStep;
+            const float p = e.time < 1 ? e.time : 1.0f;
+            e.level = e.startLevel * (r.releaseCurve == 1 ? 1 - p * p * p : 1 - p);
+        }
+        if (e.level < 0.0001f) {
+            e.stage = 0;
+            e.level = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
 
 }  // namespace corvalune

@@ -35,7 +35,10 @@ constexpr int kPosParam = 2;  // offset of "Position" in a source block
 Synth::Synth() {
     // Steps 1-2: the voices and the scalar members take their initial values in
     // their declarations.
+    // One slot in play, playing source 1, until the first control tick builds
+    // the real list: a key that arrives before the first block still sounds.
     std::fill(std::begin(sourceSlot), std::end(sourceSlot), -1);
+    sourceSlot[0] = 0;
 
     // Step 3: filter units and LFOs; the effects start from their own defaults.
     for (int u = 0; u < kFilterUnitCount; ++u) {
@@ -227,6 +230,10 @@ void Synth::process(float* left, float* right, int frames, int offset) {
                     if (note > 127) continue;
                     // A note that cannot be recorded could never be stopped.
                     if (arpNoteCount >= 48) break;
+                    // An octave note outside the pool carries its pool note's
+                    // velocity, not whatever that key last had (0 if never
+                    // played: silent, and a note off on the MIDI output).
+                    if (t.octave != 0 && !inPool[note]) keyVelocity[note] = keyVelocity[notes[k]];
                     if (noteOutCount < kNoteOutCapacity)
                         noteOut[noteOutCount++] = {noteOutOffset, note, 1, keyVelocity[note]};
                     startVoice(note, note);

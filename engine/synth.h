@@ -87,6 +87,8 @@ public:
     void setSustain(bool down);
     void allNotesOff();
     void setTransport(double tempo, double beat, bool playing);
+    // Beats per minute: the host's tempo when it reports one, else "slicerTempo".
+    double tempo() const;
     void activeNotes(unsigned long long& low, unsigned long long& high) const;
     int playheads(int source, float* out, int capacity) const;
     bool isNoteSounding(int note) const;
@@ -107,6 +109,31 @@ public:
     void updateControl();
     // Renders n <= 16 samples of all voices into L and R.
     void renderVoices(float* L, float* R, int n);
+
+    // Control-rate set-up of the sources, run by the control tick in its order:
+    // the slot list with its gains, pans and positions (positionPart is the mod
+    // wheel's share of the position); the slot pitch ratios with the spread;
+    // one voice's slot increments and band levels for its frequency in Hz; the
+    // Air coefficients of one Air slot in one voice.
+    void setupSources(float positionPart);
+    void setupSlotRatios();
+    void setupVoicePitch(Voice& voice, float frequency);
+    void setupAir(Voice& voice, int slot);
+    // The wavefolder curve sin(pi x / 2), read from the bank's sine table.
+    float foldSine(float x) const;
+    // Adds one stereo source at one sample to a voice sum: both channels come
+    // already scaled by the slot's gain and pass the source's filter pair when
+    // filterActive; a mono source's right channel is a copy of its left.
+    void filterStereoSource(Voice& voice, int slot, bool filterActive, float level, float panL, float panR,
+                            float left, float right, float& sumL, float& sumR);
+
+    // Filters: the control-rate update of one filter from its parameter block at
+    // `base`, then per voice and tick its envelope step and coefficients.
+    // voiceMod holds the voice's cutoff, resonance, key track and envelope
+    // amount; flags bits 0-3 say which of them replace the parameter values.
+    void updateFilterUnit(FilterUnit& unit, int base);
+    void settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base, const float* voiceMod,
+                      uint8_t flags, float extraOctaves, float extraPosition) const;
 
     // Members in their declared order; the engine instance reads and writes the
     // ones its block and page calls need.
@@ -130,6 +157,29 @@ public:
     int32_t activeSlotCount = 1;
     int32_t slotSource[kSlotCount] = {};
     int32_t sourceSlot[kSourceCount];
+    int32_t slotWave[kSlotCount] = {};
+    float slotLevel[kSlotCount] = {};
+    float slotFrame[kSlotCount] = {};
+    float slotSubGain[kSlotCount] = {};
+    float slotSub[kSlotCount] = {};
+    float slotRatio[kSlotCount] = {};
+    const UserWavetable* slotTable[kSlotCount] = {};
+    const Sample* slotSample[kSlotCount] = {};
+    uint8_t slotIsResonator[kSlotCount] = {};
+    uint8_t slotIsFm[kSlotCount] = {};
+    uint8_t slotIsPd[kSlotCount] = {};
+    uint8_t slotIsAir[kSlotCount] = {};
+    int32_t slotAirType[kSlotCount] = {};
+    uint8_t slotStereo[kSlotCount] = {};
+    float slotFoldDrive[kSlotCount] = {};
+    float slotFoldMix[kSlotCount] = {};
+    float slotSymmetry[kSlotCount] = {};
+    uint8_t sourceFilterOn[kSourceCount] = {};
+    int32_t sourceRouting[kSourceCount] = {};  // 0 Series, 1 Parallel
+    uint8_t sumFilterOn = 0;
+    int32_t sumRouting = 0;
+    uint8_t anyFm = 0;
+    uint8_t anyResonator = 0;
     // User wavetables and samples are built and owned on the main thread; the
     // release store / acquire load pair makes the finished object visible here.
     std::atomic<const UserWavetable*> oscTables[kSourceCount] = {};

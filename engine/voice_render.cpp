@@ -1,13 +1,353 @@
 #include <algorithm>
+#include <cmath>
 
+#include "engine/air_source.h"
 #include "engine/synth.h"
+#include "engine/wave_source.h"
+#include "engine/wavetable_bank.h"
+
+// The voice render: every sounding voice's sources, weighted, panned, filtered,
+// enveloped and summed into one sub-block. Work runs slot by slot over the
+// sub-block rather than sample by sample over the slots; each sample still
+// sees exactly the same operations in the same order (the voice sums are added
+// to slot after slot from zero), so the result is the same, with the choice of
+// shape made once per slot instead of once per sample.
 
 namespace corvalune {
+namespace {
 
-// The sum of all sounding voices for one sub-block.
+constexpr int kMaxBlock = kControlInterval;
+
+// The gain, sub gain and pan gains of one slot in one voice at the first sample
+// of the sub-block, and what each gains per sample (0 unless the voice ramps).
+struct SlotMix {
+    float gain, sub, panL, panR;
+    float gainStep, subStep, panLStep, panRStep;
+};
+
+float panLeft(float p) { return p > 0 ? std::sqrt(1 - p) : 1.0f; }
+float panRight(float p) { return p < 0 ? std::sqrt(1 + p) : 1.0f; }
+
+// Steps one amplitude envelope through the sub-block, keeping its level at
+// every sample. A local copy keeps the state in registers: stores to `level`
+// could otherwise alias it and put memory in the loop's dependency chain.
+inline void stepEnvelope(Envelope& e, const EnvelopeRates& r, int n, float* level) {
+    Envelope local = e;
+    for (int t = 0; t < n; ++t) {
+        local.advance(r);
+        level[t] = local.level;
+    }
+    e = local;
+}
+
+inline void advancePhase(float& p, float d, int n) {
+    for (int t = 0; t < n; ++t) {
+        p += d;
+        if (p >= 1) p -= 1;
+    }
+}
+
+}  // namespace
+
+void Synth::filterStereoSource(Voice& voice, int slot, bool filterActive, float level, float panL, float panR,
+                               float left, float right, float& sumL, float& sumR) {
+    const int s = slotSource[slot];
+    const bool stereo = slotStereo[slot] != 0;
+    if (filterActive) {
+        FilterVoice& a = voice.filters[2 * s];
+        FilterVoice& b = voice.filters[2 * s + 1];
+        left = filterPair(a, b, sourceRouting[s], 0, left);
+        right = stereo ? filterPair(a, b, sourceRouting[s], 1, right) : left;
+    } else if (!stereo) {
+        right = left;
+    }
+    sumL += left * level * panL;
+    sumR += right * level * panR;
+}
+
 void Synth::renderVoices(float* L, float* R, int n) {
+    if (n <= 0) return;
     std::fill(L, L + n, 0.0f);
     std::fill(R, R + n, 0.0f);
+    n = std::min(n, kMaxBlock);
+
+    const int slots = std::clamp(activeSlotCount, 0, kSlotCount);
+    const float* sine = bank->sine.data();
+
+    // Mixing constants: the non-Air sources share am, which shrinks as more of
+    // them play; an Air source weighs slotLevel^2 x 0.14 however many play.
+    int airSlots = 0;
+    bool noiseNeeded = false;
+    for (int i = 0; i < slots; ++i) {
+        if (slotIsAir[i]) {
+            ++airSlots;
+            noiseNeeded = true;
+        } else if (!slotIsFm[i] && !slotIsPd[i] && !slotIsResonator[i] &&
+                   (slotWave[i] == kWaveNoise || slotWave[i] == kWavePinkNoise)) {
+            noiseNeeded = true;
+        }
+    }
+    const float am = 0.05f * std::sqrt(3.0f / static_cast<float>(std::max(1, slots - airSlots)));
+    const float airFactor = 0.14f / am;
+
+    float baseGain[kSlotCount];
+    float foldZero[kSlotCount];
+    for (int i = 0; i < slots; ++i) {
+        if (slotIsResonator[i] || slotIsFm[i])
+            baseGain[i] = slotLevel[i];
+        else if (slotIsAir[i])
+            baseGain[i] = slotLevel[i] * slotLevel[i] * airFactor;
+        else
+            baseGain[i] = waveLevel(slotWave[i], slotIsPd[i]) * slotLevel[i];
+        foldZero[i] = foldCurve(sine, slotSymmetry[i] * slotFoldDrive[i]);
+    }
+
+    for (Voice& v : voices) {
+        if (v.state == 0) continue;
+
+        // Working gains and pans, ramped when this voice's level or pan is
+        // modulated on its own.
+        SlotMix mix[kSlotCount];
+        for (int i = 0; i < slots; ++i) mix[i] = {baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0};
+        if (v.perVoiceModulated) {
+            const float perSample = 1.0f / static_cast<float>(n);
+            for (int i = 0; i < slots; ++i) {
+                const uint8_t flags = v.voiceModFlags[i];
+                SlotMix& m = mix[i];
+                float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
+                if (flags & 2) {
+                    const float level = v.voiceLevel[i];
+                    const float weight = slotIsResonator[i] || slotIsFm[i] ? 1.0f
+                                         : slotIsAir[i]                   ? level * airFactor
+                                                                          : waveLevel(slotWave[i], slotIsPd[i]);
+                    gain = weight * level;
+                    sub = level * slotSub[i];
+                }
+                if (flags & 8) {
+                    panL = panLeft(v.voicePan[i]);
+                    panR = panRight(v.voicePan[i]);
+                }
+                const float gain0 = v.rampSnap ? gain : v.gainNow[i];
+                const float sub0 = v.rampSnap ? sub : v.subGainNow[i];
+                const float panL0 = v.rampSnap ? panL : v.panLNow[i];
+                const float panR0 = v.rampSnap ? panR : v.panRNow[i];
+                m = {gain0,
+                     sub0,
+                     panL0,
+                     panR0,
+                     (gain - gain0) * perSample,
+                     (sub - sub0) * perSample,
+                     (panL - panL0) * perSample,
+                     (panR - panR0) * perSample};
+                v.gainNow[i] = gain;
+                v.subGainNow[i] = sub;
+                v.panLNow[i] = panL;
+                v.panRNow[i] = panR;
+            }
+            v.rampSnap = false;
+        }
+
+        // The voice's noise, shared by every noise shape and Air source.
+        float white[kMaxBlock];
+        float pink[kMaxBlock];
+        if (noiseNeeded) {
+            float* b = v.pinkState;
+            for (int t = 0; t < n; ++t) {
+                v.noiseState = v.noiseState * 1664525u + 1013904223u;
+                const float w = static_cast<float>(static_cast<int32_t>(v.noiseState)) * (1.0f / 2147483648.0f);
+                b[0] = 0.99765f * b[0] + 0.099046f * w;
+                b[1] = 0.963f * b[1] + 0.2965164f * w;
+                b[2] = 0.57f * b[2] + 1.0526913f * w;
+                white[t] = w;
+                pink[t] = 0.45f * (b[0] + b[1] + b[2] + 0.1848f * w);
+            }
+        } else {
+            std::fill(white, white + n, 0.0f);
+            std::fill(pink, pink + n, 0.0f);
+        }
+
+        const bool sumActive = sumFilterOn && filterPairActive(v.filters[kSumFilterA], v.filters[kSumFilterB]);
+
+        float sumL[kMaxBlock] = {};
+        float sumR[kMaxBlock] = {};
+        // Each slot's output before its gain, for the Resonators that listen to it.
+        float heard[kSlotCount][kMaxBlock];
+
+        // Adds a mono slot output y (before gain) to the voice sums: gain, sub
+        // oscillator (Wave slots), filter pair, envelope and pan.
+        auto accumulate = [&](int i, int s, const float* y, const float* env, bool withSub) {
+            SlotMix m = mix[i];
+            FilterVoice& fa = v.filters[2 * s];
+            FilterVoice& fb = v.filters[2 * s + 1];
+            const bool filtered = sourceFilterOn[s] && filterPairActive(fa, fb);
+            const int routing = sourceRouting[s];
+            float subPhase = v.subPhase[i];
+            const float subStep = v.increment[i] * 0.5f;
+            for (int t = 0; t < n; ++t) {
+                float x = y[t] * m.gain;
+                if (withSub) {
+                    if (m.sub > 0) x += m.sub * sineLookup(sine, subPhase);
+                    // One octave down, running also while its gain is 0.
+                    subPhase += subStep;
+                    if (subPhase >= 1) subPhase -= 1;
+                }
+                if (filtered) x = filterPair(fa, fb, routing, 0, x);
+                const float e = x * env[t];
+                sumL[t] += e * m.panL;
+                sumR[t] += e * m.panR;
+                m.gain += m.gainStep;
+                m.sub += m.subStep;
+                m.panL += m.panLStep;
+                m.panR += m.panRStep;
+            }
+            if (withSub) v.subPhase[i] = subPhase;
+        };
+
+        // Every slot's amplitude envelope, one step per sample.
+        float envLevel[kSlotCount][kMaxBlock];
+        for (int i = 0; i < slots; ++i) stepEnvelope(v.ampEnv[slotSource[i]], ampRates[slotSource[i]], n, envLevel[i]);
+
+        for (int i = 0; i < slots; ++i) {
+            if (slotIsResonator[i]) continue;
+            const int s = slotSource[i];
+            const float* env = envLevel[i];
+            float* y = heard[i];
+
+            if (slotIsFm[i]) {
+                // The FM operators render here with the FM source.
+                std::fill(y, y + n, 0.0f);
+                continue;
+            }
+            if (slotIsPd[i]) {
+                // renderPd runs here from the slot's phase and increment with the
+                // phase-distortion source; the phase already runs on.
+                std::fill(y, y + n, 0.0f);
+                advancePhase(v.phase[i], v.increment[i], n);
+                continue;
+            }
+            if (slotIsAir[i]) {
+                // A local copy, as for the envelopes; the type is chosen once.
+                AirVoice air = v.air[s];
+                switch (slotAirType[i]) {
+                case kAirPink:
+                    for (int t = 0; t < n; ++t) y[t] = airPink(air, white[t]);
+                    break;
+                case kAirBreath: {
+                    const BreathGains gains = breathGains(air.svfG);
+                    for (int t = 0; t < n; ++t) y[t] = airBreath(air, white[t], gains);
+                    break;
+                }
+                case kAirGrain:
+                    for (int t = 0; t < n; ++t) y[t] = airGrain(air, white[t]);
+                    break;
+                default:
+                    for (int t = 0; t < n; ++t) y[t] = airWhite(air, white[t]);
+                    break;
+                }
+                v.air[s] = air;
+                accumulate(i, s, y, env, false);
+                continue;
+            }
+
+            const int wave = slotWave[i];
+            if (wave == kWaveSample) {
+                // renderSample and filterStereoSource run here with sample
+                // playback; a slot without a sample stays silent and feeds 0.
+                std::fill(y, y + n, 0.0f);
+                continue;
+            }
+
+            const float d = v.increment[i];
+            float p = v.phase[i];
+            switch (wave) {
+            case kWaveSaw:
+                for (int t = 0; t < n; ++t) {
+                    y[t] = sawWave(p, d);
+                    p += d;
+                    if (p >= 1) p -= 1;
+                }
+                break;
+            case kWaveSquare:
+            case kWaveTriangle: {
+                const float position =
+                    v.voiceModFlags[i] & 1 ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7 : slotFrame[i];
+                const float pw = 0.5f - 0.45f * position / 7;
+                for (int t = 0; t < n; ++t) {
+                    y[t] = wave == kWaveSquare ? squareWave(p, d, pw) : triangleWave(p);
+                    p += d;
+                    if (p >= 1) p -= 1;
+                }
+                break;
+            }
+            case kWaveNoise:
+            case kWavePinkNoise: {
+                const float* noise = wave == kWaveNoise ? white : pink;
+                std::copy(noise, noise + n, y);
+                advancePhase(p, d, n);
+                break;
+            }
+            default: {
+                const float position =
+                    v.voiceModFlags[i] & 1 ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7 : slotFrame[i];
+                int j = position >= 7 ? 6 : static_cast<int>(position);
+                if (j < 0) j = 0;
+                const float fraction = position - static_cast<float>(j);
+                const WaveFrames frames =
+                    waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), slotTable[i]);
+                for (int t = 0; t < n; ++t) {
+                    y[t] = tableWave(frames.a, frames.b, p, fraction);
+                    p += d;
+                    if (p >= 1) p -= 1;
+                }
+                break;
+            }
+            }
+            v.phase[i] = p;
+
+            if (slotFoldMix[i] > 0) {
+                const float drive = slotFoldDrive[i], foldMix = slotFoldMix[i], sym = slotSymmetry[i];
+                for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, foldZero[i]);
+            }
+            accumulate(i, s, y, env, true);
+        }
+
+        if (anyResonator) {
+            for (int i = 0; i < slots; ++i) {
+                if (!slotIsResonator[i]) continue;
+                // renderResonator runs here with the Resonator source, hearing
+                // heard[input slot] of the same sample (gate: v.state != 3),
+                // then gain, filters and envLevel[i] as for the other slots.
+            }
+        }
+
+        for (int t = 0; t < n; ++t) {
+            float l = sumL[t] * am;
+            float r = sumR[t] * am;
+            if (sumActive) {
+                l = filterPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, l);
+                r = filterPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, r);
+            }
+            L[t] += l;
+            R[t] += r;
+        }
+
+        // A released voice ends once every source in play has faded out.
+        if (v.state == 3) {
+            bool quiet = true;
+            for (int i = 0; i < slots; ++i)
+                if (!(v.ampEnv[slotSource[i]].level < 1e-4f)) quiet = false;
+            if (quiet) {
+                v.state = 0;
+                v.key = -1;
+                for (Envelope& e : v.ampEnv) e = Envelope{};
+                for (FilterVoice& f : v.filters) {
+                    f.envelope = Envelope{};
+                    f.channel[0] = FilterChannel{};
+                    f.channel[1] = FilterChannel{};
+                }
+            }
+        }
+    }
 }
 
 }  // namespace corvalune
