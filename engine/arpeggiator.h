@@ -4,14 +4,25 @@
 
 namespace corvalune {
 
+// Note lengths of the rate choices ("1/32" ... "1/2"), in beats (quarter notes).
+// The delay's note choice uses the same list.
+inline constexpr double kNoteLengthBeats[12] = {1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 3.0 / 8, 1.0 / 2,
+                                                2.0 / 3, 3.0 / 4, 1.0,     4.0 / 3, 3.0 / 2, 2.0};
+
+constexpr double noteLengthBeats(int index) {
+    return kNoteLengthBeats[index < 0 ? 0 : index > 11 ? 11 : index];
+}
+
 // The arpeggiator's clock and note pool.
 struct Arp {
     uint8_t order[48] = {};
     uint8_t pressed[128] = {};
     int32_t length = 0;
-    int32_t mode = 0;
+    int32_t mode = 0;  // 0 Up, 1 Down, 2 Up Down, 3 Down Up, 4 Random, 5 As played, 6 Chord
     int32_t octaves = 1;
-    int32_t counter = 0;
+    // Unsigned: it counts every step for as long as the clock runs, and its
+    // wrap must stay defined and non-negative.
+    uint32_t counter = 0;
     float gate = 0.5f;
     float swing = 0;
     bool hold = false;
@@ -24,6 +35,8 @@ struct Arp {
     uint32_t random = 195948557u;
     bool running = false;
 
+    static constexpr int32_t kChordMode = 6;
+
     // What one clock tick asks of the block loop.
     struct Tick {
         bool release = false;
@@ -31,7 +44,22 @@ struct Arp {
         int32_t octave = 0;
         int32_t note = -1;
     };
+    // Run at the start of every sub-block while the arpeggiator runs.
     Tick tick();
+    // Picks the note of a new step and its octave offset in semitones; in
+    // Chord mode only the offset (the whole pool plays).
+    void nextNote(int32_t& note, int32_t& octave);
+
+    // Back to step 0 with nothing sounding and nothing picked yet.
+    void restartClock();
+    bool contains(int note) const;
+    // Appends when there is room; the 49th note stays out of the cycle.
+    void append(int note);
+    void remove(int note);
 };
+
+// Whole steps of a clock position, saturated so that any finite position
+// converts without overflow.
+int64_t stepIndex(double floored);
 
 }  // namespace corvalune

@@ -4,6 +4,9 @@
 
 namespace corvalune {
 
+// Steps per beat of the slicer's rate choices ("1/4" ... "1/32").
+inline constexpr double kSlicerStepsPerBeat[6] = {1, 2, 3, 4, 6, 8};
+
 // Rhythmic gain pattern of up to 16 steps on the whole signal.
 struct Slicer {
     float sampleRate = 48000;
@@ -12,7 +15,7 @@ struct Slicer {
     float depth = 1;
     float gate = 0.6f;
     float gain = 1;
-    double stepPos = 0;
+    double stepPos = 0;  // always 0 <= stepPos < steps
     double stepsPerSample = 0;
     double stepsPerBeat = 4;
     double lookahead = 0;
@@ -24,6 +27,8 @@ struct Slicer {
     void prepare(float rate);
     // The gain of this sample; advances the pattern by one sample.
     float next();
+    // Places the pattern at a position in steps, wrapped into the pattern.
+    void place(double position);
 };
 
 }  // namespace corvalune
