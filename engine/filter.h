@@ -35,17 +35,38 @@ struct FilterChannel {
 };
 
 // One filter in one voice: its envelope, coefficients and running states.
+// Until it is first settled the filter passes its signal untouched.
 struct FilterVoice {
     Envelope envelope;
     int32_t type = 0;
-    bool bypass = false;
+    bool bypass = true;
     float g = 0, k = 0;
     float m0 = 0, m1 = 0, m2 = 0;
     FormantCoefficients formant[3];
     float wet = 0;
-    float cosTheta = 0, sinTheta = 0;
+    float cosTheta = 1, sinTheta = 0;
     FilterChannel channel[2];
+
+    // Types: 0 LP 24, 1 LP 12, 2 BP, 3 HP, 4 Notch, 5 Peak, 6 Low shelf,
+    // 7 High shelf, 8 All-pass, 9 Vox. `position` drives Vox (vowel) and
+    // All-pass (phase turn); `keyTrack` is the Vox wet amount.
+    void setCoefficients(int32_t type, float cutoff, float resonance, float position, float maxCutoff,
+                         float sampleRate, float keyTrack);
+
+    // Filters one sample through one channel state with the coefficients of `c`.
+    static float tick(const FilterVoice& c, FilterChannel& s, float x);
 };
+
+// The two filters of a source or of the voice sum, for one sample of one
+// channel (0 left or mono, 1 right). Routing 1 runs them in parallel, any
+// other value in series; a bypassed filter is left out and keeps its state.
+float filterPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float x);
+
+// Both channels of a stereo signal through the pair.
+void filterPairStereo(FilterVoice& a, FilterVoice& b, int32_t routing, float& left, float& right);
+
+// False when neither filter of the pair would touch the signal.
+inline bool filterPairActive(const FilterVoice& a, const FilterVoice& b) { return !(a.bypass && b.bypass); }
 
 inline constexpr int kFilterUnitCount = 18;
 inline constexpr int kSumFilterA = 16;
