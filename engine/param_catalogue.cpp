@@ -22,14 +22,13 @@ int paramIndex(const char* id) {
 std::string formatNumber(double x) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", x);
+    std::string text(buf);
     const char* sep = std::localeconv()->decimal_point;
     if (sep && *sep && std::strcmp(sep, ".") != 0) {
-        std::string text(buf);
         const auto at = text.find(sep);
-        if (at != std::string::npos) text.replace(at, std::strlen(sep), ".");
-        return text;
+        if (at != std::string::npos) text = text.substr(0, at) + "." + text.substr(at + std::strlen(sep));
     }
-    return buf;
+    return text;
 }
 
 std::string paramsJson() {
