@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace corvalune {
+
+// The spectrum display's analysis state, kept on the main thread only: the last
+// 2048 mono samples, the transform's work arrays, its window and the falling
+// band levels. Made on the first spectrum report and kept until the instance
+// goes away.
+struct SpectrumAnalyser {
+    static constexpr int kSize = 2048;
+    static constexpr int kBands = 160;
+
+    std::vector<float> ring = std::vector<float>(kSize, 0.0f);
+    std::vector<float> re = std::vector<float>(kSize, 0.0f);
+    std::vector<float> im = std::vector<float>(kSize, 0.0f);
+    std::vector<float> window = hann();
+    std::vector<float> bands = std::vector<float>(kBands, -120.0f);
+    int32_t writePos = 0;
+
+    static std::vector<float> hann() {
+        std::vector<float> w(kSize);
+        for (int i = 0; i < kSize; ++i)
+            w[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kSize));
+        return w;
+    }
+};
+
+}  // namespace corvalune
