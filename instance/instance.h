@@ -80,6 +80,22 @@ public:
     void reply(int32_t id, const std::string& json);
     void event(const char* name, const std::string& json);
 
+    // A text the page posted: true when it was a call for the instance (it is
+    // then answered, now or from a file panel), false when it belongs to the
+    // framework's own page protocol.
+    bool message(const std::string& text);
+    // Runs one page call by name and answers it.
+    void call(int32_t id, const std::string& name, const std::string& argsJson);
+
+    // The snapshot the page builds itself from; records all it reports as sent.
+    std::string stateJson();
+
+    // The main thread's 20 ms job: the retire sweep, then the change events.
+    void idle();
+    // Drops the retired owners older than one second at `now` (steady-clock
+    // seconds); an owner exactly one second old stays.
+    void releaseRetired(double now);
+
     std::string wavetablesFolder() const;
     std::string samplesFolder() const;
 
@@ -150,6 +166,15 @@ public:
 private:
     // The oscilloscope, spectrum and meter taps of a block's final output.
     void feedDisplays(const float* left, const float* right, int32_t frames);
+
+    // Bodies of the page's calls.
+    void setParamFromPage(const std::string& id, double value);
+    void gestureFromPage(const std::string& id, bool begin);
+    void queueFromPage(uint8_t kind, uint8_t data1, uint8_t data2);
+    void selectMidiChannel(double channel);
+    void scaleEditor(double scale, double width, double height);
+    void openManual();
+    void revealMediaFolder(const std::string& folder);
 };
 
 }  // namespace corvalune
