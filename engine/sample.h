@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvalune {
+
+// A recording prepared for a "Sample" wave: at most 60 s of one or two
+// channels normalised to a peak of 1, kept at the full, half and quarter rate
+// so that transposing upwards does not alias, with a loudness table per 10 ms
+// and a root pitch. Built on the main thread and never changed afterwards, so
+// the audio thread reads it without a lock.
+struct Sample {
+    static constexpr int kCopies = 3;
+    // Zero samples before and after each copy, so an interpolating reader can
+    // look two back and four ahead without testing the ends.
+    static constexpr int kLead = 2;
+    static constexpr int kTail = 4;
+    static constexpr float kDefaultRootHz = 261.63f;
+
+    int32_t frames = 0;
+    int32_t channels = 0;
+    float rate = 0;
+    float rootHz = kDefaultRootHz;
+    bool rootFromName = false;
+    // [copy][channel]: copy c has ceil(frames / 2^c) samples starting at index
+    // kLead. The channel-1 arrays of a mono sample stay empty.
+    std::vector<float> levels[kCopies][2];
+    // Full-rate frames per loudness entry.
+    int32_t hop = 1;
+    // Prefix sums of the natural-log RMS of each hop, entry 0 being 0.
+    std::vector<double> levelSums;
+
+    // Null when there is nothing to play: no channels, fewer than 4 frames, a
+    // rate below 1000 Hz, or silence. `channelData` needs one pointer per
+    // channel that is kept (the first two).
+    static std::shared_ptr<Sample> fromPcm(const float* const* channelData, int32_t channelCount, int64_t frameCount,
+                                           float rate, const std::string& fileName);
+
+    // The MIDI note named in a file name such as "Grand Piano C4.wav" (C4 =
+    // 60), the last one when there are several; -1 when there is none.
+    static int noteInName(const std::string& name);
+
+    // The fundamental frequency of x (40..2000 Hz, YIN), or 0 when the signal
+    // is too short or has no clear period.
+    static float detectPitch(const float* x, int64_t n, float rate);
+
+    // Mean natural-log RMS level between two full-rate frame positions, one hop
+    // at least. Constant time and allocation-free, for the audio thread.
+    float level(double start, double end) const;
+};
+
+}  // namespace corvalune
