@@ -1,17 +1,120 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/apply_offset.h"
+#include "engine/per_voice_target.h"
 #include "engine/synth.h"
+
+// The control tick, every 16 rendered samples: modulation first (restore,
+// global slots, macros, application), then the global LFOs, controllers,
+// arpeggiator, effects targets, sources and filters, the voices with their
+// per-voice modulation, pitch and filter settling, the effects' control rate
+// and last the positions published for the page.
 
 namespace corvalune {
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
+constexpr int kModDest = param("modDest");
+constexpr int kVibRate = param("vibRate");
+constexpr int kVibDepth = param("vibDepth");
+constexpr int kGlide = param("glide");
+constexpr int kSweep = param("sweep");
+constexpr int kSweepTime = param("sweepTime");
+constexpr int kDriftOn = param("driftOn");
+constexpr int kDriftDepth = param("driftDepth");
+constexpr int kDriftRate = param("driftRate");
+constexpr int kDriftShape = param("driftShape");
+
+constexpr int kLfoShape = param("lfo1Shape");
+constexpr int kLfoRate = param("lfo1Rate");
+constexpr int kLfoSingle = param("lfo1Single");
+constexpr int kLfoPolarity = param("lfo1Polarity");
+constexpr int kLfoStride = param("lfo2Shape") - kLfoShape;
+static_assert(param("lfo4Polarity") == kLfoPolarity + 3 * kLfoStride);
+
+// Envelope 1; Envelope 2 follows with the same layout.
+constexpr int kEnvAttack = param("env1Attack");
+constexpr int kEnvStride = param("env2Attack") - kEnvAttack;
+constexpr int kEnvDecay = param("env1Decay") - kEnvAttack;
+constexpr int kEnvSustain = param("env1Sustain") - kEnvAttack;
+constexpr int kEnvRelease = param("env1Release") - kEnvAttack;
+constexpr int kEnvAttackCurve = param("env1AttackCurve") - kEnvAttack;
+constexpr int kEnvDecayCurve = param("env1DecayCurve") - kEnvAttack;
+constexpr int kEnvReleaseCurve = param("env1ReleaseCurve") - kEnvAttack;
+static_assert(param("env2ReleaseCurve") == kEnvAttack + kEnvStride + kEnvReleaseCurve);
+
+constexpr int kMacroFirst = param("macro1");
+
+// Each lo-fi stage and the mask bit it sets at its place.
+constexpr struct {
+    int place;
+    int bit;
+} kLofiStages[] = {
+    {param("wowPlace"), 1}, {param("flutterPlace"), 2}, {param("crushPlace"), 4}, {param("tapePlace"), 8}};
+constexpr int kVinylOn = param("vinylOn");
+constexpr int kVinylPlace = param("vinylPlace");
+constexpr int kVinylBit = 16;
+
+constexpr int kMovedCapacity = static_cast<int>(sizeof(Synth::movedList) / sizeof(int32_t));
+constexpr int kDisplayCapacity = static_cast<int>(sizeof(Synth::displayParams) / sizeof(int32_t));
+static_assert(kMovedCapacity == kModSlotCount + kMacroCount * kMacroLinkCount);
+
+// The routing the main thread writes, read once at the start of a tick so
+// that every step of the tick sees the same destinations and amounts.
+struct RoutingSnapshot {
+    int32_t slotTarget[kModSlotCount];
+    int32_t linkTarget[kMacroCount][kMacroLinkCount];
+    float linkAmount[kMacroCount][kMacroLinkCount];
+};
+
+// Summed offsets per destination, in the order destinations were first met.
+struct OffsetList {
+    int32_t param[kMovedCapacity];
+    float offset[kMovedCapacity];
+    int count = 0;
+    int16_t entry[kParamCount];
+
+    OffsetList() { std::fill(std::begin(entry), std::end(entry), int16_t{-1}); }
+
+    void add(int p, float o) {
+        int e = entry[p];
+        if (e < 0) {
+            if (count >= kMovedCapacity) return;
+            e = count++;
+            entry[p] = static_cast<int16_t>(e);
+            param[e] = p;
+            offset[e] = 0;
+        }
+        offset[e] += o;
+    }
+    float sum(int p) const { return entry[p] < 0 ? 0.0f : offset[entry[p]]; }
+};
+
+// A slot whose destination is modulated per voice, decoded once per tick.
+struct VoiceRoute {
+    int32_t slot;
+    PerVoiceTarget target;
+};
+
+// First parameter of the four per-voice fields of each kind.
+int sumFilterField(int filter, int field) {
+    return (filter == 0 ? kSumFilterAIndex : kSumFilterBIndex) + kPerVoiceFirstOffset + field;
+}
+int sourceFilterField(int source, int filter, int field) {
+    return sourceParam(source, filter == 0 ? kSourceFilterAOffset : kSourceFilterBOffset) + kPerVoiceFirstOffset +
+           field;
+}
+int sourceField(int source, int field) { return sourceParam(source, kPerVoiceFirstOffset + field); }
+
+enum SourceField { kPosition = 0, kLevel = 1, kPitch = 2, kPan = 3 };
+
 }  // namespace
 
-// The control-rate update, every 16 rendered samples. Modulation, sources,
-// voices, filters and the other effects join it in their own steps.
 void Synth::updateControl() {
+    // Step 1: restore what modulation held during the last tick.
     for (int k = 0; k < movedCount; ++k) {
         const int i = movedList[k];
         params[i] = baseParams[i];
@@ -19,6 +122,67 @@ void Synth::updateControl() {
     }
     movedCount = 0;
     anyPerVoiceTarget = false;
+
+    RoutingSnapshot routing;
+    for (int s = 0; s < kModSlotCount; ++s) routing.slotTarget[s] = modTarget[s].load(std::memory_order_relaxed);
+    for (int m = 0; m < kMacroCount; ++m)
+        for (int k = 0; k < kMacroLinkCount; ++k) {
+            routing.linkTarget[m][k] = macroLinks.destination[m][k].load(std::memory_order_relaxed);
+            routing.linkAmount[m][k] = macroLinks.amount[m][k].load(std::memory_order_relaxed);
+        }
+    const bool show = showMoves.load(std::memory_order_relaxed);
+
+    // Step 2: the newest voice drives the global slots; the page watches it.
+    const Voice* newest = nullptr;
+    for (const Voice& v : voices)
+        if (v.state != 0 && (!newest || v.startStamp > newest->startStamp)) newest = &v;
+    displayVoice = show ? newest : nullptr;
+    displayCount = 0;
+
+    // Step 3: global slots. They read the LFOs and envelopes of the previous
+    // tick; per-voice destinations wait for the voice loop.
+    OffsetList offsets;
+    VoiceRoute routes[kModSlotCount];
+    int routeCount = 0;
+    for (int slot = 0; slot < kModSlotCount; ++slot) {
+        const int d = routing.slotTarget[slot];
+        if (d < 0 || d >= kParamCount) continue;
+        const PerVoiceTarget target = perVoiceTarget(d);
+        if (target.kind != PerVoiceTarget::kNone) {
+            anyPerVoiceTarget = true;
+            routes[routeCount++] = {slot, target};
+            continue;
+        }
+        offsets.add(d, modValue(slot, newest));
+    }
+
+    // Step 4: macros, each from its base value plus the slots aimed at it.
+    for (int m = 0; m < kMacroCount; ++m) {
+        const int macroParam = kMacroFirst + m;
+        const float value = std::clamp(baseParams[macroParam] + offsets.sum(macroParam), 0.0f, 1.0f);
+        if (!(value > 0)) continue;
+        for (int k = 0; k < kMacroLinkCount; ++k) {
+            const int d = routing.linkTarget[m][k];
+            if (d < 0 || d >= kParamCount || (d >= kMacroFirst && d < kMacroFirst + kMacroCount)) continue;
+            offsets.add(d, routing.linkAmount[m][k] * value);
+        }
+    }
+
+    // Step 5: global application, in normalised units from the base values.
+    for (int e = 0; e < offsets.count; ++e) {
+        const int d = offsets.param[e];
+        params[d] = applyOffset(paramTable[d], baseParams[d], offsets.offset[e]);
+        movedByMod[d] = 1;
+        movedList[movedCount++] = d;
+    }
+
+    // Step 6: the global LFOs run every tick whatever their depths.
+    for (int n = 0; n < 4; ++n) {
+        const int o = kLfoStride * n;
+        lfoOut[n] =
+            lfos[n].step(params[kLfoRate + o], static_cast<int32_t>(params[kLfoShape + o]),
+                         params[kLfoSingle + o] > 0.5f, params[kLfoPolarity + o] > 0.5f, kControlInterval, sampleRate);
+    }
 
     // Step 7: controller smoothing, a 20 ms time constant at the tick rate.
     const float smoothing = 1 - std::exp(-16.0f / (0.02f * sampleRate));
@@ -28,32 +192,71 @@ void Synth::updateControl() {
 
     // Step 8: the mod wheel's part for its destination; the FM and PD choices
     // act inside their own set-up.
-    const int wheelDest = static_cast<int>(params[param("modDest")]);
+    const int wheelDest = static_cast<int>(params[kModDest]);
     const float wheelVibratoCents = wheelDest == 0 ? 60 * modWheelSmoothed : 0.0f;
-    [[maybe_unused]] const float wheelCutoffOctaves = wheelDest == 1 ? 4 * modWheelSmoothed : 0.0f;
+    const float wheelCutoffOctaves = wheelDest == 1 ? 4 * modWheelSmoothed : 0.0f;
     const float wheelPosition = wheelDest == 2 ? modWheelSmoothed : 0.0f;
-    [[maybe_unused]] const float wheelVowel = wheelDest == 3 ? modWheelSmoothed : 0.0f;
+    const float wheelVowel = wheelDest == 3 ? modWheelSmoothed : 0.0f;
 
+    // Step 9.
     arpControl();
 
     // Step 10: vibrato, one phase shared by all voices.
-    vibratoPhase += params[param("vibRate")] * kControlInterval / sampleRate;
+    vibratoPhase += params[kVibRate] * kControlInterval / sampleRate;
     vibratoPhase -= std::floor(vibratoPhase);
-    const float vibratoOctaves =
-        (wheelVibratoCents + params[param("vibDepth")]) * std::sin(kTwoPi * vibratoPhase) / 1200;
+    const float vibratoOctaves = (wheelVibratoCents + params[kVibDepth]) * std::sin(kTwoPi * vibratoPhase) / 1200;
 
+    // Step 11.
     computeTargets();
+
+    // Step 12: which lo-fi stages run at each place. Vinyl is placed only
+    // while it is on; the others run at their places with neutral settings
+    // when off, so their lines stay warm.
+    lofiPlaces[0] = lofiPlaces[1] = lofiPlaces[2] = 0;
+    for (const auto& stage : kLofiStages) {
+        const int place = static_cast<int>(params[stage.place]);
+        if (place >= 0 && place < 3) lofiPlaces[place] += stage.bit;
+    }
+    if (params[kVinylOn] > 0.5f) {
+        const int place = static_cast<int>(params[kVinylPlace]);
+        if (place >= 0 && place < 3) lofiPlaces[place] += kVinylBit;
+    }
+    const bool tapeOn = params[param("tapeOn")] > 0.5f;
+    lofi.update(params[param("wowShape")] > 0.5f, params[param("tapeHissMode")] > 0.5f, kControlInterval,
+                params[param("wowOn")] > 0.5f ? params[param("wowDepth")] : 0.0f, params[param("wowRate")],
+                params[param("flutterOn")] > 0.5f ? params[param("flutterDepth")] : 0.0f,
+                params[param("flutterRate")], params[param("crushBits")], params[param("crushRate")],
+                params[param("crushOn")] > 0.5f ? params[param("crushMix")] : 0.0f,
+                tapeOn ? params[param("tapeDrive")] : 0.0f, tapeOn ? params[param("tapeHiss")] : 0.0f);
+    lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), params[param("vinylMode")] > 0.5f,
+                     tapeOn ? params[param("tapeDropouts")] : 0.0f, params[param("vinylCrackle")],
+                     params[param("vinylNoise")], params[param("vinylWear")]);
 
     // Step 13: voice-wide pitch factors. 73.6 = 4.6 x 16: a glide covers 99 %
     // of its distance in the glide time.
-    const float glide = params[param("glide")];
+    const float glide = params[kGlide];
     const float glideFactor = glide > 0 ? std::exp(-73.6f / (glide * sampleRate)) : 0.0f;
-    const float sweepFactor = std::exp(-4.6f * 16 / (sampleRate * params[param("sweepTime")]));
-    const float driftStep = params[param("driftRate")] * kControlInterval / sampleRate;
-    const float driftDepth = params[param("driftOn")] > 0.5f ? params[param("driftDepth")] : 0.0f;
-    const bool driftSteps = params[param("driftShape")] > 0.5f;
+    const float sweepFactor = std::exp(-4.6f * 16 / (sampleRate * params[kSweepTime]));
+    const float driftStep = params[kDriftRate] * kControlInterval / sampleRate;
+    const float driftDepth = params[kDriftOn] > 0.5f ? params[kDriftDepth] : 0.0f;
+    const bool driftSteps = params[kDriftShape] > 0.5f;
 
-    // Step 16: the sources in play and their per-slot set-up.
+    // Step 14: the sum filters.
+    sumRouting = static_cast<int32_t>(params[kFilterRoutingIndex]);
+    updateFilterUnit(filterUnits[kSumFilterA], kSumFilterAIndex);
+    updateFilterUnit(filterUnits[kSumFilterB], kSumFilterBIndex);
+    sumFilterOn = filterUnits[kSumFilterA].on || filterUnits[kSumFilterB].on;
+
+    // Step 15: Envelopes 1 and 2 step once per tick.
+    const float tickTime = kControlInterval / sampleRate;
+    for (int n = 0; n < 2; ++n) {
+        const float* p = &params[kEnvAttack + kEnvStride * n];
+        (n == 0 ? env1Rates : env2Rates) =
+            EnvelopeRates::compute(p[0], p[kEnvAttackCurve], p[kEnvDecay], p[kEnvDecayCurve], p[kEnvSustain],
+                                   p[kEnvRelease], p[kEnvReleaseCurve], tickTime);
+    }
+
+    // Step 16: the sources in play, their amplitude rates and filter units.
     setupSources(wheelPosition);
 
     // Step 17: source-type set-up, then the spread and pitch ratio of every slot.
@@ -75,8 +278,105 @@ void Synth::updateControl() {
         const float note = static_cast<float>(v.note);
         v.pitch = glideFactor > 0 ? note + (v.pitch - note) * glideFactor : note;
 
-        // 18.2-18.6, Envelopes 1 and 2, per-voice modulation, the display list
-        // and the ramp snap, join here with modulation.
+        // 18.2 Envelopes 1 and 2.
+        v.env1.advance(env1Rates);
+        v.env2.advance(env2Rates);
+
+        // 18.3 Per-voice flags start clear every tick.
+        const bool wasModulated = v.perVoiceModulated;
+        v.perVoiceModulated = false;
+        std::fill(v.voiceModFlags, v.voiceModFlags + activeSlotCount, uint8_t{0});
+        std::memset(v.sourceFilterFlags, 0, sizeof v.sourceFilterFlags);
+        std::memset(v.sumFilterFlags, 0, sizeof v.sumFilterFlags);
+
+        // 18.4 Per-voice modulation with this tick's LFOs and this voice's envelopes.
+        if (anyPerVoiceTarget) {
+            float sumOffset[2][4] = {};
+            float slotOffset[kSlotCount][4] = {};
+            float filterOffset[kSourceCount][2][4] = {};
+            for (int r = 0; r < routeCount; ++r) {
+                const PerVoiceTarget& t = routes[r].target;
+                const float value = modValue(routes[r].slot, &v);
+                const uint8_t bit = static_cast<uint8_t>(1u << t.field);
+                switch (t.kind) {
+                    case PerVoiceTarget::kSumFilter:
+                        sumOffset[t.filter][t.field] += value;
+                        v.sumFilterFlags[t.filter] |= bit;
+                        break;
+                    case PerVoiceTarget::kSourceFilter:
+                        filterOffset[t.source][t.filter][t.field] += value;
+                        v.sourceFilterFlags[t.source][t.filter] |= bit;
+                        break;
+                    case PerVoiceTarget::kSource: {
+                        // A source that is not in play this tick has nowhere to go.
+                        const int slot = sourceSlot[t.source];
+                        if (slot < 0) break;
+                        slotOffset[slot][t.field] += value;
+                        v.voiceModFlags[slot] |= bit;
+                        break;
+                    }
+                    default: break;
+                }
+            }
+
+            const auto moved = [&](int p, float offset) { return applyOffset(paramTable[p], params[p], offset); };
+            for (int u = 0; u < 2; ++u)
+                for (int f = 0; f < 4; ++f)
+                    if (v.sumFilterFlags[u] & (1u << f))
+                        v.sumFilterMod[u][f] = moved(sumFilterField(u, f), sumOffset[u][f]);
+            for (int i = 0; i < activeSlotCount; ++i) {
+                const int s = slotSource[i];
+                const uint8_t flags = v.voiceModFlags[i];
+                if (flags & (1u << kPosition))
+                    v.voicePosition[i] = moved(sourceField(s, kPosition), slotOffset[i][kPosition]);
+                if (flags & (1u << kLevel)) {
+                    v.voiceLevel[i] = moved(sourceField(s, kLevel), slotOffset[i][kLevel]);
+                    v.perVoiceModulated = true;
+                }
+                if (flags & (1u << kPitch)) {
+                    const int p = sourceField(s, kPitch);
+                    v.voicePitch[i] = moved(p, slotOffset[i][kPitch]) - params[p];
+                }
+                if (flags & (1u << kPan)) {
+                    v.voicePan[i] = moved(sourceField(s, kPan), slotOffset[i][kPan]);
+                    v.perVoiceModulated = true;
+                }
+                for (int ab = 0; ab < 2; ++ab)
+                    for (int f = 0; f < 4; ++f)
+                        if (v.sourceFilterFlags[s][ab] & (1u << f))
+                            v.sourceFilterMod[s][ab][f] = moved(sourceFilterField(s, ab, f), filterOffset[s][ab][f]);
+            }
+        }
+
+        // 18.5 The display voice's per-voice values, in the same order.
+        if (&v == displayVoice) {
+            const auto list = [&](int p, float value) {
+                if (displayCount >= kDisplayCapacity) return;
+                displayParams[displayCount] = p;
+                displayValues[displayCount++] = normalisedPosition(paramTable[p], value);
+            };
+            for (int u = 0; u < 2; ++u)
+                for (int f = 0; f < 4; ++f)
+                    if (v.sumFilterFlags[u] & (1u << f)) list(sumFilterField(u, f), v.sumFilterMod[u][f]);
+            for (int i = 0; i < activeSlotCount; ++i) {
+                const int s = slotSource[i];
+                const uint8_t flags = v.voiceModFlags[i];
+                if (flags & (1u << kPosition)) list(sourceField(s, kPosition), v.voicePosition[i]);
+                if (flags & (1u << kLevel)) list(sourceField(s, kLevel), v.voiceLevel[i]);
+                if (flags & (1u << kPitch)) {
+                    const int p = sourceField(s, kPitch);
+                    list(p, params[p] + v.voicePitch[i]);
+                }
+                if (flags & (1u << kPan)) list(sourceField(s, kPan), v.voicePan[i]);
+                for (int ab = 0; ab < 2; ++ab)
+                    for (int f = 0; f < 4; ++f)
+                        if (v.sourceFilterFlags[s][ab] & (1u << f))
+                            list(sourceFilterField(s, ab, f), v.sourceFilterMod[s][ab][f]);
+            }
+        }
+
+        // 18.6 A voice that starts ramping starts at its targets.
+        if (!wasModulated) v.rampSnap = true;
 
         // 18.7 Drift: each voice wanders on its own random sequence.
         float driftOctaves = 0;
@@ -96,25 +396,55 @@ void Synth::updateControl() {
 
         // 18.8 Pitch, with the sweep level before this tick's decay.
         const float frequency =
-            440.0f * std::exp2((v.pitch - 69 + smoothedTune + pitchBend + params[param("sweep")] * v.sweep) / 12 +
+            440.0f * std::exp2((v.pitch - 69 + smoothedTune + pitchBend + params[kSweep] * v.sweep) / 12 +
                                vibratoOctaves + driftOctaves);
         v.sweep *= sweepFactor;
         setupVoicePitch(v, frequency);
         // The FM voice tuning and the Resonator voice update run here with their sources.
 
-        // 18.9 Per slot: the source's filters settle here with the filters; then
-        // an Air slot's coefficients.
-        for (int i = 0; i < activeSlotCount; ++i)
+        // 18.9 Per slot: the source's two filters, then an Air slot's coefficients.
+        for (int i = 0; i < activeSlotCount; ++i) {
+            const int s = slotSource[i];
+            for (int ab = 0; ab < 2; ++ab) {
+                const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
+                settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
+                             v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
+            }
             if (slotIsAir[i]) setupAir(v, i);
+        }
 
-        // 18.10 The sum filters settle here with the filters.
+        // 18.10 The sum filters.
+        settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],
+                     v.sumFilterFlags[0], wheelCutoffOctaves, wheelVowel);
+        settleFilter(v, v.filters[kSumFilterB], filterUnits[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1],
+                     v.sumFilterFlags[1], wheelCutoffOctaves, wheelVowel);
     }
 
+    // Step 19.
     slicerControl();
 
-    phaser.update(params[param("phaserStages")] > 0.5f ? 8 : 4, kControlInterval,
-                  params[param("phaserRate")], params[param("phaserDepth")],
-                  params[param("phaserWidth")]);
+    // Step 20.
+    delay.update(params, tempo());
+
+    // Step 21.
+    reverb.updateType(params[param("reverbType")], params[param("reverbFreeze")], params[param("reverbShimmer")],
+                      params[param("reverbShift")]);
+    reverb.update(kControlInterval, params[param("reverbSize")], params[param("reverbDecay")],
+                  params[param("reverbPredelay")], params[param("reverbDamp")], params[param("reverbLoCut")],
+                  params[param("reverbMod")]);
+
+    // Step 22.
+    const bool fxBbd = params[param("fxBbd")] > 0.5f;
+    ensemble.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
+    chorus.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
+
+    // Step 23.
+    phaser.update(params[param("phaserStages")] > 0.5f ? 8 : 4, kControlInterval, params[param("phaserRate")],
+                  params[param("phaserDepth")], params[param("phaserWidth")]);
+
+    // Step 24: once the page has been cleaned up after show-moves went off,
+    // nothing is published until it comes back on.
+    if (publishedCount > 0 || show) publishMoves(show);
 }
 
 }  // namespace corvalune

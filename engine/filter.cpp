@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/synth.h"
 
@@ -173,6 +174,9 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
             break;
         default: filter.bypass = false; break;
     }
+    // A bypassed low-pass is not heard, and the next tick that opens it sets
+    // its coefficients afresh.
+    if (filter.bypass) return;
     filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
 }
 
@@ -222,7 +226,8 @@ void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resona
     m0 = 0;
     m1 = 0;
     m2 = 1;
-    const float A = std::pow(10.0f, (r - 0.5f) * 36 / 40);
+    // The gain of the peak and shelves; the other types have none.
+    const float A = filterType >= kPeak ? std::pow(10.0f, (r - 0.5f) * 36 / 40) : 1.0f;
     switch (filterType) {
         case kBp:
             m1 = k;
@@ -296,6 +301,289 @@ float FilterVoice::tick(const FilterVoice& c, FilterChannel& s, float x) {
         return svf(b1, b2, b3, s.ic3, s.ic4, lp, bp2);
     }
     return c.m0 * x + c.m1 * bp + c.m2 * lp;
+}
+
+namespace {
+
+// Lane kernels: four independent filters of one type side by side, one per
+// lane of a four-float vector. Each lane computes every sample exactly as tick
+// computes it (the vector operations round like the scalar ones); the
+// filters' recursions are latency-bound, and four of them fill the time one
+// would wait. Unused lanes run on zeros.
+typedef float F4 __attribute__((vector_size(16)));
+
+constexpr int kLaneBlock = 64;
+
+inline F4 splat(float x) { return F4{x, x, x, x}; }
+
+// One state-variable stage on four lanes: returns the low-pass, leaves the
+// band-pass in bp.
+inline F4 svf4(F4 a1, F4 a2, F4 a3, F4& ic1, F4& ic2, F4 x, F4& bp) {
+    const F4 d = x - ic2;
+    bp = a1 * ic1 + a2 * d;
+    const F4 lp = ic2 + a2 * ic1 + a3 * d;
+    ic1 = splat(2) * bp - ic1;
+    ic2 = splat(2) * lp - ic2;
+    return lp;
+}
+
+template <bool kTwoStages>
+struct SvfLanes {
+    F4 a1{}, a2{}, a3{}, b1{}, b2{}, b3{}, m0{}, m1{}, m2{}, s1{}, s2{}, s3{}, s4{};
+
+    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+        a1[l] = 1 / ((c.k + c.g) * c.g + 1);
+        a2[l] = c.g * a1[l];
+        a3[l] = c.g * a2[l];
+        b1[l] = 1 / ((kSqrt2 + c.g) * c.g + 1);
+        b2[l] = c.g * b1[l];
+        b3[l] = c.g * b2[l];
+        m0[l] = c.m0;
+        m1[l] = c.m1;
+        m2[l] = c.m2;
+        s1[l] = s.ic1;
+        s2[l] = s.ic2;
+        s3[l] = s.ic3;
+        s4[l] = s.ic4;
+    }
+    void run(F4* x, int n) {
+        for (int t = 0; t < n; ++t) {
+            F4 bp;
+            const F4 lp = svf4(a1, a2, a3, s1, s2, x[t], bp);
+            if constexpr (kTwoStages) {
+                F4 bp2;
+                x[t] = svf4(b1, b2, b3, s3, s4, lp, bp2);
+            } else {
+                x[t] = m0 * x[t] + m1 * bp + m2 * lp;
+            }
+        }
+    }
+    void store(int l, FilterChannel& s) const {
+        s.ic1 = s1[l];
+        s.ic2 = s2[l];
+        if constexpr (kTwoStages) {
+            s.ic3 = s3[l];
+            s.ic4 = s4[l];
+        }
+    }
+};
+
+struct VoxLanes {
+    F4 a1[3]{}, a2[3]{}, a3[3]{}, weight[3]{}, gain[3]{}, s1[3]{}, s2[3]{};
+    float wet[4] = {};
+    int used = 0;
+    F4 y[kLaneBlock];
+
+    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+        for (int j = 0; j < 3; ++j) {
+            const FormantCoefficients& f = c.formant[j];
+            a1[j][l] = f.a1;
+            a2[j][l] = f.a2;
+            a3[j][l] = f.a2 * f.a2 / f.a1;
+            weight[j][l] = f.k;
+            gain[j][l] = f.gain;
+            s1[j][l] = s.formantState[j][0];
+            s2[j][l] = s.formantState[j][1];
+        }
+        wet[l] = c.wet;
+        used = used > l + 1 ? used : l + 1;
+    }
+    // The formants into y; the wet mix needs the input, so it follows per lane.
+    void run(F4* x, int n) {
+        for (int t = 0; t < n; ++t) {
+            F4 sum{};
+            for (int j = 0; j < 3; ++j) {
+                F4 bp;
+                svf4(a1[j], a2[j], a3[j], s1[j], s2[j], x[t], bp);
+                sum += weight[j] * bp * gain[j];
+            }
+            y[t] = sum * splat(4);
+        }
+        bool allMix = true, allPure = true;
+        for (int l = 0; l < used; ++l) {
+            allMix = allMix && wet[l] < 1;
+            allPure = allPure && !(wet[l] < 1);
+        }
+        if (allMix) {
+            const F4 w{wet[0], wet[1], wet[2], wet[3]};
+            for (int t = 0; t < n; ++t) x[t] = x[t] + (y[t] - x[t]) * w;
+        } else if (allPure) {
+            for (int t = 0; t < n; ++t) x[t] = y[t];
+        } else {
+            for (int t = 0; t < n; ++t)
+                for (int l = 0; l < 4; ++l) {
+                    const float in = x[t][l];
+                    const float out = y[t][l];
+                    x[t][l] = wet[l] < 1 ? in + (out - in) * wet[l] : out;
+                }
+        }
+    }
+    void store(int l, FilterChannel& s) const {
+        for (int j = 0; j < 3; ++j) {
+            s.formantState[j][0] = s1[j][l];
+            s.formantState[j][1] = s2[j][l];
+        }
+    }
+};
+
+struct AllPassLanes {
+    F4 chainA[4][4]{}, chainB[4][4]{}, delayed{}, cosTheta{}, sinTheta{};
+
+    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) {
+                chainA[j][k][l] = s.hilbertA[j][k];
+                chainB[j][k][l] = s.hilbertB[j][k];
+            }
+        delayed[l] = s.delayedA;
+        cosTheta[l] = c.cosTheta;
+        sinTheta[l] = c.sinTheta;
+    }
+    // The sections work in z^-2, so even and odd samples form two sequences
+    // that never meet: each sample reads and renews the (x, y) pair of its
+    // parity, and no state has to move along.
+    struct Pairs {
+        F4 x[4], y[4];
+    };
+    static F4 chain(const float (&a)[4], Pairs& p, F4 u) {
+        for (int j = 0; j < 4; ++j) {
+            const F4 y = splat(a[j]) * (u + p.y[j]) - p.x[j];
+            p.x[j] = u;
+            p.y[j] = y;
+            u = y;
+        }
+        return u;
+    }
+    void run(F4* x, int n) {
+        if (n <= 0) return;
+        // [0] serves the first sample (two back: x[n-2], y[n-2]), [1] the second.
+        Pairs a[2], b[2];
+        for (int j = 0; j < 4; ++j) {
+            const F4* sa = chainA[j];  // x[n-1], x[n-2], y[n-1], y[n-2]
+            const F4* sb = chainB[j];
+            a[0].x[j] = sa[1];
+            a[0].y[j] = sa[3];
+            a[1].x[j] = sa[0];
+            a[1].y[j] = sa[2];
+            b[0].x[j] = sb[1];
+            b[0].y[j] = sb[3];
+            b[1].x[j] = sb[0];
+            b[1].y[j] = sb[2];
+        }
+        F4 d = delayed;
+        const auto sample = [&](int t, int parity) {
+            const F4 ya = chain(kHilbertA, a[parity], x[t]);
+            const F4 yb = chain(kHilbertB, b[parity], x[t]);
+            x[t] = d * cosTheta - yb * sinTheta;
+            d = ya;
+        };
+        int t = 0;
+        for (; t + 1 < n; t += 2) {
+            sample(t, 0);
+            sample(t + 1, 1);
+        }
+        if (t < n) sample(t, 0);
+        delayed = d;
+        const int last = (n - 1) & 1;
+        for (int j = 0; j < 4; ++j) {
+            F4* sa = chainA[j];
+            F4* sb = chainB[j];
+            sa[0] = a[last].x[j];
+            sa[1] = a[1 - last].x[j];
+            sa[2] = a[last].y[j];
+            sa[3] = a[1 - last].y[j];
+            sb[0] = b[last].x[j];
+            sb[1] = b[1 - last].x[j];
+            sb[2] = b[last].y[j];
+            sb[3] = b[1 - last].y[j];
+        }
+    }
+    void store(int l, FilterChannel& s) const {
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) {
+                s.hilbertA[j][k] = chainA[j][k][l];
+                s.hilbertB[j][k] = chainB[j][k][l];
+            }
+        s.delayedA = delayed[l];
+    }
+};
+
+// Up to four jobs through one lane kernel, in runs of kLaneBlock samples.
+template <class Lanes>
+void runLanes(const FilterJob* const* jobs, int count, int n) {
+    Lanes lanes;
+    for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
+    F4 x[kLaneBlock];
+    for (int start = 0; start < n; start += kLaneBlock) {
+        const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
+        for (int t = 0; t < m; ++t) {
+            F4 v{};
+            for (int l = 0; l < count; ++l) v[l] = jobs[l]->x[start + t];
+            x[t] = v;
+        }
+        lanes.run(x, m);
+        for (int l = 0; l < count; ++l)
+            for (int t = 0; t < m; ++t) jobs[l]->x[start + t] = x[t][l];
+    }
+    for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
+}
+
+void runType(int32_t type, const FilterJob* const* jobs, int count, int n) {
+    if (type == kVox)
+        runLanes<VoxLanes>(jobs, count, n);
+    else if (type == kAllPass)
+        runLanes<AllPassLanes>(jobs, count, n);
+    else if (type == kLp24)
+        runLanes<SvfLanes<true>>(jobs, count, n);
+    else
+        runLanes<SvfLanes<false>>(jobs, count, n);
+}
+
+}  // namespace
+
+void processFilterJobs(const FilterJob* jobs, int count, int n) {
+    // Lanes share a kernel, so they gather by type; their order does not matter.
+    const FilterJob* group[kMaxFilterJobs];
+    bool done[kMaxFilterJobs] = {};
+    count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
+    for (int first = 0; first < count; ++first) {
+        if (done[first]) continue;
+        const int32_t type = jobs[first].filter->type;
+        int size = 0;
+        for (int j = first; j < count; ++j)
+            if (!done[j] && jobs[j].filter->type == type) {
+                group[size++] = &jobs[j];
+                done[j] = true;
+            }
+        for (int at = 0; at < size; at += 4) runType(type, group + at, size - at < 4 ? size - at : 4, n);
+    }
+}
+
+void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch,
+                          int n) {
+    if (a.bypass && b.bypass) return;
+    if (firstCount + 2 > kMaxFilterJobs || secondCount + 1 > kMaxFilterJobs || joinCount + 1 > kMaxFilterJobs) return;
+    if (a.bypass || b.bypass) {
+        FilterVoice& f = a.bypass ? b : a;
+        first[firstCount++] = {&f, &f.channel[channel], x};
+    } else if (routing == 1) {
+        // Parallel: B hears a copy of the input, its output joins A's.
+        std::memcpy(scratch, x, sizeof(float) * n);
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        first[firstCount++] = {&b, &b.channel[channel], scratch};
+        joins[joinCount++] = {x, scratch};
+    } else {
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        second[secondCount++] = {&b, &b.channel[channel], x};
+    }
+}
+
+void FilterBatch::run(int n) {
+    processFilterJobs(first, firstCount, n);
+    processFilterJobs(second, secondCount, n);
+    for (int k = 0; k < joinCount; ++k)
+        for (int t = 0; t < n; ++t) joins[k].x[t] = joins[k].x[t] + joins[k].y[t];
+    firstCount = secondCount = joinCount = 0;
 }
 
 float filterPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float x) {

@@ -65,6 +65,36 @@ float filterPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, f
 // Both channels of a stereo signal through the pair.
 void filterPairStereo(FilterVoice& a, FilterVoice& b, int32_t routing, float& left, float& right);
 
+// One filter on one channel state and its own buffer.
+struct FilterJob {
+    const FilterVoice* filter;
+    FilterChannel* state;
+    float* x;
+};
+
+inline constexpr int kMaxFilterJobs = 36;
+
+// Runs independent jobs (no filter state twice) over n samples in place, each
+// sample exactly as FilterVoice::tick would; several filters run side by side.
+void processFilterJobs(const FilterJob* jobs, int count, int n);
+
+// The filter pairs of many signals, run together: addPair takes each pair in
+// turn with the pairing rule of filterPair (scratch holds n samples for a
+// parallel pair's B input), run filters them all in place.
+struct FilterBatch {
+    struct Join {
+        float* x;
+        const float* y;
+    };
+    FilterJob first[kMaxFilterJobs];
+    FilterJob second[kMaxFilterJobs];
+    Join joins[kMaxFilterJobs];
+    int firstCount = 0, secondCount = 0, joinCount = 0;
+
+    void addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch, int n);
+    void run(int n);
+};
+
 // False when neither filter of the pair would touch the signal.
 inline bool filterPairActive(const FilterVoice& a, const FilterVoice& b) { return !(a.bypass && b.bypass); }
 

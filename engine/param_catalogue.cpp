@@ -73,7 +73,8 @@ double plainFromNormalized(const ParamInfo& p, double normalized) {
 }
 
 float legalValue(const ParamInfo& p, float value) {
-    float v = value < p.min ? p.min : std::fmin(p.max, value);
+    // A value that is not a number lands at the minimum rather than spreading.
+    float v = !(value >= p.min) ? p.min : std::fmin(p.max, value);
     if (p.kind != kKindContinuous)
         v = std::round(v);
     else if (p.step > 0)

@@ -96,7 +96,9 @@ void Synth::setupSources(float positionPart) {
         ampRates[s] = EnvelopeRates::compute(p[kAmpAttack], p[kAmpAttackCurve], p[kAmpDecay], p[kAmpDecayCurve],
                                              p[kAmpSustain], p[kAmpRelease], p[kAmpReleaseCurve], dt);
         sourceRouting[s] = static_cast<int>(p[kRouting]);
-        // The source's two filter units are updated here with the filters.
+        // Only a source in play moves its filter LFOs and renews their rates.
+        updateFilterUnit(filterUnits[2 * s], sourceParam(s, kSourceFilterAOffset));
+        updateFilterUnit(filterUnits[2 * s + 1], sourceParam(s, kSourceFilterBOffset));
         sourceFilterOn[s] = filterUnits[2 * s].on || filterUnits[2 * s + 1].on;
 
         slotSource[i] = s;

@@ -41,6 +41,8 @@ public:
     using EnvelopeRates = corvalune::EnvelopeRates;
     using FilterLfo = corvalune::FilterLfo;
     using FilterUnit = corvalune::FilterUnit;
+    using DelayLine = corvalune::DelayLine;
+    using BbdStage = corvalune::BbdStage;
     using Ensemble = corvalune::Ensemble;
     using Chorus = corvalune::Chorus;
     using Phaser = corvalune::Phaser;
@@ -48,6 +50,8 @@ public:
     using Slicer = corvalune::Slicer;
     using Delay = corvalune::Delay;
     using Reverb = corvalune::Reverb;
+    using SpringReverb = corvalune::SpringReverb;
+    using PitchShifter = corvalune::PitchShifter;
     using Arp = corvalune::Arp;
 
     // One note the engine played in the current host block.
@@ -134,6 +138,22 @@ public:
     void updateFilterUnit(FilterUnit& unit, int base);
     void settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base, const float* voiceMod,
                       uint8_t flags, float extraOctaves, float extraPosition) const;
+
+    // Modulation routing, set by the engine instance on the main thread. Slots
+    // 0-3 are LFO 1-4, 4-5 Envelope 1-2, 6-13 matrix rows 1-8; a slot takes
+    // only continuous parameters, a macro link any parameter but a macro.
+    // Refused destinations are stored as -1, unknown slots and links ignored.
+    void setModTarget(int32_t slot, int32_t target);
+    void setMacroLink(int32_t macro, int32_t link, int32_t target, float amount);
+    // The destinations modulated separately in every voice: Position, Level,
+    // Pitch and Pan of the sources and cutoff, resonance, key track and
+    // envelope amount of all 18 filters.
+    static bool perVoice(int32_t param);
+    // What a slot gives for a voice, or without one (voice null).
+    float modValue(int32_t slot, const Voice* voice) const;
+    // Refreshes `moves` for the page from this tick's moved parameters and the
+    // display voice's per-voice values.
+    void publishMoves();
 
     // Members in their declared order; the engine instance reads and writes the
     // ones its block and page calls need.
@@ -250,6 +270,8 @@ public:
 
 private:
     void seedVoices();
+    // publishMoves with the show-moves flag as the tick read it.
+    void publishMoves(bool show);
 };
 
 }  // namespace corvalune

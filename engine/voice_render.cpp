@@ -173,48 +173,84 @@ void Synth::renderVoices(float* L, float* R, int n) {
         // Each slot's output before its gain, for the Resonators that listen to it.
         float heard[kSlotCount][kMaxBlock];
 
-        // Adds a mono slot output y (before gain) to the voice sums: gain, sub
-        // oscillator (Wave slots), filter pair, envelope and pan.
-        auto accumulate = [&](int i, int s, const float* y, const float* env, bool withSub) {
-            SlotMix m = mix[i];
-            FilterVoice& fa = v.filters[2 * s];
-            FilterVoice& fb = v.filters[2 * s + 1];
-            const bool filtered = sourceFilterOn[s] && filterPairActive(fa, fb);
-            const int routing = sourceRouting[s];
-            float subPhase = v.subPhase[i];
-            const float subStep = v.increment[i] * 0.5f;
-            for (int t = 0; t < n; ++t) {
-                float x = y[t] * m.gain;
-                if (withSub) {
-                    if (m.sub > 0) x += m.sub * sineLookup(sine, subPhase);
+        // A slot's signal before its filters: the gain and, for Wave slots,
+        // the sub oscillator, with the ramps stepping per sample.
+        auto shape = [&](int i, const float* y, bool withSub, float* x) {
+            const SlotMix& m = mix[i];
+            float gain = m.gain, sub = m.sub;
+            if (withSub) {
+                float subPhase = v.subPhase[i];
+                const float subStep = v.increment[i] * 0.5f;
+                for (int t = 0; t < n; ++t) {
+                    x[t] = y[t] * gain;
+                    if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
                     // One octave down, running also while its gain is 0.
                     subPhase += subStep;
                     if (subPhase >= 1) subPhase -= 1;
+                    gain += m.gainStep;
+                    sub += m.subStep;
                 }
-                if (filtered) x = filterPair(fa, fb, routing, 0, x);
-                const float e = x * env[t];
-                sumL[t] += e * m.panL;
-                sumR[t] += e * m.panR;
-                m.gain += m.gainStep;
-                m.sub += m.subStep;
-                m.panL += m.panLStep;
-                m.panR += m.panRStep;
+                v.subPhase[i] = subPhase;
+            } else {
+                for (int t = 0; t < n; ++t) {
+                    x[t] = y[t] * gain;
+                    gain += m.gainStep;
+                }
             }
-            if (withSub) v.subPhase[i] = subPhase;
+        };
+        // A slot signal after its filters into the voice sums, through its
+        // envelope and pan.
+        auto mixIn = [&](int i, const float* x, const float* env) {
+            const SlotMix& m = mix[i];
+            float panL = m.panL, panR = m.panR;
+            for (int t = 0; t < n; ++t) {
+                const float e = x[t] * env[t];
+                sumL[t] += e * panL;
+                sumR[t] += e * panR;
+                panL += m.panLStep;
+                panR += m.panRStep;
+            }
+        };
+        auto sourcePair = [&](int i, float* x, float* scratch, FilterBatch& batch) {
+            const int s = slotSource[i];
+            FilterVoice& fa = v.filters[2 * s];
+            FilterVoice& fb = v.filters[2 * s + 1];
+            if (sourceFilterOn[s] && filterPairActive(fa, fb))
+                batch.addPair(fa, fb, sourceRouting[s], 0, x, scratch, n);
         };
 
         // Every slot's amplitude envelope, one step per sample.
         float envLevel[kSlotCount][kMaxBlock];
         for (int i = 0; i < slots; ++i) stepEnvelope(v.ampEnv[slotSource[i]], ampRates[slotSource[i]], n, envLevel[i]);
 
+        // When some slot is filtered, the mono slots' signals wait here for
+        // their filters, which run side by side; then all join the sums in
+        // slot order. Otherwise each joins at once.
+        float slotSignal[kSlotCount][kMaxBlock];
+        float parallelInput[kSlotCount][kMaxBlock];
+        bool waiting[kSlotCount] = {};
+        bool anyFiltered = false;
+        for (int i = 0; i < slots; ++i) {
+            const int s = slotSource[i];
+            if (sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1])) anyFiltered = true;
+        }
+        FilterBatch batch;
+        auto shapeAndMix = [&](int i, const float* y, bool withSub) {
+            shape(i, y, withSub, slotSignal[i]);
+            if (anyFiltered)
+                waiting[i] = true;
+            else
+                mixIn(i, slotSignal[i], envLevel[i]);
+        };
+
         for (int i = 0; i < slots; ++i) {
             if (slotIsResonator[i]) continue;
             const int s = slotSource[i];
-            const float* env = envLevel[i];
             float* y = heard[i];
 
             if (slotIsFm[i]) {
-                // The FM operators render here with the FM source.
+                // The FM operators render here with the FM source, then
+                // shapeAndMix as for the Wave slots.
                 std::fill(y, y + n, 0.0f);
                 continue;
             }
@@ -245,14 +281,16 @@ void Synth::renderVoices(float* L, float* R, int n) {
                     break;
                 }
                 v.air[s] = air;
-                accumulate(i, s, y, env, false);
+                shapeAndMix(i, y, false);
                 continue;
             }
 
             const int wave = slotWave[i];
             if (wave == kWaveSample) {
                 // renderSample and filterStereoSource run here with sample
-                // playback; a slot without a sample stays silent and feeds 0.
+                // playback, its two channels joining the sums in slot order
+                // with the mono slots; a slot without a sample stays silent
+                // and feeds 0.
                 std::fill(y, y + n, 0.0f);
                 continue;
             }
@@ -308,7 +346,15 @@ void Synth::renderVoices(float* L, float* R, int n) {
                 const float drive = slotFoldDrive[i], foldMix = slotFoldMix[i], sym = slotSymmetry[i];
                 for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, foldZero[i]);
             }
-            accumulate(i, s, y, env, true);
+            shapeAndMix(i, y, true);
+        }
+
+        if (anyFiltered) {
+            for (int i = 0; i < slots; ++i)
+                if (waiting[i]) sourcePair(i, slotSignal[i], parallelInput[i], batch);
+            batch.run(n);
+            for (int i = 0; i < slots; ++i)
+                if (waiting[i]) mixIn(i, slotSignal[i], envLevel[i]);
         }
 
         if (anyResonator) {
@@ -316,19 +362,24 @@ void Synth::renderVoices(float* L, float* R, int n) {
                 if (!slotIsResonator[i]) continue;
                 // renderResonator runs here with the Resonator source, hearing
                 // heard[input slot] of the same sample (gate: v.state != 3),
-                // then gain, filters and envLevel[i] as for the other slots.
+                // then shape, sourcePair with batch.run and mixIn with
+                // envLevel[i], slot by slot.
             }
         }
 
         for (int t = 0; t < n; ++t) {
-            float l = sumL[t] * am;
-            float r = sumR[t] * am;
-            if (sumActive) {
-                l = filterPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, l);
-                r = filterPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, r);
-            }
-            L[t] += l;
-            R[t] += r;
+            sumL[t] *= am;
+            sumR[t] *= am;
+        }
+        if (sumActive) {
+            float scratch[2][kMaxBlock];
+            batch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, sumL, scratch[0], n);
+            batch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sumR, scratch[1], n);
+            batch.run(n);
+        }
+        for (int t = 0; t < n; ++t) {
+            L[t] += sumL[t];
+            R[t] += sumR[t];
         }
 
         // A released voice ends once every source in play has faded out.

@@ -468,3 +468,49 @@ TEST_F(Filters, StereoChannelsKeepTheirOwnStates) {
         ASSERT_EQ(r, 0.0f);
     }
 }
+
+// Filters run side by side in a batch give, bit for bit, what each gives
+// alone sample by sample: every type, both routings, bypassed members, runs
+// shorter and longer than the lanes' block.
+TEST(FilterBatch, SideBySideEqualsOneByOne) {
+    constexpr int kPairs = 12;
+    // Filter A and B types of each pair: every type, and Vox lanes side by
+    // side with their wet amounts below 1, at 1, and mixed.
+    constexpr int kTypes[2][kPairs] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 9, 8}};
+    FilterVoice batched[kPairs][2], alone[kPairs][2];
+    int32_t routing[kPairs];
+    for (int p = 0; p < kPairs; ++p) {
+        routing[p] = p % 2;
+        for (int m = 0; m < 2; ++m) {
+            FilterVoice& f = batched[p][m];
+            const float key = kTypes[m][p] == 9 && p != 11 ? 1.0f : 0.2f + 0.1f * m;
+            f.setCoefficients(kTypes[m][p], 300.0f + 900.0f * p + 500.0f * m, 0.08f * p, 0.1f * p + 0.3f * m, 20000,
+                              48000, key);
+            f.bypass = (p == 4 && m == 0) || (p == 6 && m == 1);
+            alone[p][m] = f;
+        }
+    }
+    std::vector<float> signal[kPairs], reference[kPairs];
+    int at = 0;
+    for (int n : {16, 13, 1, 100, 16}) {
+        FilterBatch batch;
+        float scratch[kPairs][100];
+        for (int p = 0; p < kPairs; ++p) {
+            signal[p].resize(n);
+            reference[p].resize(n);
+            for (int t = 0; t < n; ++t)
+                signal[p][t] = reference[p][t] = static_cast<float>(std::sin(0.37 * (at + t) * (p + 1)));
+            batch.addPair(batched[p][0], batched[p][1], routing[p], p % 2, signal[p].data(), scratch[p], n);
+            for (int t = 0; t < n; ++t)
+                reference[p][t] = filterPair(alone[p][0], alone[p][1], routing[p], p % 2, reference[p][t]);
+        }
+        batch.run(n);
+        for (int p = 0; p < kPairs; ++p)
+            for (int t = 0; t < n; ++t)
+                ASSERT_EQ(signal[p][t], reference[p][t]) << "pair " << p << " sample " << at + t;
+        at += n;
+    }
+    for (int p = 0; p < kPairs; ++p)
+        for (int m = 0; m < 2; ++m)
+            EXPECT_EQ(std::memcmp(&batched[p][m].channel, &alone[p][m].channel, sizeof alone[p][m].channel), 0);
+}

@@ -273,3 +273,34 @@ TEST_F(SynthCore, RenderingAllocatesNothing) {
     gCounting = false;
     EXPECT_GE(gAllocations.load(), 1);
 }
+
+// The chain's mix laws, heard through the whole engine: up to a mix of 0.5 the
+// dry signal passes at full level while the effect's output is added.
+TEST(SynthEffectsChain, DelayAndReverbKeepTheDrySignalUpToHalfMix) {
+    auto render = [](const char* on, const char* mix, float amount) {
+        auto synth = std::make_unique<Synth>();
+        if (on) synth->setParam(paramIndex(on), 1);
+        if (mix) synth->setParam(paramIndex(mix), amount);
+        synth->setParam(param("delaySync"), 0);
+        synth->setParam(param("delayTime"), 0.25f);
+        synth->setParam(param("reverbPredelay"), 0.1f);
+        synth->noteOn(69, 1);
+        std::vector<float> l(24000), r(24000);
+        for (int pos = 0; pos < 24000; pos += 64) synth->process(&l[pos], &r[pos], 64, 0);
+        return l;
+    };
+    const auto dry = render(nullptr, nullptr, 0);
+    for (const auto& [on, mix] : {std::pair{"delayOn", "delayMix"}, std::pair{"reverbOn", "reverbMix"}}) {
+        SCOPED_TRACE(on);
+        const auto wet = render(on, mix, 0.5f);
+        // Before the first echo (0.25 s) or the pre-delayed reverb (0.1 s) the
+        // output is the dry signal at full level.
+        double before = 0;
+        for (int i = 0; i < 4000; ++i) before = std::max(before, double(std::fabs(wet[i] - dry[i])));
+        EXPECT_LT(before, 1e-4);
+        double added = 0;
+        for (int i = 13000; i < 24000; ++i) added += double(wet[i] - dry[i]) * (wet[i] - dry[i]);
+        EXPECT_GT(added, 1.0);  // the wet part is there at full level
+        for (float x : wet) ASSERT_TRUE(std::isfinite(x));
+    }
+}
