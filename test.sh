@@ -1,6 +1,20 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds and runs every test.
+# Sets up what is missing, builds and runs every test. The application shell's
+# tests get a virtual display (Xvfb) and a JACK server on a dummy sound card,
+# started here and stopped on exit.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+export JACK_NO_AUDIO_RESERVATION=1
+jack_log=$(mktemp)
+jackd --no-realtime -d dummy -r 48000 -p 64 >"$jack_log" 2>&1 &
+jack_pid=$!
+trap 'kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; rm -f "$jack_log"' EXIT
+for _ in $(seq 50); do
+  grep -q "server starting" "$jack_log" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 0.5
+
+xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"

@@ -140,8 +140,4 @@ int32_t Instance::process(float* left, float* right, int32_t frames, Midi* in, i
     return n;
 }
 
-void Instance::feedDisplays(const float* /*left*/, const float* /*right*/, int32_t /*frames*/) {
-    // The oscilloscope, spectrum and meter taps of the final output go here.
-}
-
 }  // namespace corvalune

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 
@@ -6,7 +7,9 @@
 #include "instance/call_args.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"
+#include "instance/page_settings.h"
 #include "instance/platform.h"
+#include "instance/presets.h"
 
 // The page's calls: the envelope every posted text is checked against, and the
 // dispatch of a call by its name. Names are compared in a fixed order, the
@@ -135,19 +138,45 @@ void Instance::call(int32_t id, const std::string& name, const std::string& args
         return reply(id, kTrue);
     }
 
-    // Interim: the preset files, packs and the page's settings are not built
-    // yet; until they are, these answer as a name the instance does not know.
-    if (name == "listPresets" || name == "savePreset" || name == "exportPreset" || name == "importPreset" ||
-        name == "deletePreset" || name == "loadSettings" || name == "saveSettings")
-        return reply(id, kNull);
-    // Interim: the media library (listing, loading and importing user
-    // wavetables and samples) is not built yet; answered as unknown until then.
-    if (name == "listWavetables" || name == "listSamples" || name == "setOscTable" || name == "setOscSample" ||
-        name == "importWavetable" || name == "importSample")
-        return reply(id, kNull);
-    // Interim: modulation targets and macros are not built yet; answered as
-    // unknown until then.
-    if (name == "setModTargets" || name == "setMacros") return reply(id, kNull);
+    if (name == "listPresets") return reply(id, presetListJson(presetsFolder()));
+    if (name == "savePreset")
+        return reply(id, savePresetFile(presetsFolder(), argAt(args, 0)) ? kTrue : "false");
+    // The two panels answer later, from their completions.
+    if (name == "exportPreset") return exportPresetFile(id, argString(args, 0), argString(args, 1));
+    if (name == "importPreset") return importPresetFile(id);
+    if (name == "deletePreset")
+        return reply(id, deletePresetFile(presetsFolder(), argString(args, 0)) ? kTrue : "false");
+    if (name == "loadSettings") return reply(id, loadPageSettings(host.dataFolder()));
+    if (name == "saveSettings")
+        return reply(id, savePageSettings(host.dataFolder(), argAt(args, 0)) ? kTrue : "false");
+    if (name == "listWavetables") return reply(id, wavetableListing());
+    if (name == "listSamples") return reply(id, sampleListing());
+    if (name == "setOscTable" || name == "setOscSample") {
+        // A source number beyond the 32-bit range lands outside 0-7, not on it.
+        const int32_t source = truncatedInt(argNumber(args, 0, 0), -1, kSourceCount);
+        const std::string file = argString(args, 1);
+        std::string error;
+        const bool loaded =
+            name == "setOscTable" ? setOscTable(source, file, error) : setOscSample(source, file, error);
+        return reply(id, loaded ? kTrue : dumpJson(nlohmann::json(error.empty() ? std::string("failed") : error)));
+    }
+    // The import panels answer later, from their completions.
+    if (name == "importWavetable" || name == "importSample") return importFile(id, name == "importSample");
+    // The page knows the targets and macros it set: no event echoes them.
+    if (name == "setModTargets") {
+        const nlohmann::json list = argAt(args, 0);
+        std::array<std::string, kModSlotCount> targets;
+        for (size_t i = 0; i < targets.size(); ++i)
+            if (list.is_array() && i < list.size() && list[i].is_string()) targets[i] = list[i].get<std::string>();
+        setModTargets(targets);
+        std::copy(std::begin(modTargets), std::end(modTargets), std::begin(lastModTargets));
+        return reply(id, kTrue);
+    }
+    if (name == "setMacros") {
+        setMacros(dumpJson(argAt(args, 0)));
+        lastMacrosJson = macrosJson;
+        return reply(id, kTrue);
+    }
 
     reply(id, kNull);
 }

@@ -81,9 +81,34 @@ void Instance::idle() {
         event("notes", dumpJson(notes));
     }
 
-    // Here, in this order, go the user wavetable names ("tables"), the sample
-    // names ("samples"), the modulation targets ("mods") and the macros
-    // ("macros"), with the work that sets them.
+    // User wavetable and sample names: the loads do not record them as sent, so
+    // the page hears of them here.
+    if (!sameTexts(tableNames, lastTableNames)) {
+        std::copy(std::begin(tableNames), std::end(tableNames), std::begin(lastTableNames));
+        nlohmann::json names = nlohmann::json::array();
+        for (const std::string& name : tableNames) names.push_back(name);
+        event("tables", dumpJson(names));
+    }
+    if (!sameTexts(sampleNames, lastSampleNames)) {
+        std::copy(std::begin(sampleNames), std::end(sampleNames), std::begin(lastSampleNames));
+        nlohmann::json names = nlohmann::json::array();
+        for (const std::string& name : sampleNames) names.push_back(name);
+        event("samples", dumpJson(names));
+    }
+
+    // Modulation targets.
+    if (!sameTexts(modTargets, lastModTargets)) {
+        std::copy(std::begin(modTargets), std::end(modTargets), std::begin(lastModTargets));
+        nlohmann::json targets = nlohmann::json::array();
+        for (const std::string& target : modTargets) targets.push_back(target);
+        event("mods", dumpJson(targets));
+    }
+
+    // Macros: the kept text is already the normalised object.
+    if (macrosJson != lastMacrosJson) {
+        lastMacrosJson = macrosJson;
+        event("macros", macrosJson);
+    }
 
     // Preset name.
     if (presetName != lastPresetName) {
@@ -113,7 +138,15 @@ void Instance::idle() {
         event("playheads", dumpJson(rows));
     }
 
-    // The display feeds (oscilloscope, spectrum, meter) follow here.
+    // Display feeds. The spectrum is analysed on even ticks only, every 40 ms.
+    const int32_t mode = scopeMode.load();
+    if (mode == 1) {
+        sendScope();
+    } else if (mode == 2) {
+        if (scopeWithSpectrum.load()) sendScope();
+        if (even) sendSpectrum();
+    }
+    if (meterOn.load()) sendMeter();
 }
 
 }  // namespace corvalune

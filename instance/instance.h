@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -90,14 +91,61 @@ public:
     // The snapshot the page builds itself from; records all it reports as sent.
     std::string stateJson();
 
+    // The persistent state as one byte string for the host's state chunk, and
+    // back. loadState returns the bytes it consumed, 0 when the data is not a
+    // state at all; it takes any bytes without reading past them.
+    std::vector<uint8_t> saveState() const;
+    size_t loadState(const uint8_t* data, size_t size);
+
+    // The destinations of the 14 modulation slots by parameter id ("" for
+    // none), kept as given and routed in the engine where the id is known.
+    void setModTargets(const std::array<std::string, kModSlotCount>& targets);
+    // The macros object as JSON text: kept normalised in macrosJson, and every
+    // link of the engine rebuilt from it.
+    void setMacros(const std::string& json);
+
     // The main thread's 20 ms job: the retire sweep, then the change events.
     void idle();
     // Drops the retired owners older than one second at `now` (steady-clock
     // seconds); an owner exactly one second old stays.
     void releaseRetired(double now);
 
+    // The user wavetable and the sample of source 0-7, loaded from the file a
+    // name stands for and handed to the engine by pointer exchange; an empty
+    // name clears. False with a sentence in `error` when nothing changed, except
+    // that a source outside 0-7 leaves `error` alone.
+    bool setOscTable(int32_t source, const std::string& name, std::string& error);
+    bool setOscSample(int32_t source, const std::string& name, std::string& error);
+    // The file a sample name stands for: "Factory/" + a file name in the
+    // resources folder, any other name in "Samples". "" for a name that would
+    // reach outside its folder.
+    std::string samplePath(const std::string& name) const;
+    // Keeps a replaced wavetable or sample alive until the idle tick may release
+    // it; null is ignored.
+    void retire(std::shared_ptr<const void> owner);
+    // "importWavetable" and "importSample": show the open panel and answer call
+    // `id` from its completion, or not at all once the instance is gone.
+    void importFile(int32_t id, bool sample);
+
+    // The display taps of a block's final output (audio thread, from process):
+    // the oscilloscope and spectrum rings, which drop what does not fit, and the
+    // meter's accumulators. Public so a known signal can be fed in.
+    void feedDisplays(const float* left, const float* right, int32_t frames);
+    // The display reports of the idle tick: drain, analyse and send "scope",
+    // "spectrum" and "meter".
+    void sendScope();
+    void sendSpectrum();
+    void sendMeter();
+
     std::string wavetablesFolder() const;
     std::string samplesFolder() const;
+    // The data folder's "Presets": preset files directly in it or in packs.
+    std::string presetsFolder() const;
+
+    // "exportPreset" and "importPreset": show a panel and answer call `id` from
+    // its completion, or not at all once the instance is gone.
+    void exportPresetFile(int32_t id, const std::string& fileName, const std::string& text);
+    void importPresetFile(int32_t id);
 
     // Members in their declared order; construction follows it and the
     // destructor runs it backwards, the engine last.
@@ -164,9 +212,6 @@ public:
     std::vector<Retired> retired;
 
 private:
-    // The oscilloscope, spectrum and meter taps of a block's final output.
-    void feedDisplays(const float* left, const float* right, int32_t frames);
-
     // Bodies of the page's calls.
     void setParamFromPage(const std::string& id, double value);
     void gestureFromPage(const std::string& id, bool begin);
@@ -175,6 +220,15 @@ private:
     void scaleEditor(double scale, double width, double height);
     void openManual();
     void revealMediaFolder(const std::string& folder);
+    // The completions of the preset panels; "" is a cancelled panel.
+    void onExportPathChosen(int32_t id, const std::string& text, const std::string& path);
+    void onPresetFileChosen(int32_t id, const std::string& path);
+    // The media library: the listings' answer texts, the completion of an
+    // import panel ("" is a cancelled panel) and its error answer.
+    std::string wavetableListing() const;
+    std::string sampleListing() const;
+    void onImportFileChosen(int32_t id, bool sample, const std::string& path);
+    void replyError(int32_t id, const std::string& message);
 };
 
 }  // namespace corvalune

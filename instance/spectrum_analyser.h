@@ -28,6 +28,13 @@ struct SpectrumAnalyser {
             w[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kSize));
         return w;
     }
+
+    // Brings `bands` up to date from the newest 2048 samples of `ring`: a band
+    // rises at once and sinks by at most `fall` dB per call. A rate that is not
+    // a positive number places no band, and the levels stay as they are.
+    void analyse(float sampleRate, float fall);
+    // Unscaled forward transform of re/im in place.
+    void fft();
 };
 
 }  // namespace corvalune

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing), makes a
+# Installs the Debian packages the build and tests need (only those missing), makes a
 # comma-decimal locale for the number-format tests, and configures and builds.
 # Usage: scripts/setup.sh BUILD_DIR
 set -euo pipefail
@@ -7,7 +7,12 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev locales)
+          nlohmann-json3-dev locales
+          # the application shell
+          libgtk-3-dev libwebkit2gtk-4.1-dev librtaudio-dev librtmidi-dev
+          libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+          # a display and a sound server for the shell's tests on machines without either
+          xvfb xauth jackd2 nodejs)
 
 missing=()
 for p in "${packages[@]}"; do

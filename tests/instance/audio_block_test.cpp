@@ -32,7 +32,9 @@ Midi midi(int offset, int status, int d1, int d2 = 0) {
 // Controller 1 (mod wheel) on channel 1: an event whose effect can be read back.
 Midi wheel(int offset, int value) { return midi(offset, 0xB0, 1, value); }
 
-constexpr int kTooFar = 1000;  // a control countdown no test block reaches
+// A full control interval: a block of at most this many frames renders each
+// stretch between events as one sub-block, with no tick inside it.
+constexpr int kInterval = 16;
 
 struct AudioBlock : ::testing::Test {
     TestHost host;
@@ -53,9 +55,9 @@ struct AudioBlock : ::testing::Test {
     // asks for is rendered as one sub-block, and the engine is left holding the
     // start of the last one.
     int lastStretchStart(std::vector<Midi> events, int frames) {
-        synth.controlCountdown = kTooFar;
+        synth.controlCountdown = kInterval;
         run(std::move(events), frames);
-        EXPECT_EQ(synth.controlCountdown, kTooFar - frames) << "rendered exactly the block";
+        EXPECT_EQ(synth.controlCountdown, kInterval - frames) << "rendered exactly the block";
         return synth.noteOutOffset;
     }
 
@@ -77,12 +79,12 @@ TEST_F(AudioBlock, EventsTakeEffectInOffsetOrderAfterRenderingUpToThem) {
         int frames;
         int lastStart;
     } cases[] = {
-        {{}, 64, 0},                                     // no events: one stretch
-        {{wheel(0, 1), wheel(0, 2)}, 64, 0},             // events at the start: one stretch
-        {{wheel(10, 1), wheel(5, 2), wheel(10, 3)}, 64, 10},  // 0-5, 5-10, 10-64
+        {{}, 16, 0},                                     // no events: one stretch
+        {{wheel(0, 1), wheel(0, 2)}, 16, 0},             // events at the start: one stretch
+        {{wheel(10, 1), wheel(5, 2), wheel(10, 3)}, 16, 10},  // 0-5, 5-10, 10-16
         {{wheel(10, 1), wheel(5, 2), wheel(10, 3)}, 10, 5},   // 0-5, 5-10 and nothing after
-        {{wheel(-5, 1)}, 64, 0},                         // before the block: at its start
-        {{wheel(74, 1)}, 64, 0},                         // beyond it: after the whole block
+        {{wheel(-5, 1)}, 16, 0},                         // before the block: at its start
+        {{wheel(26, 1)}, 16, 0},                         // beyond it: after the whole block
     };
     for (const auto& c : cases) EXPECT_EQ(lastStretchStart(c.events, c.frames), c.lastStart) << c.frames;
 }
@@ -117,33 +119,33 @@ TEST_F(AudioBlock, TheChannelFilterSkipsOtherChannelsEntirely) {
         bool applied;  // the wheel moved, or the key was played
         bool passed;
     } cases[] = {
-        {0, wheel(30, 64), true, true},
-        {3, wheel(30, 64), false, false},
-        {3, midi(30, 0xB2, 1, 64), true, true},
-        {16, midi(30, 0xBF, 1, 64), true, true},
-        {16, midi(30, 0xBE, 1, 64), false, false},
-        {3, midi(30, 0xF8, 0), false, true},  // system messages have no channel
-        {3, midi(30, 0x90, 60, 100), false, false},
-        {3, midi(30, 0x92, 60, 100), true, false},
+        {0, wheel(10, 64), true, true},
+        {3, wheel(10, 64), false, false},
+        {3, midi(10, 0xB2, 1, 64), true, true},
+        {16, midi(10, 0xBF, 1, 64), true, true},
+        {16, midi(10, 0xBE, 1, 64), false, false},
+        {3, midi(10, 0xF8, 0), false, true},  // system messages have no channel
+        {3, midi(10, 0x90, 60, 100), false, false},
+        {3, midi(10, 0x92, 60, 100), true, false},
     };
     for (const auto& c : cases) {
         auto fresh = std::make_unique<Instance>(host);
         instance.swap(fresh);
         Synth& engine = instance->synth;
         instance->midiChannel = c.channel;
-        engine.controlCountdown = kTooFar;
-        const std::vector<Ev> got = run({c.event}, 64);
+        engine.controlCountdown = kInterval;
+        const std::vector<Ev> got = run({c.event}, 16);
         const bool key = (c.event.status & 0xF0) == 0x90;
         const bool applied = key ? sounding(60) : engine.modWheel > 0;
         EXPECT_EQ(applied, c.applied) << c.channel << " " << int(c.event.status);
         // A skipped event does not split the block either (a played key
         // restarts the control grid, so only the others show the split).
         if (!(key && c.applied)) {
-            EXPECT_EQ(engine.noteOutOffset, c.passed ? 30 : 0) << int(c.event.status);
+            EXPECT_EQ(engine.noteOutOffset, c.passed ? 10 : 0) << int(c.event.status);
         }
         std::vector<Ev> expected;
-        if (c.passed) expected.push_back({30, c.event.status, c.event.data1, c.event.data2});
-        if (key && c.applied) expected.push_back({30, 0x90, 60, 100});  // played notes leave on channel 1
+        if (c.passed) expected.push_back({10, c.event.status, c.event.data1, c.event.data2});
+        if (key && c.applied) expected.push_back({10, 0x90, 60, 100});  // played notes leave on channel 1
         EXPECT_EQ(got, expected) << c.channel << " " << int(c.event.status);
         instance.swap(fresh);
     }

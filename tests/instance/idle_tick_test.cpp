@@ -69,9 +69,11 @@ struct IdleTick : ::testing::Test {
 TEST_F(IdleTick, FirstLiveTickSendsParamsNotesAndPreset) {
     goLive();
     const std::vector<std::string> lines = tick();
-    ASSERT_EQ(names(lines), (std::vector<std::string>{"params", "notes", "preset"}));
+    ASSERT_EQ(names(lines), (std::vector<std::string>{"params", "notes", "preset", "meter"}));
     EXPECT_EQ(lines[1], "__corvEvent('notes',[])");
     EXPECT_EQ(lines[2], "__corvEvent('preset',\"\")");
+    // The meter's one silent report; the scope has no frames to show.
+    EXPECT_EQ(lines[3], "__corvEvent('meter',{\"peak\":[-1200,-1200],\"rms\":[-1200,-1200]})");
 
     // Every parameter whose position is not 0, with its position.
     const nlohmann::json params = parseEvent(lines[0]).payload;

@@ -133,21 +133,6 @@ TEST_F(PageProtocol, NamesNoCallHasAreAnsweredNull) {
     EXPECT_EQ(ask("setLite", R"({"on":true})"), "__corvReply(1,true)");
 }
 
-// Interim: presets and settings, the media library and modulation targets and
-// macros are not built yet; until they are, their calls answer as unknown
-// names do, and change nothing.
-TEST_F(PageProtocol, InterimCallsOfLaterWorkAnswerNull) {
-    const char* interim[] = {"listPresets",  "savePreset",      "exportPreset",   "importPreset",  "deletePreset",
-                             "loadSettings", "saveSettings",    "listWavetables", "listSamples",   "setOscTable",
-                             "setOscSample", "importWavetable", "importSample",   "setModTargets", "setMacros"};
-    for (const char* name : interim) {
-        EXPECT_EQ(ask(name, R"([0,"x"])"), "__corvReply(1,null)") << name;
-        EXPECT_TRUE(host.midi.empty()) << name;
-    }
-    EXPECT_TRUE(platformDouble().panels.empty());
-    EXPECT_EQ(instance->macrosJson, "{}");
-}
-
 TEST_F(PageProtocol, SetParamMapsTheNormalisedPositionToAPlainValue) {
     const struct {
         const char* args;

@@ -66,10 +66,13 @@ TEST(StateSnapshot, AFreshInstanceReportsItsStartingState) {
     }
     EXPECT_EQ(instance->lastPresetName, "");
 
-    // All of it is known to the page now: the first tick sends only the notes.
+    // All of it is known to the page now: the first tick sends only the notes
+    // and the meter's one silent report.
     host.clearRecords();
     instance->idle();
-    EXPECT_EQ(host.lines, std::vector<std::string>{"__corvEvent('notes',[])"});
+    EXPECT_EQ(host.lines, (std::vector<std::string>{
+                              "__corvEvent('notes',[])",
+                              "__corvEvent('meter',{\"peak\":[-1200,-1200],\"rms\":[-1200,-1200]})"}));
 }
 
 TEST(StateSnapshot, ReportsTheLiveStateAndRecordsItAsSent) {

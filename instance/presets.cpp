@@ -1,0 +1,185 @@
+#include "instance/presets.h"
+
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+
+#include "instance/data_files.h"
+#include "instance/instance.h"
+#include "instance/json_text.h"
+#include "instance/platform.h"
+
+namespace corvalune {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTrue = "true";
+constexpr const char* kFalse = "false";
+constexpr const char* kNull = "null";
+constexpr const char* kFormat = "corvalune-preset";
+constexpr const char* kOptionalMembers[] = {"tables", "samples", "mods", "macros"};
+
+// A string member, or `fallback` when it is missing or of another type.
+std::string textMember(const nlohmann::json& object, const char* key, const std::string& fallback) {
+    if (!object.is_object()) return fallback;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+// A cleaned name becomes one element of a path below "Presets". Cleaning takes
+// the separators out; "." and ".." would still climb or stay put, and a NUL
+// would cut the path short where the system reads it.
+bool usableName(const std::string& name) {
+    return name != "." && name != ".." && name.find('\0') == std::string::npos &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
+void walkFolder(const fs::path& folder, bool intoPacks, std::vector<fs::path>& files) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (isPresetFile(path)) {
+            files.push_back(path);
+        } else if (intoPacks) {
+            std::error_code kind;
+            if (it->is_directory(kind)) walkFolder(path, false, files);
+        }
+    }
+}
+
+// A pack exists only while it holds something.
+void removeEmptyPack(const fs::path& presets, const fs::path& folder) {
+    if (folder == presets) return;
+    std::error_code ec;
+    if (fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
+}
+
+}  // namespace
+
+bool isPresetFile(const fs::path& path) { return path.extension() == ".corvalune"; }
+
+std::string sanitizeName(const std::string& name) {
+    static constexpr std::string_view kRemoved = "\"#@,;:<>*^|?\\/";
+    std::string clean;
+    for (const char c : name)
+        if (kRemoved.find(c) == std::string_view::npos) clean += c;
+    while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+    clean.erase(0, std::min(clean.find_first_not_of(' '), clean.size()));
+    return clean;
+}
+
+std::vector<fs::path> listPresetFiles(const fs::path& presets) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(fs::status(presets, ec))) return files;
+    walkFolder(presets, true, files);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+fs::path findPresetFile(const fs::path& presets, const std::string& name) {
+    for (const fs::path& path : listPresetFiles(presets))
+        if (path.stem() == name) return path;
+    return {};
+}
+
+std::string presetListJson(const std::string& presetsFolder) {
+    const fs::path presets(presetsFolder);
+    nlohmann::json list = nlohmann::json::array();
+    for (const fs::path& path : listPresetFiles(presets)) {
+        const nlohmann::json file = parseJson(readTextFile(path.string()));
+        // Unreadable, unparsable or foreign files are simply not presets.
+        if (textMember(file, "format", "") != kFormat || !file.contains("values")) continue;
+
+        nlohmann::json entry = nlohmann::json::object();
+        entry["name"] = textMember(file, "name", path.stem().string());
+        entry["pack"] = path.parent_path() == presets ? std::string() : path.parent_path().filename().string();
+        for (const char* key : {"author", "category", "description"}) entry[key] = textMember(file, key, "");
+        entry["values"] = file["values"];
+        for (const char* key : kOptionalMembers)
+            if (file.contains(key)) entry[key] = file[key];
+        list.push_back(std::move(entry));
+    }
+    return dumpJson(list);
+}
+
+bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& preset) {
+    const std::string name = sanitizeName(textMember(preset, "name", ""));
+    if (name.empty() || !preset.contains("values")) return false;
+    const std::string pack = sanitizeName(textMember(preset, "pack", ""));
+    if (!usableName(name) || (!pack.empty() && !usableName(pack))) return false;
+
+    nlohmann::json document = {{"format", kFormat}, {"version", 1}, {"name", name}, {"pack", pack}};
+    for (const char* key : {"author", "category", "description"}) document[key] = textMember(preset, key, "");
+    document["values"] = preset["values"];
+    for (const char* key : kOptionalMembers)
+        if (preset.contains(key)) document[key] = preset[key];
+
+    const fs::path presets(presetsFolder);
+    const fs::path folder = pack.empty() ? presets : presets / pack;
+    // Looked up before writing: the name is unique across the tree, so the
+    // file it had elsewhere goes once the new one stands.
+    const fs::path old = findPresetFile(presets, name);
+
+    std::error_code ec;
+    fs::create_directories(folder, ec);  // a failure shows as the failed write
+    const fs::path file = folder / (name + ".corvalune");
+    if (!writeFileReplacing(file.string(), dumpJson(document, 2))) return false;
+
+    if (!old.empty() && old != file) {
+        // Another spelling of a path can be the very file just written: a pack
+        // named in other letter case on a case-insensitive volume, or a linked
+        // pack folder. Removing it then would lose the preset.
+        const bool same = fs::equivalent(old, file, ec);
+        if (ec || same) return true;
+        fs::remove(old, ec);
+        removeEmptyPack(presets, old.parent_path());
+    }
+    return true;
+}
+
+bool deletePresetFile(const std::string& presetsFolder, const std::string& name) {
+    const std::string clean = sanitizeName(name);
+    if (clean.empty() || !usableName(clean)) return false;
+    const fs::path presets(presetsFolder);
+    const fs::path path = findPresetFile(presets, clean);
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (!fs::remove(path, ec) || ec) return false;
+    removeEmptyPack(presets, path.parent_path());
+    return true;
+}
+
+std::string Instance::presetsFolder() const { return host.dataFolder() + "/Presets"; }
+
+void Instance::exportPresetFile(int32_t id, const std::string& fileName, const std::string& text) {
+    const size_t dot = fileName.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string("corvalune") : fileName.substr(dot + 1);
+    const char* message = extension == "corvalunepack" ? "Export the pack" : "Export the preset";
+    // The panel may finish after the instance is gone: the flag copy says so.
+    platform::chooseSaveFile(message, fileName, extension, [this, id, text, living = alive](std::string path) {
+        if (*living) onExportPathChosen(id, text, path);
+    });
+}
+
+void Instance::importPresetFile(int32_t id) {
+    platform::chooseFile("Import a preset or a pack", {"corvalune", "corvalunepack", "json"},
+                         [this, id, living = alive](std::string path) {
+                             if (*living) onPresetFileChosen(id, path);
+                         });
+}
+
+void Instance::onExportPathChosen(int32_t id, const std::string& text, const std::string& path) {
+    if (path.empty()) return reply(id, kFalse);
+    reply(id, writeFileReplacing(path, text) ? kTrue : kFalse);
+}
+
+void Instance::onPresetFileChosen(int32_t id, const std::string& path) {
+    if (path.empty()) return reply(id, kNull);
+    // The page tells a preset from a pack itself; bytes that are not UTF-8 come
+    // out replaced, so the answer is always a valid JSON string.
+    reply(id, dumpJson(nlohmann::json(readTextFile(path))));
+}
+
+}  // namespace corvalune

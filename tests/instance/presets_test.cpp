@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instance/data_files.h"
+#include "instance/instance.h"
+#include "instance/json_text.h"
+#include "instance/presets.h"
+#include "tests/instance/platform_double.h"
+#include "tests/instance/temp_folder.h"
+#include "tests/instance/test_host.h"
+
+using namespace corvalune;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& path) { return readTextFile(path.string()); }
+
+struct Presets : ::testing::Test {
+    Presets() { platformDouble().reset(); }
+
+    TempFolder temp;
+    TestHost host{temp.path};
+    std::unique_ptr<Instance> instance = std::make_unique<Instance>(host);
+    fs::path data{temp.path};
+    fs::path presets = data / "Presets";
+
+    // Posts one call as the page does; gives back every line the page got.
+    std::vector<std::string> post(const std::string& name, const json& args, int id = 1) {
+        host.clearRecords();
+        EXPECT_TRUE(instance->message(dumpJson({{"msg", "CORV"}, {"id", id}, {"name", name}, {"args", args}})));
+        return host.lines;
+    }
+    // The answer's JSON text of one call answered at once.
+    std::string ask(const std::string& name, const json& args = json::array()) {
+        const std::vector<std::string> lines = post(name, args);
+        const std::string head = "__corvReply(1,";
+        if (lines.size() != 1 || !lines[0].starts_with(head) || !lines[0].ends_with(")")) return "<no answer>";
+        return lines[0].substr(head.size(), lines[0].size() - head.size() - 1);
+    }
+    std::string save(const json& preset) { return ask("savePreset", json::array({preset})); }
+    json list() { return parseJson(ask("listPresets")); }
+
+    // Every regular file below the data folder, relative to it, sorted.
+    std::vector<std::string> filesOnDisk() {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(data))
+            if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), data).string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+TEST(PresetNames, SanitizeRemovesTheFourteenCharactersThenOuterSpaces) {
+    const struct {
+        const char* raw;
+        const char* clean;
+    } cases[] = {
+        {" My:Pad? ", "MyPad"},
+        {"a\"#@,;:<>*^|?\\/b", "ab"},
+        {"  Soft  Keys  ", "Soft  Keys"},
+        {" \tTab ", "\tTab"},  // only U+0020 is trimmed
+        {" : ? ", ""},
+        {"../../up", "....up"},
+        {"Grün Pad", "Grün Pad"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sanitizeName(c.raw), c.clean) << c.raw;
+}
+
+TEST_F(Presets, SavedPresetsAreListedInPathOrderWithTheirFields) {
+    EXPECT_EQ(save({{"name", "C"}, {"values", {{"osc1On", 1}}}}), "true");
+    EXPECT_EQ(save({{"name", "P1"}, {"pack", "Bass"}, {"author", 7}, {"values", json::array()}}), "true");
+    const json full = {{"name", "A"},
+                       {"author", "Me"},
+                       {"category", "Pad"},
+                       {"description", "Grün"},
+                       {"values", {{"osc1Level", 0.5}}},
+                       {"tables", {"Saw.wav", ""}},
+                       {"samples", {{"osc1", "Factory/Kick.wav"}}},
+                       {"mods", {{"lfo1", "osc1Pitch"}}},
+                       {"macros", json::object()},
+                       {"format", "other"},
+                       {"version", 9},
+                       {"extra", true}};
+    EXPECT_EQ(save(full), "true");
+
+    // The file: fixed envelope, members in key order, indented by 2, no
+    // trailing line break, non-ASCII as it is; unknown members are not kept.
+    EXPECT_EQ(readText(presets / "A.corvalune"),
+              "{\n"
+              "  \"author\": \"Me\",\n"
+              "  \"category\": \"Pad\",\n"
+              "  \"description\": \"Grün\",\n"
+              "  \"format\": \"corvalune-preset\",\n"
+              "  \"macros\": {},\n"
+              "  \"mods\": {\n"
+              "    \"lfo1\": \"osc1Pitch\"\n"
+              "  },\n"
+              "  \"name\": \"A\",\n"
+              "  \"pack\": \"\",\n"
+              "  \"samples\": {\n"
+              "    \"osc1\": \"Factory/Kick.wav\"\n"
+              "  },\n"
+              "  \"tables\": [\n"
+              "    \"Saw.wav\",\n"
+              "    \"\"\n"
+              "  ],\n"
+              "  \"values\": {\n"
+              "    \"osc1Level\": 0.5\n"
+              "  },\n"
+              "  \"version\": 1\n"
+              "}");
+
+    // A before the pack Bass before C; optional members only where saved.
+    EXPECT_EQ(ask("listPresets"),
+              R"([{"author":"Me","category":"Pad","description":"Grün","macros":{},"mods":{"lfo1":"osc1Pitch"},)"
+              R"("name":"A","pack":"","samples":{"osc1":"Factory/Kick.wav"},"tables":["Saw.wav",""],)"
+              R"("values":{"osc1Level":0.5}},)"
+              R"({"author":"","category":"","description":"","name":"P1","pack":"Bass","values":[]},)"
+              R"({"author":"","category":"","description":"","name":"C","pack":"","values":{"osc1On":1}}])");
+    // Written through a temporary file that is gone again.
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/A.corvalune", "Presets/Bass/P1.corvalune",
+                                                        "Presets/C.corvalune"}));
+}
+
+TEST_F(Presets, SaveCleansTheNameAndRefusesWhatIsNotAPreset) {
+    EXPECT_EQ(save({{"name", " My:Pad? "}, {"values", json::object()}}), "true");
+    EXPECT_EQ(parseJson(readText(presets / "MyPad.corvalune"))["name"], "MyPad");
+    // A pack that cleans to nothing is no pack.
+    EXPECT_EQ(save({{"name", "Top"}, {"pack", " :/ "}, {"values", 0}}), "true");
+    EXPECT_TRUE(fs::is_regular_file(presets / "Top.corvalune"));
+
+    const json refused[] = {
+        {{"name", " :?* "}, {"values", json::object()}},
+        {{"name", ""}, {"values", json::object()}},
+        {{"name", 5}, {"values", json::object()}},
+        {{"values", json::object()}},
+        {{"name", "NoValues"}},
+        json::array({"name", "values"}),
+        "Pad",
+        nullptr,
+    };
+    for (const json& preset : refused) EXPECT_EQ(save(preset), "false") << preset;
+    EXPECT_EQ(ask("savePreset"), "false");
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/MyPad.corvalune", "Presets/Top.corvalune"}));
+}
+
+TEST_F(Presets, NamesNeverLeaveThePresetsFolder) {
+    writeText(data / "Outside.corvalune", "keep");
+    writeText(data / "Settings.json", "{}");
+    const json refused[] = {
+        {{"name", ".."}, {"values", 1}},
+        {{"name", "."}, {"values", 1}},
+        {{"name", " .. "}, {"values", 1}},
+        {{"name", std::string("a\0b", 3)}, {"values", 1}},
+        {{"name", "Escape"}, {"pack", ".."}, {"values", 1}},
+        {{"name", "Escape"}, {"pack", "."}, {"values", 1}},
+        {{"name", "Escape"}, {"pack", "/../"}, {"values", 1}},
+        {{"name", "Escape"}, {"pack", std::string("Bass\0/..", 8)}, {"values", 1}},
+    };
+    for (const json& preset : refused) EXPECT_EQ(save(preset), "false") << preset.dump();
+    for (const char* name : {"..", ".", "../Outside", "../Settings", "Outside"})
+        EXPECT_EQ(ask("deletePreset", {name}), "false") << name;
+
+    // Separators are cleaned out, so what is left is one plain name below
+    // "Presets", never a way up.
+    EXPECT_EQ(save({{"name", "../../Up"}, {"pack", "../Side"}, {"values", 1}}), "true");
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Outside.corvalune", "Presets/..Side/....Up.corvalune",
+                                                        "Settings.json"}));
+    EXPECT_EQ(readText(data / "Outside.corvalune"), "keep");
+}
+
+TEST_F(Presets, SavingANameFromAnotherPackMovesItAndEmptyPacksGo) {
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 1}}), "true");
+    EXPECT_EQ(save({{"name", "Other"}, {"pack", "Keys"}, {"values", 1}}), "true");
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Bass"}, {"values", 2}}), "true");
+    EXPECT_EQ(filesOnDisk(),
+              (std::vector<std::string>{"Presets/Bass/Pad.corvalune", "Presets/Keys/Other.corvalune"}));
+    EXPECT_EQ(parseJson(readText(presets / "Bass/Pad.corvalune"))["values"], 2);
+
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 3}}), "true");
+    EXPECT_FALSE(fs::exists(presets / "Bass"));
+    // A pack that still holds a preset stays.
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Keys"}, {"values", 4}}), "true");
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 5}}), "true");
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/Keys/Other.corvalune", "Presets/Pad.corvalune"}));
+    // Saved again in place: replaced, nothing else touched.
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 6}}), "true");
+    EXPECT_EQ(parseJson(readText(presets / "Pad.corvalune"))["values"], 6);
+}
+
+TEST_F(Presets, AFailedSaveKeepsThePreviousFile) {
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 1}}), "true");
+    const std::string before = readText(presets / "Pad.corvalune");
+    // A file where the pack folder should go: nothing can be written there.
+    writeText(presets / "Bass", "not a folder");
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Bass"}, {"values", 2}}), "false");
+    EXPECT_EQ(readText(presets / "Pad.corvalune"), before);
+    // The file itself cannot be replaced: the old text stays whole.
+    fs::create_directories(presets / ".Pad.corvalune.tmp" / "busy");
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 2}}), "false");
+    EXPECT_EQ(readText(presets / "Pad.corvalune"), before);
+}
+
+TEST_F(Presets, SameNameInTwoPacksOnlyTheFirstInPathOrderIsTouched) {
+    writeText(presets / "A/Pad.corvalune", R"({"format":"corvalune-preset","values":1})");
+    writeText(presets / "B/Pad.corvalune", R"({"format":"corvalune-preset","values":2})");
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "B"}, {"values", 3}}), "true");
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/B/Pad.corvalune"}));
+
+    writeText(presets / "A/Pad.corvalune", R"({"format":"corvalune-preset","values":1})");
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "C"}, {"values", 4}}), "true");
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/B/Pad.corvalune", "Presets/C/Pad.corvalune"}));
+
+    EXPECT_EQ(ask("deletePreset", {" Pad "}), "true");
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/C/Pad.corvalune"}));
+    EXPECT_EQ(ask("deletePreset", {"Pad"}), "true");
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(presets / "C"));
+    EXPECT_EQ(ask("deletePreset", {"Pad"}), "false");
+    EXPECT_EQ(ask("deletePreset", {5}), "false");
+    EXPECT_EQ(ask("deletePreset"), "false");
+}
+
+TEST_F(Presets, AnotherPathToTheFileJustWrittenIsNotRemoved) {
+    // A linked pack folder (or a pack named in other letter case on a volume
+    // that ignores case) reaches the same file under another path.
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Bass"}, {"values", 1}}), "true");
+    fs::create_directory_symlink("Bass", presets / "Zed");
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Zed"}, {"values", 2}}), "true");
+    EXPECT_EQ(parseJson(readText(presets / "Bass/Pad.corvalune"))["values"], 2);
+}
+
+TEST_F(Presets, ListingSkipsWhatIsNotAReadablePreset) {
+    EXPECT_EQ(ask("listPresets"), "[]");  // no "Presets" folder yet
+    const std::string good = R"({"format":"corvalune-preset","values":{}})";
+    writeText(presets / "Bad.corvalune", "{\"format\":\"corvalune-preset\",\"values\":");
+    writeText(presets / "Array.corvalune", "[1,2]");
+    writeText(presets / "NoValues.corvalune", R"({"format":"corvalune-preset"})");
+    writeText(presets / "NumberFormat.corvalune", R"({"format":5,"values":{}})");
+    writeText(presets / "Deep.corvalune", R"({"format":"corvalune-preset","values":)" + std::string(100, '[') +
+                                              std::string(100, ']') + "}");
+    writeText(presets / "Text.txt", good);
+    writeText(presets / "Upper.CORVALUNE", good);
+    writeText(presets / "Pack/Sub/TooDeep.corvalune", good);
+    fs::create_directories(presets / "Folder.corvalune");
+    fs::create_symlink("Missing.corvalune", presets / "Dangling.corvalune");
+    // Listed: without "name" under the file name, with a name of another type
+    // likewise, and "pack" as the folder is named on disk.
+    writeText(presets / "Pack/Nameless.corvalune", good);
+    writeText(presets / "Named.corvalune",
+              R"({"format":"corvalune-preset","name":3,"author":["x"],"version":"any","values":null})");
+    EXPECT_EQ(ask("listPresets"),
+              R"([{"author":"","category":"","description":"","name":"Named","pack":"","values":null},)"
+              R"({"author":"","category":"","description":"","name":"Nameless","pack":"Pack","values":{}}])");
+
+    // "Presets" that is a file lists nothing.
+    fs::remove_all(presets);
+    writeText(presets, good);
+    EXPECT_EQ(ask("listPresets"), "[]");
+}
+
+TEST_F(Presets, ExportAnswersFromTheSavePanelWithTheCallNumber) {
+    const struct {
+        const char* fileName;
+        const char* message;
+        const char* extension;
+    } cases[] = {
+        {"Warm.corvalunepack", "Export the pack", "corvalunepack"},
+        {"Warm", "Export the preset", "corvalune"},
+        {"Warm.json", "Export the preset", "json"},
+        {"My.Warm.corvalune", "Export the preset", "corvalune"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(post("exportPreset", {c.fileName, "x"}).empty()) << c.fileName;
+        ASSERT_EQ(platformDouble().panels.size(), 1u);
+        const PlatformDouble::Panel& panel = platformDouble().panels[0];
+        EXPECT_TRUE(panel.save);
+        EXPECT_EQ(panel.message, c.message);
+        EXPECT_EQ(panel.defaultName, c.fileName);
+        EXPECT_EQ(panel.extensions, std::vector<std::string>{c.extension});
+        platformDouble().reset();
+    }
+
+    // Two panels open at once; each answers its own call.
+    const std::string text = "{\n  \"name\": \"Grün\"\n}\n";
+    writeText(data / "Warm.corvalune", "old");
+    post("exportPreset", {"Warm.corvalune", text}, 42);
+    post("exportPreset", {"Cold.corvalune", "y"}, -7);
+    post("exportPreset", {"Lost.corvalune", "z"}, 8);
+    host.clearRecords();
+    ASSERT_TRUE(platformDouble().finishPanel((data / "Warm.corvalune").string()));
+    ASSERT_TRUE(platformDouble().finishPanel(""));
+    ASSERT_TRUE(platformDouble().finishPanel((data / "missing/Lost.corvalune").string()));
+    EXPECT_EQ(host.lines,
+              (std::vector<std::string>{"__corvReply(42,true)", "__corvReply(-7,false)", "__corvReply(8,false)"}));
+    EXPECT_EQ(readText(data / "Warm.corvalune"), text);
+    EXPECT_FALSE(fs::exists(data / "missing"));
+}
+
+TEST_F(Presets, ImportAnswersWithTheFileTextAsAString) {
+    EXPECT_TRUE(post("importPreset", json::array()).empty());
+    ASSERT_EQ(platformDouble().panels.size(), 1u);
+    EXPECT_FALSE(platformDouble().panels[0].save);
+    EXPECT_EQ(platformDouble().panels[0].message, "Import a preset or a pack");
+    EXPECT_EQ(platformDouble().panels[0].extensions,
+              (std::vector<std::string>{"corvalune", "corvalunepack", "json"}));
+    host.clearRecords();
+    platformDouble().finishPanel("");
+    EXPECT_EQ(host.lines, std::vector<std::string>{"__corvReply(1,null)"});
+
+    const std::string text = "{\"name\":\"Grün\",\n\t\"x\":\"\\\"\"}";
+    writeText(data / "In.corvalunepack", text);
+    writeText(data / "Bytes.corvalune", "a\xff" "b");
+    for (int id : {11, 12, 13, 14}) post("importPreset", json::array(), id);
+    host.clearRecords();
+    platformDouble().finishPanel((data / "In.corvalunepack").string());
+    platformDouble().finishPanel("");
+    platformDouble().finishPanel((data / "Gone.corvalune").string());
+    platformDouble().finishPanel((data / "Bytes.corvalune").string());
+    ASSERT_EQ(host.lines.size(), 4u);
+    EXPECT_EQ(host.lines[0], "__corvReply(11," + dumpJson(text) + ")");
+    EXPECT_EQ(parseJson(host.lines[0].substr(15, host.lines[0].size() - 16)), text);
+    EXPECT_EQ(host.lines[1], "__corvReply(12,null)");
+    EXPECT_EQ(host.lines[2], "__corvReply(13,\"\")");  // unreadable: empty text
+    // Bytes that are not UTF-8 still make a valid JSON string.
+    EXPECT_EQ(host.lines[3], "__corvReply(14,\"a\xef\xbf\xbd" "b\")");
+}
+
+TEST_F(Presets, PanelsFinishingLateAnswerNothing) {
+    writeText(data / "In.corvalune", "x");
+    post("exportPreset", {"Late.corvalune", "x"}, 3);
+    post("importPreset", json::array(), 4);
+    instance.reset();
+    ASSERT_TRUE(platformDouble().finishPanel((data / "Late.corvalune").string()));
+    ASSERT_TRUE(platformDouble().finishPanel((data / "In.corvalune").string()));
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_FALSE(fs::exists(data / "Late.corvalune"));
+}
+
+TEST_F(Presets, SettingsAreStoredUnchangedAndOnlyAnObjectIsLoaded) {
+    EXPECT_EQ(ask("loadSettings"), "null");
+    const json object = {{"zoom", 1.25}, {"theme", "dark"}, {"recent", {"A", "Grün"}}, {"empty", json::object()}};
+    const json values[] = {object, json::array({1, "x"}), nullptr, 3.5, "text", json::object()};
+    for (const json& value : values) {
+        EXPECT_EQ(ask("saveSettings", json::array({value})), "true") << value;
+        EXPECT_EQ(readText(data / "Settings.json"), dumpJson(value, 2));
+        EXPECT_EQ(parseJson(ask("loadSettings")), value.is_object() ? value : json()) << value;
+    }
+    // A missing argument stores null.
+    EXPECT_EQ(ask("saveSettings"), "true");
+    EXPECT_EQ(readText(data / "Settings.json"), "null");
+    // The data folder is made again when it is gone.
+    fs::remove_all(data);
+    EXPECT_EQ(ask("saveSettings", json::array({object})), "true");
+    EXPECT_EQ(ask("loadSettings"), dumpJson(object));
+
+    writeText(data / "Settings.json", "{\"zoom\":");
+    EXPECT_EQ(ask("loadSettings"), "null");
+    writeText(data / "Settings.json", std::string(100, '{'));
+    EXPECT_EQ(ask("loadSettings"), "null");
+    // Cannot be written: answered "false", what stood there stays.
+    fs::remove(data / "Settings.json");
+    fs::create_directories(data / "Settings.json" / "busy");
+    EXPECT_EQ(ask("saveSettings", json::array({object})), "false");
+    EXPECT_TRUE(fs::is_directory(data / "Settings.json" / "busy"));
+}
+
+TEST(DataFiles, ReadersGiveTheWholeFileOrNothing) {
+    TempFolder temp;
+    const fs::path file = fs::path(temp.path) / "bytes";
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    writeText(file, bytes);
+    EXPECT_EQ(readTextFile(file.string()), bytes);
+    const std::vector<uint8_t> read = readFileBytes(file.string());
+    EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+    for (const fs::path& unreadable : {fs::path(temp.path) / "missing", fs::path(temp.path)}) {
+        EXPECT_EQ(readTextFile(unreadable.string()), "");
+        EXPECT_TRUE(readFileBytes(unreadable.string()).empty());
+    }
+}
+
+}  // namespace
