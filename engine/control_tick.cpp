@@ -265,7 +265,11 @@ void Synth::updateControl() {
     for (int i = 0; i < activeSlotCount; ++i) {
         // The FM, phase-distortion and Resonator set-up of the slot run here
         // with their sources.
-        if (slotIsFm[i]) anyFm = 1;
+        if (slotIsFm[i]) {
+            setupFmSource(i);
+            anyFm = 1;
+        }
+        if (slotIsPd[i]) setupPd(i);
         if (slotIsResonator[i]) anyResonator = 1;
     }
     setupSlotRatios();
@@ -400,6 +404,7 @@ void Synth::updateControl() {
                                vibratoOctaves + driftOctaves);
         v.sweep *= sweepFactor;
         setupVoicePitch(v, frequency);
+        if (anyFm) tuneFm(v);
         // The FM voice tuning and the Resonator voice update run here with their sources.
 
         // 18.9 Per slot: the source's two filters, then an Air slot's coefficients.

@@ -1,10 +1,56 @@
 #pragma once
 
+#include <cstdint>
+
+#include "engine/fm_algorithms.h"
+
 namespace corvalune {
 
-// Operator states of the six-operator FM source in one voice.
-struct FmVoice {
-    float phase[6] = {};
+// The FM set-up of one source, rebuilt at every control tick and shared by all
+// voices.
+struct FmSettings {
+    int32_t algorithm = 0;  // index into fmAlgorithms
+    uint8_t fixed = 0;      // operator factors are frequencies in Hz
+    uint8_t ownCarrierEnv = 0;
+    // Frequency multiple of the voice, or in Fixed mode a frequency in Hz.
+    float factor[kFmOperatorCount] = {};
+    // Output scale before key and velocity scaling: a modulator's index, a
+    // carrier's normalised mix level.
+    float level[kFmOperatorCount] = {};
+    // Octaves above middle C scale the gain by 2^-keyScale each.
+    float keyScale[kFmOperatorCount] = {};
+    float velocitySens[kFmOperatorCount] = {};
+    float feedback = 0;
+    float modAttackStep = 0;
+    float modDecayCoef = 0;
+    float modSustain = 0;
+    float carAttackStep = 0;
+    float carDecayCoef = 0;
+    float releaseCoef = 0;
 };
+
+// The six operators of one FM source in one voice.
+struct FmVoice {
+    float phase[kFmOperatorCount] = {};  // cycles, 0..1
+    float env[kFmOperatorCount] = {};    // operator envelope level
+    float step[kFmOperatorCount] = {};   // phase increment, at most 0.45
+    float gain[kFmOperatorCount] = {};   // output scale in this voice
+    int32_t stage[kFmOperatorCount] = {};  // 0 attack, 1 decay, 2 release
+    // The feedback operator's last two raw sine values; averaging two samples
+    // keeps high feedback from flipping into a period-two oscillation.
+    float feedbackPrev1 = 0;
+    float feedbackPrev2 = 0;
+};
+
+// A voice start: every operator envelope attacks again from its level. A voice
+// that was silent also forgets its levels and its feedback history (its phases
+// are set by the caller, which knows the note).
+inline void restartFm(FmVoice& fm, bool fresh) {
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        fm.stage[j] = 0;
+        if (fresh) fm.env[j] = 0;
+    }
+    if (fresh) fm.feedbackPrev1 = fm.feedbackPrev2 = 0;
+}
 
 }  // namespace corvalune

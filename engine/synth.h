@@ -123,6 +123,27 @@ public:
     void setupSlotRatios();
     void setupVoicePitch(Voice& voice, float frequency);
     void setupAir(Voice& voice, int slot);
+    // FM source: one source's operator set-up from its controls (carrier ratio,
+    // modulator ratio, index, harmonics, feedback, detune, mix, mod envelope);
+    // one voice's operator steps and gains (increment: the slot's, pitch in
+    // semitones with tune and bend); the set-up of the source in a slot and the
+    // tuning of a voice's FM slots from the engine's state; one slot's operators
+    // rendered for n samples of a voice.
+    static void setupFm(FmSettings& settings, int algorithm, int ratioMode, bool ownCarrierEnv,
+                        const float controls[8], float velocitySens, float sampleRate);
+    static void tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                            float sampleRate);
+    void setupFmSource(int slot);
+    void tuneFm(Voice& voice);
+    void renderFm(Voice& voice, int slot, float* out, int n);
+    // Phase-distortion source: the settings of the source in a slot, written
+    // at every control tick; one slot's output for n samples of a voice, its
+    // phase running on; one output sample of one voice's state (gate false
+    // once the voice is released).
+    void setupPd(int slot);
+    void renderPdSlot(Voice& voice, int slot, float* out, int n);
+    static float renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                          float increment, float velocity);
     // The wavefolder curve sin(pi x / 2), read from the bank's sine table.
     float foldSine(float x) const;
     // Adds one stereo source at one sample to a voice sum: both channels come
@@ -200,6 +221,8 @@ public:
     int32_t sumRouting = 0;
     uint8_t anyFm = 0;
     uint8_t anyResonator = 0;
+    FmSettings fmSettings[kSourceCount];
+    PdSettings pdSettings[kSourceCount];
     // User wavetables and samples are built and owned on the main thread; the
     // release store / acquire load pair makes the finished object visible here.
     std::atomic<const UserWavetable*> oscTables[kSourceCount] = {};

@@ -249,16 +249,13 @@ void Synth::renderVoices(float* L, float* R, int n) {
             float* y = heard[i];
 
             if (slotIsFm[i]) {
-                // The FM operators render here with the FM source, then
-                // shapeAndMix as for the Wave slots.
-                std::fill(y, y + n, 0.0f);
+                renderFm(v, i, y, n);
+                shapeAndMix(i, y, false);
                 continue;
             }
             if (slotIsPd[i]) {
-                // renderPd runs here from the slot's phase and increment with the
-                // phase-distortion source; the phase already runs on.
-                std::fill(y, y + n, 0.0f);
-                advancePhase(v.phase[i], v.increment[i], n);
+                renderPdSlot(v, i, y, n);
+                shapeAndMix(i, y, false);
                 continue;
             }
             if (slotIsAir[i]) {

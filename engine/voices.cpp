@@ -232,6 +232,8 @@ void Synth::startVoice(int key, int note) {
             for (float& p : voice.fm[s].phase) p = start;
         }
     }
+    for (FmVoice& fm : voice.fm) restartFm(fm, fresh);
+    for (int s = 0; s < kSourceCount; ++s) startPdVoice(voice.pd[s], pdSettings[s], fresh);
 
     voice.velocity = velocity;
 
