@@ -1,0 +1,44 @@
+#include "app/iplug/folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace iplug {
+
+namespace {
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    // Without HOME the password database still knows the user's folder.
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
+}
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::string BundleResourcePath(const char* /*bundleID*/) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return "resources";
+    return (exe.parent_path() / "resources").string();
+}
+
+std::string AppSupportPath() {
+    // Relative values are invalid by the base-directory rules and are ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return withoutTrailingSlash(data);
+    std::string home = withoutTrailingSlash(homeFolder());
+    return (home == "/" ? "" : home) + "/.local/share";
+}
+
+}  // namespace iplug

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string_view>
+
+struct _GtkWidget;
+struct _WebKitUserContentManager;
+struct _WebKitUserStyleSheet;
+
+namespace iplug {
+
+// The web view that shows the page: a WebKitGTK view in a GtkWidget that the
+// host window embeds. Every page it loads gets the function IPlugSendMsg(m),
+// which posts m to the script message handler "callback"; each posted object
+// arrives as JSON text at OnMessageFromWebView. Everything here runs on the
+// main thread, and creating the view needs GTK initialised.
+class IWebView {
+public:
+    IWebView() = default;
+    virtual ~IWebView();
+    IWebView(const IWebView&) = delete;
+    IWebView& operator=(const IWebView&) = delete;
+
+    // Creates the view, adds it to pParent when that is a GtkContainer, runs
+    // OnWebViewCreated and returns the GtkWidget. Replaces a view already open.
+    void* OpenWebView(void* pParent);
+    // Removes and releases the view; nothing more reaches the page or comes from it.
+    void CloseWebView();
+    bool HasWebView() const { return webView != nullptr; }
+
+    // Loads fileName from the folder "web" of the resources (an absolute
+    // fileName is loaded as it is) through its file address.
+    void LoadFile(const char* fileName, const char* bundleID);
+    void LoadURL(const char* url);
+    void LoadHTML(const char* html, const char* baseURL = nullptr);
+    // True from the end of a successful load until the next load starts.
+    bool IsPageLoaded() const { return pageLoaded; }
+
+    // Runs one script in the page, whole whatever its length, awaiting no
+    // result. Scripts sent while there is no view or while a page is still
+    // loading are dropped, as the page could not take them yet.
+    virtual void EvaluateJavaScript(std::string_view script);
+    // Scrolling off hides overflow in every page, so the page cannot scroll.
+    void EnableScroll(bool enable);
+
+    // The view exists and can load a page.
+    virtual void OnWebViewCreated() {}
+    // A page has finished loading; scripts reach it from now on.
+    virtual void OnPageLoaded() {}
+    // A message the page posted through IPlugSendMsg, as JSON text.
+    virtual void OnMessageFromWebView(const char* /*json*/) {}
+
+private:
+    static void onScriptMessage(void* manager, void* result, void* self);
+    static void onLoadChanged(void* view, int loadEvent, void* self);
+    static int onLoadFailed(void* view, int loadEvent, const char* uri, void* error, void* self);
+    void applyScrolling();
+
+    _GtkWidget* webView = nullptr;
+    _WebKitUserContentManager* contentManager = nullptr;
+    _WebKitUserStyleSheet* noScrollSheet = nullptr;
+    unsigned long messageHandlerId = 0;
+    unsigned long loadChangedId = 0;
+    unsigned long loadFailedId = 0;
+    bool loadFailed = false;
+    bool pageLoaded = false;
+    bool scrollEnabled = true;
+};
+
+}  // namespace iplug
