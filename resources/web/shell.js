@@ -1,0 +1,203 @@
+// The frame around the pages: the header (preset, pages, MIDI channel,
+// modulation view, size, change log, help, about) and the side bar (output
+// volume and meter, oscilloscope and spectrum, macros, quick switches).
+(function (root, factory) {
+  if (typeof module === 'object' && module.exports) {
+    module.exports = factory(require('./widgets.js'), require('./displays.js'));
+  } else root.CorvShell = factory(root.CorvWidgets, root.CorvDisplays);
+})(typeof globalThis !== 'undefined' ? globalThis : this, function (W, D) {
+  'use strict';
+  const h = W.h;
+
+  const PAGES = [['sources', 'Sources'], ['voice', 'Voice'], ['mod', 'Modulation'], ['effects', 'Effects']];
+  const DISPLAY_MODES = [['scope', 'Scope'], ['spectrum', 'Spectrum'], ['both', 'Both'], ['waterfall', 'Waterfall'], ['off', 'Off']];
+  const SCALES = [1, 1.1, 1.25, 1.5, 1.75, 2];
+
+  // Meter levels arrive in tenths of a dB; the bars show -60..+6 dB.
+  function meterHeight(tenths) {
+    return Math.max(0, Math.min(1, (tenths / 10 + 60) / 66));
+  }
+
+  function buildHeader(app, el) {
+    const name = h('button', { class: 'preset-name', type: 'button', title: 'Open the preset browser' });
+    app.on('dirty', () => name.classList.toggle('edited', !!app.dirty));
+    const sync = () => {
+      name.classList.toggle('edited', !!app.dirty);
+      name.textContent = app.live.presetName || 'Untitled';
+      const p = app.currentPreset();
+      name.title = p ? (p.category ? p.category + ' \u00b7 ' : '') + (p.description || '') : 'Open the preset browser';
+    };
+    name.addEventListener('click', () => app.showBrowser(!app.browserOpen));
+    app.on('preset', sync);
+    sync();
+    const presetBox = h('div', { class: 'preset-box' }, [
+      h('button', { class: 'btn icon', type: 'button', text: '\u25c0', title: 'Previous preset', onclick: () => app.stepPreset(-1) }),
+      name,
+      h('button', { class: 'btn icon', type: 'button', text: '\u25b6', title: 'Next preset', onclick: () => app.stepPreset(1) }),
+      h('button', { class: 'btn', type: 'button', text: 'Save', title: 'Save the current sound as a preset', onclick: () => app.openSaveDialog() }),
+      h('button', { class: 'btn', type: 'button', text: 'Browse', onclick: () => app.showBrowser(!app.browserOpen) }),
+    ]);
+    const tabs = PAGES.map(([key, label]) => {
+      const b = h('button', { class: 'page-tab', type: 'button', text: label });
+      b.addEventListener('click', () => app.showPage(key));
+      return [key, b];
+    });
+    const syncTabs = () => tabs.forEach(([key, b]) => b.classList.toggle('on', !app.browserOpen && app.page === key));
+    app.on('page', syncTabs);
+    app.on('browser', syncTabs);
+    syncTabs();
+
+    const channel = h('select', { class: 'm-select', title: 'MIDI input channel' },
+      [h('option', { value: '0', text: 'All' })].concat(Array.from({ length: 16 }, (_, k) => h('option', { value: String(k + 1), text: String(k + 1) }))));
+    channel.addEventListener('change', () => app.setMidiChannel(Number(channel.value)));
+    channel.addEventListener('keydown', (e) => e.stopPropagation());
+    const midiLed = h('span', { class: 'led midi', title: 'MIDI input' });
+    let ledTimer = null;
+    app.on('midiActivity', () => {
+      midiLed.classList.add('on');
+      if (ledTimer) clearTimeout(ledTimer);
+      ledTimer = setTimeout(() => midiLed.classList.remove('on'), 120);
+    });
+    app.on('settings', () => { channel.value = String(app.settings.midiChannel); });
+    channel.value = String(app.settings.midiChannel);
+
+    const moves = h('button', { class: 'btn toggle-btn', type: 'button', text: 'Mod view', title: 'Show where modulation moves each control (orange marks)' });
+    moves.addEventListener('click', () => app.setShowMoves(!app.settings.showMoves));
+    const syncMoves = () => moves.classList.toggle('on', !!app.settings.showMoves);
+    app.on('settings', syncMoves);
+    syncMoves();
+
+    const size = h('select', { class: 'm-select', title: 'Window size' },
+      SCALES.map((s) => h('option', { value: String(s), text: Math.round(s * 100) + '%' })));
+    size.addEventListener('change', () => app.setScale(Number(size.value)));
+    size.addEventListener('keydown', (e) => e.stopPropagation());
+    app.on('settings', () => { size.value = String(app.settings.scale); });
+    size.value = String(app.settings.scale);
+
+    const logo = h('div', { class: 'logo' }, [h('span', { class: 'logo-name', text: 'CORVALUNE' }),
+      h('span', { class: 'logo-ver', text: app.meta.version ? 'v' + app.meta.version : '' })]);
+    logo.addEventListener('click', () => app.showAbout());
+    el.appendChild(logo);
+    el.appendChild(presetBox);
+    el.appendChild(h('nav', { class: 'page-tabs' }, tabs.map(([, b]) => b)));
+    el.appendChild(h('div', { class: 'head-right' }, [
+      h('label', { class: 'head-field' }, [midiLed, h('span', { text: 'MIDI ch' }), channel]),
+      moves,
+      h('label', { class: 'head-field' }, [h('span', { text: 'Size' }), size]),
+      h('button', { class: 'btn', type: 'button', text: 'Changes', title: 'What changed in each version', onclick: () => app.showChangelog() }),
+      h('button', { class: 'btn', type: 'button', text: 'Help', title: 'Open the manual', onclick: () => app.bridge.send('openManual', []) }),
+      h('button', { class: 'btn', type: 'button', text: 'About', onclick: () => app.showAbout() }),
+    ]));
+  }
+
+  function meter(app) {
+    const bars = [0, 1].map((c) => {
+      const rms = h('div', { class: 'mt-rms' });
+      const peak = h('div', { class: 'mt-peak' });
+      return { rms, peak, el: h('div', { class: 'mt-bar' }, [rms, peak, h('span', { class: 'mt-ch', text: c ? 'R' : 'L' })]) };
+    });
+    const readout = h('div', { class: 'mt-read', text: '\u2212\u221e dB' });
+    const scale = h('div', { class: 'mt-scale' }, [0, -12, -24, -36, -48].map((db) => {
+      const s = h('span', { text: String(db) });
+      s.style.bottom = (meterHeight(db * 10) * 100).toFixed(1) + '%';
+      return s;
+    }));
+    let hold = -1200;
+    let holdTime = 0;
+    app.on('meter', (m) => {
+      if (!m || !m.peak || !m.rms) return;
+      for (let c = 0; c < 2; c++) {
+        bars[c].rms.style.height = (meterHeight(m.rms[c]) * 100).toFixed(1) + '%';
+        bars[c].peak.style.bottom = (meterHeight(m.peak[c]) * 100).toFixed(1) + '%';
+        bars[c].el.classList.toggle('clip', m.peak[c] >= 0);
+      }
+      const p = Math.max(m.peak[0], m.peak[1]);
+      const now = Date.now();
+      if (p >= hold || now - holdTime > 1500) {
+        hold = p;
+        holdTime = now;
+      }
+      readout.textContent = hold <= -1200 ? '\u2212\u221e dB' : (hold / 10).toFixed(1) + ' dB';
+      readout.classList.toggle('clip', hold >= 0);
+    });
+    const el = h('div', { class: 'meter' }, [scale, bars[0].el, bars[1].el]);
+    const toggle = h('button', { class: 'btn small toggle-btn', type: 'button', text: 'Meter' });
+    toggle.addEventListener('click', () => app.setMeter(!app.settings.meter));
+    const sync = () => {
+      toggle.classList.toggle('on', !!app.settings.meter);
+      el.classList.toggle('na', !app.settings.meter);
+    };
+    app.on('settings', sync);
+    sync();
+    return h('div', { class: 'meter-box' }, [el, h('div', { class: 'mt-side' }, [readout, toggle])]);
+  }
+
+  function display(app) {
+    const scope = D.makeCanvas(254, 150, 'scope-view');
+    const spectrum = D.makeCanvas(254, 150, 'spectrum-view');
+    D.drawScope(scope, null);
+    D.drawSpectrum(spectrum, null);
+    const modes = DISPLAY_MODES.map(([key, label]) => {
+      const b = h('button', { class: 'seg', type: 'button', text: label });
+      b.addEventListener('click', () => app.setDisplay(key));
+      return [key, b];
+    });
+    const sync = () => {
+      const m = app.settings.display;
+      modes.forEach(([key, b]) => b.classList.toggle('on', key === m));
+      scope.style.display = m === 'scope' || m === 'both' ? '' : 'none';
+      spectrum.style.display = m === 'spectrum' || m === 'both' || m === 'waterfall' ? '' : 'none';
+      const half = m === 'both';
+      scope.style.height = half ? '75px' : '150px';
+      spectrum.style.height = half ? '75px' : '150px';
+      if (m === 'waterfall') D.drawSpectrum(spectrum, null);
+    };
+    app.on('settings', sync);
+    sync();
+    // Feeds can come faster than frames: draw the newest once per frame
+    // (the waterfall needs every row, so it draws as they come).
+    let lastScope = null;
+    let lastSpectrum = null;
+    app.on('scope', (s) => {
+      lastScope = s;
+      if (app.settings.display === 'scope' || app.settings.display === 'both') app.schedule('scope', () => D.drawScope(scope, lastScope));
+    });
+    app.on('spectrum', (s) => {
+      if (!s || !s.db) return;
+      lastSpectrum = s.db;
+      if (app.settings.display === 'waterfall') D.drawWaterfall(spectrum, s.db);
+      else if (app.settings.display !== 'off') app.schedule('spectrum', () => D.drawSpectrum(spectrum, lastSpectrum));
+    });
+    return app.parts.panel('Display', [h('div', { class: 'seg-row small' }, modes.map(([, b]) => b)),
+      h('div', { class: 'display-screens' }, [scope, spectrum])], { cls: 'display-panel' }).el;
+  }
+
+  function macroKnobs(app) {
+    const knobs = [];
+    for (let m = 1; m <= 8; m++) {
+      const k = app.parts.ctl('macro' + m, { label: 'Macro ' + m, size: 'sm' });
+      if (k) knobs.push(k);
+    }
+    const sync = () => knobs.forEach((k, j) => { if (k.setLabel) k.setLabel(app.live.macros.names[j] || 'Macro ' + (j + 1)); });
+    app.on('macros', sync);
+    sync();
+    return app.parts.panel('Macros', [h('div', { class: 'macro-knobs' }, knobs)], {
+      cls: 'side-macros',
+      head: [h('button', { class: 'btn small', type: 'button', text: 'Edit', onclick: () => app.showPage('mod') })],
+    }).el;
+  }
+
+  function buildSidebar(app, el) {
+    const { parts } = app;
+    el.appendChild(parts.panel('Output', [h('div', { class: 'out-row' }, [parts.ctl('volume', { size: 'lg' }), meter(app)])], { cls: 'side-out' }).el);
+    el.appendChild(display(app));
+    el.appendChild(macroKnobs(app));
+    el.appendChild(parts.panel('Play', [
+      h('div', { class: 'quick' }, [parts.ctl('arpOn', { label: 'Arpeggiator' }), parts.ctl('chordOn', { label: 'Chords' }),
+        parts.ctl('arpHold', { label: 'Hold' }), parts.ctl('slicerOn', { label: 'Slicer' })]),
+      h('div', { class: 'quick-knobs' }, parts.ctls(['glide', 'vibDepth', 'slicerTempo'], { size: 'sm' })),
+    ], { cls: 'side-quick' }).el);
+  }
+
+  return { buildHeader, buildSidebar, meterHeight, PAGES, DISPLAY_MODES, SCALES };
+});

@@ -1,0 +1,33 @@
+// The page's settings, display modes, build stamp and change log text.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const A = Object.assign({}, require('../../resources/web/app_settings.js'), require('../../resources/web/app_dialogs.js'));
+
+test('saved settings are checked field by field', () => {
+  assert.deepEqual(A.mergeSettings(null), A.DEFAULT_SETTINGS);
+  const s = A.mergeSettings({ midiChannel: 5, scale: 1.5, display: 'waterfall', meter: false, showMoves: false, keyboardOctave: 4,
+    favourites: ['a', 3, 'b'], author: 'Me', page: 'effects', source: 8, extra: 1 });
+  assert.deepEqual(s, Object.assign({}, A.DEFAULT_SETTINGS, { midiChannel: 5, scale: 1.5, display: 'waterfall', meter: false,
+    showMoves: false, keyboardOctave: 4, favourites: ['a', 'b'], author: 'Me', page: 'effects', source: 8 }));
+  const bad = A.mergeSettings({ midiChannel: 17, scale: 3, display: 'x', meter: 'yes', keyboardOctave: 2.5, favourites: 'a', page: 'nope', source: 0 });
+  assert.deepEqual(bad, A.DEFAULT_SETTINGS);
+  assert.notEqual(A.mergeSettings(null).favourites, A.DEFAULT_SETTINGS.favourites, 'defaults are copied, not shared');
+});
+
+test('each display mode asks the instance for the right feeds', () => {
+  const cases = [['scope', ['scope', false]], ['spectrum', ['spectrum', false]], ['both', ['spectrum', true]],
+    ['waterfall', ['waterfall', false]], ['off', ['off', false]], ['other', ['scope', false]]];
+  for (const [mode, want] of cases) assert.deepEqual(A.scopeCall(mode), want, mode);
+});
+
+test('build stamp and change log read as text', () => {
+  assert.equal(A.buildDate('2611261623'), '2026-11-26 16:23');
+  assert.equal(A.buildDate('dev'), 'dev');
+  const blocks = A.markdownBlocks('# Changelog\nIntro line.\n\n## 1.2.0 - 2026-01-01\n### Added\n- One\n- Two\n### Fixed\n* Three\n');
+  assert.deepEqual(blocks, [
+    { tag: 'h2', text: 'Changelog' }, { tag: 'p', text: 'Intro line.' }, { tag: 'h3', text: '1.2.0 - 2026-01-01' },
+    { tag: 'h4', text: 'Added' }, { tag: 'ul', items: ['One', 'Two'] }, { tag: 'h4', text: 'Fixed' }, { tag: 'ul', items: ['Three'] },
+  ]);
+  assert.deepEqual(A.markdownBlocks(''), []);
+});
