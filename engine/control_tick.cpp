@@ -270,7 +270,10 @@ void Synth::updateControl() {
             anyFm = 1;
         }
         if (slotIsPd[i]) setupPd(i);
-        if (slotIsResonator[i]) anyResonator = 1;
+        if (slotIsResonator[i]) {
+            setupResonatorSource(i);
+            anyResonator = 1;
+        }
     }
     setupSlotRatios();
 
@@ -405,6 +408,7 @@ void Synth::updateControl() {
         v.sweep *= sweepFactor;
         setupVoicePitch(v, frequency);
         if (anyFm) tuneFm(v);
+        if (anyResonator) tuneResonators(v);
         // The FM voice tuning and the Resonator voice update run here with their sources.
 
         // 18.9 Per slot: the source's two filters, then an Air slot's coefficients.

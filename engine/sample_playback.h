@@ -4,9 +4,53 @@
 
 namespace corvalune {
 
+inline constexpr int kGrainCount = 8;
+
+// How a Sample slot plays, rebuilt at every control tick from its source's
+// controls and its sample.
+struct SampleSettings {
+    int32_t mode = 0;          // 0 One-shot, 1 Loop, 2 Grains
+    float position = 0;        // smoothed start position 0..1
+    float length = 0;          // loop length 0..1 of what follows the start
+    float grainLength = 0;     // samples
+    float grainInterval = 0;   // samples between grain starts
+    float spray = 0;           // 0..1
+    float grainGain = 1;       // keeps overlapping grains near the level of one
+    double loopStart = 0;      // full-rate frames
+    double loopEnd = 0;
+    double crossfade = 0;      // frames
+    float slope = 0;           // level compensation per frame, natural-log units
+    float correlation = 0;     // of the two crossfade stretches, 0..1
+};
+
+// One grain: a Hann-windowed read moving through the sample.
+struct Grain {
+    double position = 0;       // full-rate frames
+    float windowSin = 0;       // the window phasor
+    float windowCos = 1;
+    float stepSin = 0;         // its turn per sample, pi / grain length
+    float stepCos = 1;
+    int32_t remaining = 0;     // samples left, 0 = free
+    float panL = 1;
+    float panR = 1;
+};
+
 // Playback state of a sample in one slot of one voice.
 struct SamplePlayback {
-    uint32_t grainRng = 0;  // grain random generator, seeded per voice by the engine
+    double position = 0;       // playhead in full-rate frames
+    uint8_t retrigger = 0;     // a (re)start is pending
+    uint8_t done = 0;          // a One-shot playhead has reached the end
+    float fadeIn = 0;
+    double oldPosition = 0;    // the previous playhead while it fades out
+    float oldGain = 0;         // 0 = no old playhead
+    float grainCountdown = 0;  // samples until the next grain
+    uint32_t grainRng = 0;     // grain random generator, seeded per voice by the engine
+    Grain grains[kGrainCount];
 };
+
+// A voice start. A voice that was idle starts clean with every grain free; a
+// sounding one hands its running playhead over to the fading one. Either way
+// the playhead starts again from the start position at the next sample.
+void startSamplePlayback(SamplePlayback& playback, bool fresh);
 
 }  // namespace corvalune

@@ -82,8 +82,7 @@ void Synth::setupSources(float positionPart) {
         slotStereo[i] = 0;
         if (type == 0 && slotWave[i] == kWaveSample) {
             slotSubGain[i] = slotSub[i] = 0;
-            // The slot's sample settings and its channel count join here with
-            // sample playback.
+            setupSampleSettings(i, s);
         }
 
         const float pan = p[kPan];
@@ -91,7 +90,9 @@ void Synth::setupSources(float positionPart) {
         slotPanR[i] = pan < 0 ? std::sqrt(1 + pan) : 1.0f;
 
         slotFrame[i] = smoothedFrame[s];
-        // The sample position and loop set-up join here with sample playback.
+        slotSampleSettings[i].position = smoothedFrame[s] / 7;
+        if (type == 0 && slotWave[i] == kWaveSample && slotSample[i])
+            setupSampleLoop(slotSampleSettings[i], *slotSample[i]);
 
         ampRates[s] = EnvelopeRates::compute(p[kAmpAttack], p[kAmpAttackCurve], p[kAmpDecay], p[kAmpDecayCurve],
                                              p[kAmpSustain], p[kAmpRelease], p[kAmpReleaseCurve], dt);

@@ -144,6 +144,53 @@ public:
     void renderPdSlot(Voice& voice, int slot, float* out, int n);
     static float renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
                           float increment, float velocity);
+    // Resonator source: the settings of one source from its controls (input
+    // slot -1 internal, -2 unusable, else the slot heard), and of the source
+    // in a slot from the engine's state; a voice start (fresh: the voice was
+    // idle); one voice's silence test and retuning of its Resonator slots; the
+    // silence test, the modal and the string tuning of one voice's state; one
+    // sample of a resonator, of a struck or blown string and of a bowed string;
+    // one slot's output for n samples of a voice, hearing the other slots'
+    // outputs of the same samples.
+    static void setupResonator(ResonatorSettings& settings, int exciter, int inputSlot, bool gated, int model,
+                               bool bbd, float exAttack, float exDecay, float exSustain, float colour,
+                               float structure, float brightness, float damping, float strike, float sampleRate,
+                               bool invert);
+    void setupResonatorSource(int slot);
+    void startResonator(ResonatorVoice& resonator, bool fresh);
+    void tuneResonators(Voice& voice);
+    static void resonatorQuiet(ResonatorVoice& resonator, const ResonatorSettings& settings);
+    static void tuneModal(ResonatorVoice& resonator, const ResonatorSettings& settings, float increment);
+    static void tuneString(ResonatorVoice& resonator, const ResonatorSettings& settings, float increment);
+    static float renderResonator(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate,
+                                 float input, float increment);
+    static float tickString(ResonatorVoice& resonator, const ResonatorSettings& settings, float excitation);
+    static float bowString(ResonatorVoice& resonator, const ResonatorSettings& settings, float bowVelocity);
+    void renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kControlInterval], float* out, int n);
+    // Points a resonator's line1/line2 at its two lines in `stringLines`, or
+    // at nothing while the storage does not hold them.
+    void attachStringLines(ResonatorVoice& resonator);
+    // Sample source: the slot's playback settings from its source's controls
+    // and sample; the loop of a Loop slot (start, end, crossfade, level slope
+    // and the correlation of the crossfade stretches); one stereo sample of
+    // one playhead added to left and right (step: full-rate frames per output
+    // sample, rampStep: the 3 ms fade step); the Grains mode of it; one
+    // interpolated frame from the copy that suits the step; one slot played
+    // for n samples of a voice (heard: the mean of both channels before the
+    // gain, left and right: after it) and joined through its filters,
+    // envelope and pan to the voice sums; the playheads of one slot.
+    void setupSampleSettings(int slot, int source);
+    static void setupSampleLoop(SampleSettings& settings, const Sample& sample);
+    static void renderSample(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings,
+                             float& left, float& right, float step, float rampStep);
+    static void renderGrains(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings,
+                             float& left, float& right, float step);
+    static void readSample(const Sample& sample, float& left, float& right, double position, float step);
+    void renderSampleSlot(Voice& voice, int slot, int n, float gain, float gainStep, float* heard, float* left,
+                          float* right);
+    void joinSampleSlot(Voice& voice, int slot, int n, const float* level, float panL, float panLStep, float panR,
+                        float panRStep, const float* left, const float* right, float* sumL, float* sumR);
+    int samplePlayheads(int slot, float* out, int capacity) const;
     // The wavefolder curve sin(pi x / 2), read from the bank's sine table.
     float foldSine(float x) const;
     // Adds one stereo source at one sample to a voice sum: both channels come
@@ -206,6 +253,7 @@ public:
     float slotRatio[kSlotCount] = {};
     const UserWavetable* slotTable[kSlotCount] = {};
     const Sample* slotSample[kSlotCount] = {};
+    SampleSettings slotSampleSettings[kSlotCount];
     uint8_t slotIsResonator[kSlotCount] = {};
     uint8_t slotIsFm[kSlotCount] = {};
     uint8_t slotIsPd[kSlotCount] = {};
@@ -223,6 +271,7 @@ public:
     uint8_t anyResonator = 0;
     FmSettings fmSettings[kSourceCount];
     PdSettings pdSettings[kSourceCount];
+    ResonatorSettings resonatorSettings[kSourceCount];
     // User wavetables and samples are built and owned on the main thread; the
     // release store / acquire load pair makes the finished object visible here.
     std::atomic<const UserWavetable*> oscTables[kSourceCount] = {};

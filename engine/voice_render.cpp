@@ -229,6 +229,9 @@ void Synth::renderVoices(float* L, float* R, int n) {
         float slotSignal[kSlotCount][kMaxBlock];
         float parallelInput[kSlotCount][kMaxBlock];
         bool waiting[kSlotCount] = {};
+        // A Sample slot's right channel; its left waits in slotSignal.
+        float sampleRight[kSlotCount][kMaxBlock];
+        bool stereoSlot[kSlotCount] = {};
         bool anyFiltered = false;
         for (int i = 0; i < slots; ++i) {
             const int s = slotSource[i];
@@ -241,6 +244,12 @@ void Synth::renderVoices(float* L, float* R, int n) {
                 waiting[i] = true;
             else
                 mixIn(i, slotSignal[i], envLevel[i]);
+        };
+        // A Sample slot filters each channel with its own states as it joins.
+        auto joinSample = [&](int i) {
+            const SlotMix& m = mix[i];
+            joinSampleSlot(v, i, n, envLevel[i], m.panL, m.panLStep, m.panR, m.panRStep, slotSignal[i],
+                           sampleRight[i], sumL, sumR);
         };
 
         for (int i = 0; i < slots; ++i) {
@@ -284,11 +293,18 @@ void Synth::renderVoices(float* L, float* R, int n) {
 
             const int wave = slotWave[i];
             if (wave == kWaveSample) {
-                // renderSample and filterStereoSource run here with sample
-                // playback, its two channels joining the sums in slot order
-                // with the mono slots; a slot without a sample stays silent
-                // and feeds 0.
-                std::fill(y, y + n, 0.0f);
+                // A slot without a sample stays silent, without even filter
+                // ringing, and feeds 0.
+                if (!slotSample[i]) {
+                    std::fill(y, y + n, 0.0f);
+                    continue;
+                }
+                renderSampleSlot(v, i, n, mix[i].gain, mix[i].gainStep, y, slotSignal[i], sampleRight[i]);
+                stereoSlot[i] = true;
+                if (anyFiltered)
+                    waiting[i] = true;
+                else
+                    joinSample(i);
                 continue;
             }
 
@@ -326,7 +342,8 @@ void Synth::renderVoices(float* L, float* R, int n) {
                     v.voiceModFlags[i] & 1 ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7 : slotFrame[i];
                 int j = position >= 7 ? 6 : static_cast<int>(position);
                 if (j < 0) j = 0;
-                const float fraction = position - static_cast<float>(j);
+                float fraction = position - static_cast<float>(j);
+                if (wave == kWaveUser) userFrame(slotTable[i], position, j, fraction);
                 const WaveFrames frames =
                     waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), slotTable[i]);
                 for (int t = 0; t < n; ++t) {
@@ -348,19 +365,26 @@ void Synth::renderVoices(float* L, float* R, int n) {
 
         if (anyFiltered) {
             for (int i = 0; i < slots; ++i)
-                if (waiting[i]) sourcePair(i, slotSignal[i], parallelInput[i], batch);
+                if (waiting[i] && !stereoSlot[i]) sourcePair(i, slotSignal[i], parallelInput[i], batch);
             batch.run(n);
-            for (int i = 0; i < slots; ++i)
-                if (waiting[i]) mixIn(i, slotSignal[i], envLevel[i]);
+            for (int i = 0; i < slots; ++i) {
+                if (!waiting[i]) continue;
+                if (stereoSlot[i])
+                    joinSample(i);
+                else
+                    mixIn(i, slotSignal[i], envLevel[i]);
+            }
         }
 
         if (anyResonator) {
             for (int i = 0; i < slots; ++i) {
                 if (!slotIsResonator[i]) continue;
-                // renderResonator runs here with the Resonator source, hearing
-                // heard[input slot] of the same sample (gate: v.state != 3),
-                // then shape, sourcePair with batch.run and mixIn with
-                // envLevel[i], slot by slot.
+                // A Resonator hears its input slot's output of the same samples.
+                renderResonatorSlot(v, i, heard, heard[i], n);
+                shape(i, heard[i], false, slotSignal[i]);
+                sourcePair(i, slotSignal[i], parallelInput[i], batch);
+                batch.run(n);
+                mixIn(i, slotSignal[i], envLevel[i]);
             }
         }
 

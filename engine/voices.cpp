@@ -232,8 +232,10 @@ void Synth::startVoice(int key, int note) {
             for (float& p : voice.fm[s].phase) p = start;
         }
     }
+    for (SamplePlayback& playback : voice.playback) startSamplePlayback(playback, fresh);
     for (FmVoice& fm : voice.fm) restartFm(fm, fresh);
     for (int s = 0; s < kSourceCount; ++s) startPdVoice(voice.pd[s], pdSettings[s], fresh);
+    for (ResonatorVoice& r : voice.resonator) startResonator(r, fresh);
 
     voice.velocity = velocity;
 
@@ -308,9 +310,7 @@ int Synth::playheads(int source, float* out, int capacity) const {
     if (slot < 0 || slot >= kSlotCount || slot >= activeSlotCount || slotSource[slot] != source) return 0;
     const bool wave = !slotIsResonator[slot] && !slotIsFm[slot] && !slotIsPd[slot] && !slotIsAir[slot];
     if (!wave || slotWave[slot] != kSampleWave || !slotSample[slot]) return 0;
-    // The playheads themselves are kept by the sample playback, which does not
-    // record them yet.
-    return 0;
+    return samplePlayheads(slot, out, capacity);
 }
 
 bool Synth::isNoteSounding(int note) const {

@@ -1,6 +1,7 @@
 #include "engine/wave_source.h"
 
 #include "engine/synth.h"
+#include "engine/user_wavetable.h"
 #include "engine/wavetable_bank.h"
 
 namespace corvalune {
@@ -14,10 +15,29 @@ int bandLevelFor(float increment) {
 WaveFrames waveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user) {
     const int table = WavetableBank::tableForWave(wave);
     if (table >= 0) return {bank.frame(table, frame, level), bank.frame(table, frame + 1, level)};
-    // A loaded user table is read here once user wavetables exist; until then,
-    // as without one, the slot sounds as a sine.
-    (void)user;
+    if (wave == kWaveUser && user) {
+        // frame() holds the index inside the table, so a one-frame table
+        // reads its frame twice.
+        const float* a = user->frame(frame, level);
+        const float* b = user->frame(frame + 1, level);
+        if (a && b) return {a, b};
+    }
+    // Without a user table the slot sounds as a sine.
     return {bank.sine.data(), bank.sine.data()};
+}
+
+void userFrame(const UserWavetable* user, float position, int& frame, float& fraction) {
+    if (!user) return;
+    const int frames = user->frameCount;
+    if (frames < 2) {
+        frame = 0;
+        fraction = 0;
+        return;
+    }
+    const float x = position / 7 * static_cast<float>(frames - 1);
+    frame = x >= static_cast<float>(frames - 1) ? frames - 2 : static_cast<int>(x);
+    if (frame < 0) frame = 0;
+    fraction = x - static_cast<float>(frame);
 }
 
 float Synth::foldSine(float x) const { return foldCurve(bank->sine.data(), x); }

@@ -40,6 +40,11 @@ struct WaveFrames {
 // for Sine and for a User wave without a loaded table.
 WaveFrames waveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user);
 
+// A user table spreads its own number of frames over the position (0..7):
+// the frame index and crossfade for it. Without a table both are left alone
+// (the sine plays); a table of one frame gives frame 0 and no crossfade.
+void userFrame(const UserWavetable* user, float position, int& frame, float& fraction);
+
 // Polynomial band-limited step of height 2 around the wrap of a phase p that
 // advances by d per sample.
 inline float blep(float p, float d) {
