@@ -3,8 +3,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/bench_voices.h"
 #include "engine/synth.h"
 
 // The heaviest patch a player can build for the voices: 16 voices of eight
@@ -16,14 +16,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr int kBlock = 64;
-constexpr int kVoices = 16;
-constexpr int kSources = 8;
-
-void set(corvalune::Synth& synth, const std::string& id, float value) {
-    synth.setParam(corvalune::paramIndex(id.c_str()), value);
-}
+using namespace corvalune::bench;
 
 void setFilter(corvalune::Synth& synth, const std::string& prefix, int type) {
     set(synth, prefix + "On", 1);
@@ -39,17 +32,14 @@ void setFilter(corvalune::Synth& synth, const std::string& prefix, int type) {
 // Arg: the type of all 18 filters (0 LP 24, 8 All-pass, 9 Vox).
 std::unique_ptr<corvalune::Synth> worstCase(int filterType) {
     auto synth = std::make_unique<corvalune::Synth>();
-    set(*synth, "oscCount", kSources - 1);
-    for (int s = 0; s < kSources; ++s) {
-        const std::string osc = "osc" + std::to_string(s + 1);
-        set(*synth, osc + "On", 1);
+    setUpSources(*synth, kSources, [&](const std::string& osc, int s) {
         set(*synth, osc + "Wave", static_cast<float>(12 + s));
         set(*synth, osc + "Pos", 0.3f);
         set(*synth, osc + "Sub", 0.5f);
         set(*synth, osc + "Fold", 0.5f);
         setFilter(*synth, osc + "Filter1", filterType);
         setFilter(*synth, osc + "Filter2", filterType);
-    }
+    });
     setFilter(*synth, "filter1", filterType);
     setFilter(*synth, "filter2", filterType);
     set(*synth, "spread", 20);
@@ -61,31 +51,18 @@ std::unique_ptr<corvalune::Synth> worstCase(int filterType) {
     for (int slot = 0; slot < 6; ++slot) synth->setModTarget(slot, corvalune::paramIndex(targets[slot]));
     for (int n = 1; n <= 4; ++n) set(*synth, "lfo" + std::to_string(n) + "Rate", 1.0f + n);
 
-    synth->prepare(kRate);
-    std::vector<float> left(kBlock), right(kBlock);
-    synth->process(left.data(), right.data(), kBlock, 0);
-    for (int k = 0; k < kVoices; ++k) synth->noteOn(36 + 3 * k, 0.8f);
+    holdVoices(*synth, 36, 3);
     return synth;
 }
 
 // The whole engine, one second of output per iteration.
 void BM_WorstCaseVoices(benchmark::State& state) {
     auto synth = worstCase(static_cast<int>(state.range(0)));
-    std::vector<float> left(kBlock), right(kBlock);
-    const int blocks = kRate / kBlock;
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int b = 0; b < blocks; ++b) {
-            synth->process(left.data(), right.data(), kBlock, 0);
-            benchmark::DoNotOptimize(left.data());
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    if (synth->soundingVoices() != kVoices) state.SkipWithError("the voices did not all sound");
+    const double share = coreShare(state, *synth);
+    requireAllSounding(state, *synth);
     if (!synth->anyPerVoiceTarget) state.SkipWithError("no per-voice routing");
     // Seconds of one core per second of audio at 48 kHz.
-    state.counters["core_share_48k"] = seconds / state.iterations();
+    state.counters["core_share_48k"] = share;
 }
 
 // The control ticks of one second of output alone (3000 at 48 kHz), on the
@@ -102,7 +79,7 @@ void BM_WorstCaseControlTicks(benchmark::State& state) {
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (synth->soundingVoices() != kVoices) state.SkipWithError("the voices did not all sound");
+    requireAllSounding(state, *synth);
     state.counters["core_share_48k"] = seconds / state.iterations();
 }
 

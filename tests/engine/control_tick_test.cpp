@@ -10,13 +10,14 @@
 
 #include "engine/apply_offset.h"
 #include "engine/synth.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
+using probe::kPi;
+using probe::kRate;
 
 int id(const std::string& name) {
     const int index = paramIndex(name.c_str());
@@ -45,22 +46,7 @@ struct Rig {
         return synth->voices[0];
     }
 
-    // The voice sum on the block loop's control grid, as the block loop runs it.
-    std::vector<float> render(int frames) {
-        std::vector<float> l(frames), r(frames);
-        int pos = 0;
-        while (pos < frames) {
-            if (synth->controlCountdown <= 0) {
-                synth->updateControl();
-                synth->controlCountdown = kControlInterval;
-            }
-            const int n = std::min(frames - pos, static_cast<int>(synth->controlCountdown));
-            synth->renderVoices(l.data() + pos, r.data() + pos, n);
-            pos += n;
-            synth->controlCountdown -= n;
-        }
-        return l;
-    }
+    std::vector<float> render(int frames) { return probe::renderVoices(*synth, frames).l; }
 };
 
 struct Tick : ::testing::Test, Rig {};

@@ -9,6 +9,7 @@
 
 #include "engine/delay.h"
 #include "engine/param_catalogue.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
@@ -65,11 +66,7 @@ std::vector<float> sine(double f, float amplitude, int n) {
     return x;
 }
 
-double rms(const std::vector<float>& x, int from, int to) {
-    double sum = 0;
-    for (int i = from; i < to; ++i) sum += double(x[static_cast<size_t>(i)]) * x[static_cast<size_t>(i)];
-    return std::sqrt(sum / (to - from));
-}
+using probe::rms;
 
 int peakIndex(const std::vector<float>& x) {
     size_t best = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/chorus.h"
 #include "engine/ensemble.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
@@ -42,11 +43,8 @@ std::vector<float> sine(double f, float amplitude, int n) {
     return x;
 }
 
-double rms(const std::vector<float>& x, size_t from) {
-    double sum = 0;
-    for (size_t i = from; i < x.size(); ++i) sum += double(x[i]) * x[i];
-    return std::sqrt(sum / double(x.size() - from));
-}
+// From `from` to the end.
+double rms(const std::vector<float>& x, size_t from) { return probe::rms(x, from, x.size()); }
 
 }  // namespace
 

@@ -10,14 +10,13 @@
 #include "engine/fm_algorithms.h"
 #include "engine/fm_source.h"
 #include "engine/synth.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kFftSize = 16384;
+using namespace probe;
 
 enum Algorithm {
     kPairs,
@@ -33,138 +32,42 @@ enum Algorithm {
 };
 enum RatioMode { kHarmonic, kFree, kFixed };
 
-double db(double powerRatio) { return 10 * std::log10(powerRatio); }
-double cents(double f, double reference) { return 1200 * std::log2(f / reference); }
 // The ratio a Free-mode control gives.
 double freeRatio(double control) { return 0.5 * std::pow(2.0, 5 * control); }
 
-struct FmSource : ::testing::Test {
-    std::unique_ptr<Synth> synth = std::make_unique<Synth>();
-
-    void SetUp() override {
-        set("osc1Type", 2);
-        // An amplitude envelope that opens at once and holds, and no filters,
-        // so what is heard is the operators alone.
-        set("osc1AmpAttack", 0.001f);
-        set("osc1AmpAttackCurve", 0);
-        for (const char* id : {"osc1Filter1On", "osc1Filter2On", "filter1On", "filter2On"}) set(id, 0);
-        synth->prepare(kRate);
-    }
-    // A new engine with the settings above, for the next case of a table.
-    void restart() {
-        synth = std::make_unique<Synth>();
-        SetUp();
-    }
-    void set(const std::string& id, float value) {
-        const int index = paramIndex(id.c_str());
-        ASSERT_GE(index, 0) << id;
-        synth->setParam(index, value);
-    }
+struct FmSource : probe::OneSource<2> {
     void fm(const std::string& tail, float value) { set("osc1Fm" + tail, value); }
-
-    // The voice sum alone, on the block loop's control grid.
-    std::vector<float> render(int frames) {
-        std::vector<float> l(frames), r(frames);
-        int pos = 0;
-        while (pos < frames) {
-            if (synth->controlCountdown <= 0) {
-                synth->updateControl();
-                synth->controlCountdown = kControlInterval;
-            }
-            const int n = std::min(frames - pos, static_cast<int>(synth->controlCountdown));
-            synth->renderVoices(l.data() + pos, r.data() + pos, n);
-            pos += n;
-            synth->controlCountdown -= n;
-        }
-        return l;
-    }
-    // A note from the current settings (a tick first builds the slot list the
-    // note needs), rendered for `frames` samples.
     std::vector<float> play(int note, float velocity, int frames) {
-        synth->updateControl();
-        synth->noteOn(note, velocity);
-        return render(frames);
+        return probe::playNote(*synth, note, velocity, frames);
     }
 };
 
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * kPi / static_cast<double>(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> z = 1;
-            for (size_t k = 0; k < len / 2; ++k) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * z;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                z *= w;
-            }
-        }
-    }
-}
-
-// Power per bin of the last kFftSize samples of x under a 4-term
-// Blackman-Harris window (side lobes near -92 dB, main lobe +-4 bins).
+// Power per bin of the last kFft samples of x, and its sum.
 struct Spectrum {
     std::vector<double> power;
     double total = 0;
 
-    explicit Spectrum(const std::vector<float>& x) : power(kFftSize / 2 + 1) {
-        const size_t from = x.size() - kFftSize;
-        std::vector<std::complex<double>> a(kFftSize);
-        for (int i = 0; i < kFftSize; ++i) {
-            const double u = 2 * kPi * i / kFftSize;
-            const double w = 0.35875 - 0.48829 * std::cos(u) + 0.14128 * std::cos(2 * u) - 0.01168 * std::cos(3 * u);
-            a[i] = w * x[from + i];
-        }
-        fft(a);
-        for (int k = 0; k <= kFftSize / 2; ++k) total += power[k] = std::norm(a[k]);
+    explicit Spectrum(const std::vector<float>& x) : power(probe::spectrum(x, static_cast<int>(x.size()) - kFft)) {
+        for (double p : power) total += p;
     }
-    static int bin(double hz) { return static_cast<int>(std::lround(hz * kFftSize / kRate)); }
+    static int bin(double hz) { return static_cast<int>(std::lround(hz * kFft / kRate)); }
     // A tone's whole main lobe, relative to everything, in dB.
     double toneDb(double hz) const {
         double sum = 0;
-        for (int k = std::max(0, bin(hz) - 4); k <= std::min(kFftSize / 2, bin(hz) + 4); ++k) sum += power[k];
+        for (int k = std::max(0, bin(hz) - 4); k <= std::min(kFft / 2, bin(hz) + 4); ++k) sum += power[k];
         return db(sum / total);
     }
     // Everything farther than 6 bins from all the given frequencies, in dB.
     double elsewhereDb(const std::vector<double>& lines) const {
         std::vector<bool> near(power.size(), false);
         for (double hz : lines)
-            for (int k = std::max(0, bin(hz) - 6); k <= std::min(kFftSize / 2, bin(hz) + 6); ++k) near[k] = true;
+            for (int k = std::max(0, bin(hz) - 6); k <= std::min(kFft / 2, bin(hz) + 6); ++k) near[k] = true;
         double sum = 1e-300;
         for (size_t k = 0; k < power.size(); ++k)
             if (!near[k]) sum += power[k];
         return db(sum / total);
     }
 };
-
-double rms(const std::vector<float>& x, size_t from, size_t to) {
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(to - from));
-}
-
-// Frequency from the upward zero crossings of x[from..), each placed by linear
-// interpolation between its two samples.
-double measuredHz(const std::vector<float>& x, size_t from) {
-    double first = -1, last = -1;
-    int count = 0;
-    for (size_t i = from + 1; i < x.size(); ++i)
-        if (x[i - 1] < 0 && x[i] >= 0) {
-            const double t = static_cast<double>(i - 1) + x[i - 1] / static_cast<double>(x[i - 1] - x[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++count;
-        }
-    return count < 2 ? 0 : (count - 1) * static_cast<double>(kRate) / (last - first);
-}
 
 // The share of a 440 Hz tone's power above its fundamental, over 1200 samples
 // from `from`: eleven whole periods, so every harmonic falls on a bin of its own.
@@ -327,7 +230,7 @@ TEST_F(FmSource, EveryAlgorithmSoundsItsRouting) {
         fm("Carrier", 0.2f);  // ratio 1
         fm("Modulator", 0.3f);
         fm("Index", 0.3f);
-        const Spectrum s(play(69, 1, 24000 + kFftSize));
+        const Spectrum s(play(69, 1, 24000 + kFft));
 
         std::vector<double> lattice;
         for (double r : c.carrierRatios) {
@@ -362,7 +265,7 @@ TEST_F(FmSource, IndexZeroGivesPureCarriersAtOneLoudness) {
             fm("Index", 0);
             fm("Feedback", 0);
             fm("Mix", mix);
-            const std::vector<float> y = play(69, 1, 4800 + kFftSize);
+            const std::vector<float> y = play(69, 1, 4800 + kFft);
             EXPECT_NEAR(20 * std::log10(rms(y, 4800, y.size()) / sine), 0, 0.05);
             const FmAlgorithm& a = fmAlgorithms[algorithm];
             std::vector<double> carriers;
@@ -404,14 +307,14 @@ TEST_F(FmSource, FeedbackTurnsASineSawLike) {
     fm("Algorithm", kAdditive);  // operator 0 feeds back on itself
     fm("Mix", 0);                // and is the only one heard
     fm("Feedback", 0);
-    const Spectrum pure(play(69, 1, 4800 + kFftSize));
+    const Spectrum pure(play(69, 1, 4800 + kFft));
     EXPECT_LT(pure.elsewhereDb({440}), -80);
 
     restart();
     fm("Algorithm", kAdditive);
     fm("Mix", 0);
     fm("Feedback", 0.3f);
-    const Spectrum bent(play(69, 1, 4800 + kFftSize));
+    const Spectrum bent(play(69, 1, 4800 + kFft));
     std::vector<double> harmonics;  // and the constant part the bent wave gains
     for (int k = 0; k * 440 < kRate / 2; ++k) harmonics.push_back(440.0 * k);
     EXPECT_LT(bent.elsewhereDb(harmonics), -60);
@@ -429,7 +332,7 @@ TEST_F(FmSource, FeedbackTurnsASineSawLike) {
     fm("Algorithm", kAdditive);
     fm("Mix", 0);
     fm("Feedback", 0.4f);
-    EXPECT_LT(Spectrum(play(69, 1, 4800 + kFftSize)).elsewhereDb(harmonics), -40);
+    EXPECT_LT(Spectrum(play(69, 1, 4800 + kFft)).elsewhereDb(harmonics), -40);
 }
 
 // Modulator gain: "FM velocity" blends between fixed and proportional to the
@@ -568,14 +471,14 @@ TEST_F(FmSource, VoiceStartsResetTheOperators) {
 TEST_F(FmSource, OperatorsAboveTheBandFallSilent) {
     const double top = 440 * std::pow(2.0, (127 - 69) / 12.0);  // 12.5 kHz
     fm("Algorithm", kAdditive);  // the second harmonic would be 25 kHz
-    const Spectrum additive(play(127, 1, 4800 + kFftSize));
+    const Spectrum additive(play(127, 1, 4800 + kFft));
     EXPECT_GT(additive.toneDb(top), -0.1);
 
     restart();
     fm("Algorithm", kPairs);
     fm("Modulator", 0.4f);  // ratio 2: 25 kHz
     fm("Index", 1);
-    const Spectrum pairs(play(127, 1, 4800 + kFftSize));
+    const Spectrum pairs(play(127, 1, 4800 + kFft));
     EXPECT_GT(pairs.toneDb(top), -0.1);
     EXPECT_LT(pairs.elsewhereDb({top}), -80);
 }

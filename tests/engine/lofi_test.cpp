@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/lofi.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
@@ -77,11 +78,7 @@ std::function<float(int)> sine(double hz, double amplitude = 0.5, double rate = 
 
 float silence(int) { return 0; }
 
-double rms(const std::vector<float>& x, size_t from, size_t to) {
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(x[i]) * x[i];
-    return std::sqrt(sum / double(to - from));
-}
+using probe::rms;
 
 // Amplitude of one frequency over a whole number of its periods.
 double amplitudeAt(const std::vector<float>& x, size_t from, size_t count, double hz, double rate = kRate) {

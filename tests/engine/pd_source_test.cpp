@@ -10,64 +10,15 @@
 
 #include "engine/pd_source.h"
 #include "engine/synth.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kFft = 16384;
+using namespace probe;
 
 const char* const kShapeNames[8] = {"Saw", "Square", "Pulse", "Double sine", "Saw pulse", "Reso 1", "Reso 2", "Reso 3"};
-
-double noteHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12); }
-double db(double powerRatio) { return 10 * std::log10(powerRatio); }
-
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * kPi / static_cast<double>(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> z = 1;
-            for (size_t k = 0; k < len / 2; ++k) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * z;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                z *= w;
-            }
-        }
-    }
-}
-
-// Power per bin of x[from..from+n) under a 4-term Blackman-Harris window
-// (side lobes near -92 dB, main lobe +-4 bins).
-std::vector<double> spectrum(const std::vector<float>& x, int from, int n = kFft) {
-    std::vector<std::complex<double>> a(n);
-    for (int i = 0; i < n; ++i) {
-        const double u = 2 * kPi * i / n;
-        const double w = 0.35875 - 0.48829 * std::cos(u) + 0.14128 * std::cos(2 * u) - 0.01168 * std::cos(3 * u);
-        a[i] = w * x[from + i];
-    }
-    fft(a);
-    std::vector<double> p(n / 2 + 1);
-    for (int k = 0; k <= n / 2; ++k) p[k] = std::norm(a[k]);
-    return p;
-}
-
-// Power of the tone near hz: its whole main lobe.
-double toneNear(const std::vector<double>& p, double hz, int n = kFft) {
-    const int k = static_cast<int>(std::lround(hz * n / kRate));
-    double sum = 0;
-    for (int j = std::max(1, k - 4); j <= std::min<int>(static_cast<int>(p.size()) - 1, k + 4); ++j) sum += p[j];
-    return sum;
-}
 
 // Harmonics 1..count of f0, in dB relative to the strongest of them.
 std::vector<double> harmonicProfile(const std::vector<double>& p, double f0, int count) {
@@ -76,26 +27,6 @@ std::vector<double> harmonicProfile(const std::vector<double>& p, double f0, int
     const double top = *std::max_element(h.begin(), h.end());
     for (double& v : h) v = db(v / top);
     return h;
-}
-
-double rms(const std::vector<float>& x, int from, int to) {
-    double sum = 0;
-    for (int i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / (to - from));
-}
-
-// Frequency from the upward zero crossings of x[from..to).
-double measuredHz(const std::vector<float>& x, int from, int to) {
-    double first = -1, last = -1;
-    int count = 0;
-    for (int i = from + 1; i < to; ++i)
-        if (x[i - 1] < 0 && x[i] >= 0) {
-            const double t = (i - 1) + x[i - 1] / static_cast<double>(x[i - 1] - x[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++count;
-        }
-    return count < 2 ? 0 : (count - 1) * static_cast<double>(kRate) / (last - first);
 }
 
 // The shapes as the instrument defines them, in double precision with the
@@ -170,11 +101,7 @@ struct PdSource : ::testing::Test {
         pd("PdEnv", 0);
         pd("PdAmount", 0);
     }
-    void set(const std::string& id, float value) {
-        const int index = paramIndex(id.c_str());
-        ASSERT_GE(index, 0) << id;
-        synth->setParam(index, value);
-    }
+    void set(const std::string& id, float value) { probe::setParam(*synth, id, value); }
     void pd(const std::string& tail, float value, int source = 0) {
         set("osc" + std::to_string(source + 1) + tail, value);
     }
@@ -184,22 +111,8 @@ struct PdSource : ::testing::Test {
         synth->updateControl();
         synth->controlCountdown = kControlInterval;
     }
-    // The voice sum alone on the block loop's control grid.
-    std::vector<float> voices(int frames) {
-        std::vector<float> l(frames), r(frames);
-        int pos = 0;
-        while (pos < frames) {
-            if (synth->controlCountdown <= 0) {
-                synth->updateControl();
-                synth->controlCountdown = kControlInterval;
-            }
-            const int n = std::min(frames - pos, static_cast<int>(synth->controlCountdown));
-            synth->renderVoices(l.data() + pos, r.data() + pos, n);
-            pos += n;
-            synth->controlCountdown -= n;
-        }
-        return l;
-    }
+    // The left channel of the voice sum.
+    std::vector<float> voices(int frames) { return probe::renderVoices(*synth, frames).l; }
     // One note held for `frames` samples from a settled engine.
     std::vector<float> play(int note, float velocity, int frames) {
         settle();

@@ -12,20 +12,21 @@
 
 #include "engine/resonator.h"
 #include "engine/synth.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
+using probe::amplitudeDb;
+using probe::kPi;
+using probe::kRate;
+using probe::noteHz;
+using probe::peak;
 
 enum Exciter { kImpulse, kNoise, kMallet, kPluck, kBlow, kParticle, kBow };
 enum Model { kModal, kString };
 const char* const kExciterNames[] = {"Impulse", "Noise", "Mallet", "Pluck", "Blow", "Particle", "Bow"};
-
-double hzOf(int note) { return 440 * std::pow(2.0, (note - 69) / 12.0); }
-double db(double ratio) { return 20 * std::log10(ratio); }
 
 // Allocations counted while a test asks for it. The engine tests' plain
 // operator new forwards to the aligned one, so replacing that one sees them
@@ -47,52 +48,11 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 
 namespace {
 
-struct ResonatorSource : ::testing::Test {
-    std::unique_ptr<Synth> synth = std::make_unique<Synth>();
-
-    void SetUp() override {
-        set("osc1Type", 1);
-        // An amplitude envelope that opens at once and holds, and no filters,
-        // so what is heard is the resonator alone.
-        set("osc1AmpAttack", 0.001f);
-        set("osc1AmpAttackCurve", 0);
-        for (const char* id : {"osc1Filter1On", "osc1Filter2On", "filter1On", "filter2On"}) set(id, 0);
-        synth->prepare(kRate);
-    }
-    void restart() {
-        synth = std::make_unique<Synth>();
-        SetUp();
-    }
-    void set(const std::string& id, float value) {
-        const int index = paramIndex(id.c_str());
-        ASSERT_GE(index, 0) << id;
-        synth->setParam(index, value);
-    }
+struct ResonatorSource : probe::OneSource<1> {
     void osc(const std::string& tail, float value, int source = 1) {
         set("osc" + std::to_string(source) + tail, value);
     }
-
-    // The voice sum alone, on the block loop's control grid.
-    std::vector<float> render(int frames) {
-        std::vector<float> l(frames), r(frames);
-        int pos = 0;
-        while (pos < frames) {
-            if (synth->controlCountdown <= 0) {
-                synth->updateControl();
-                synth->controlCountdown = kControlInterval;
-            }
-            const int n = std::min(frames - pos, static_cast<int>(synth->controlCountdown));
-            synth->renderVoices(l.data() + pos, r.data() + pos, n);
-            pos += n;
-            synth->controlCountdown -= n;
-        }
-        return l;
-    }
-    std::vector<float> play(int note, int frames) {
-        synth->updateControl();
-        synth->noteOn(note, 0.8f);
-        return render(frames);
-    }
+    std::vector<float> play(int note, int frames) { return probe::playNote(*synth, note, 0.8f, frames); }
     ResonatorVoice& state(int voice = 0, int source = 0) { return synth->voices[voice].resonator[source]; }
 };
 
@@ -108,7 +68,7 @@ std::complex<double> tone(const std::vector<float>& x, size_t from, int n, doubl
     return sum * (4.0 / n);
 }
 double toneDb(const std::vector<float>& x, size_t from, int n, double hz) {
-    return db(std::abs(tone(x, from, n, hz)) + 1e-30);
+    return amplitudeDb(std::abs(tone(x, from, n, hz)) + 1e-30);
 }
 
 // The frequency of the partial near `hz`, from how far its phase moves
@@ -127,11 +87,9 @@ double decayTime(const std::vector<float>& x, double hz, double t1, double t2) {
     return 60 * (t2 - t1) / (l1 - l2);
 }
 
+// Over a stretch given in seconds.
 double rms(const std::vector<float>& x, double from, double to) {
-    const size_t a = static_cast<size_t>(from * kRate), b = static_cast<size_t>(to * kRate);
-    double sum = 0;
-    for (size_t i = a; i < b; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(b - a));
+    return probe::rms(x, static_cast<size_t>(from * kRate), static_cast<size_t>(to * kRate));
 }
 
 // Share of the power above `hz` in x[from .. from + n), from a plain DFT of a
@@ -150,11 +108,6 @@ double shareAbove(const std::vector<float>& x, size_t from, double hz) {
 
 bool allFinite(const std::vector<float>& x) {
     return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
-}
-float peak(const std::vector<float>& x) {
-    float m = 0;
-    for (float v : x) m = std::max(m, std::fabs(v));
-    return m;
 }
 
 ResonatorSettings settingsFor(int exciter, int model, float structure, float brightness, float damping,
@@ -309,7 +262,7 @@ TEST_F(ResonatorSource, PitchFollowsTheNote) {
         osc("Invert", c.invert);
         osc("Bbd", c.bbd);
         const std::vector<float> x = play(c.note, 24000);
-        const double hz = hzOf(c.note);
+        const double hz = noteHz(c.note);
         const double measured = measuredHz(x, 9600, hz);
         EXPECT_NEAR(measured, hz, hz * c.tolerance);
     }
@@ -335,7 +288,7 @@ TEST_F(ResonatorSource, ModalPartialsAtTheStructureRatios) {
         osc("Damping", 0.2f);
         osc("Strike", 0.15f);
         const std::vector<float> x = play(48, 24000);
-        const double f0 = hzOf(48);
+        const double f0 = noteHz(48);
         double loudest = -1e9;
         for (double ratio : c.ratios) loudest = std::max(loudest, toneDb(x, 4800, 8192, f0 * ratio));
         for (double ratio : c.ratios) {
@@ -367,7 +320,7 @@ TEST_F(ResonatorSource, DampingAndBrightnessShapeTheDecay) {
             osc("Damping", damping);
             const std::vector<float> x = play(57, 48000);
             const double t = 20 * std::pow(0.0005, damping);
-            EXPECT_NEAR(decayTime(x, hzOf(57), 0.05, 0.05 + t / 3), t, 0.02 * t);
+            EXPECT_NEAR(decayTime(x, noteHz(57), 0.05, 0.05 + t / 3), t, 0.02 * t);
         }
         double share[2];
         for (int k = 0; k < 2; ++k) {
@@ -377,7 +330,7 @@ TEST_F(ResonatorSource, DampingAndBrightnessShapeTheDecay) {
             osc("Structure", 0);
             osc("Bright", k == 0 ? 0.2f : 0.9f);
             osc("Damping", 0.3f);
-            share[k] = shareAbove(play(57, 12000), 9600, 4 * hzOf(57));
+            share[k] = shareAbove(play(57, 12000), 9600, 4 * noteHz(57));
         }
         EXPECT_LT(share[0], share[1] * 0.1) << (model == kString ? "string" : "modal");
     }
@@ -397,7 +350,7 @@ TEST_F(ResonatorSource, StrikePositionNotchesHarmonics) {
             osc("Damping", 0.3f);
             osc("Strike", strike);
             const std::vector<float> x = play(60, 14400);
-            const double f0 = hzOf(60);
+            const double f0 = noteHz(60);
             const double odd = std::min(toneDb(x, 4800, 8192, f0), toneDb(x, 4800, 8192, 3 * f0));
             const double even = std::max(toneDb(x, 4800, 8192, 2 * f0), toneDb(x, 4800, 8192, 4 * f0));
             if (strike == 1)
@@ -430,9 +383,9 @@ TEST_F(ResonatorSource, ExcitersStrikeOnceOrSustain) {
             EXPECT_GT(start, 1e-4);
             const bool sustained = exciter == kNoise || exciter == kBlow || exciter == kParticle || exciter == kBow;
             if (sustained)
-                EXPECT_GT(db(late / start), -20);
+                EXPECT_GT(amplitudeDb(late / start), -20);
             else
-                EXPECT_LT(db(late / start), -60);
+                EXPECT_LT(amplitudeDb(late / start), -60);
             EXPECT_LT(rms(after, 0.3, 0.5), 1e-6);
         }
     }
@@ -444,7 +397,7 @@ TEST_F(ResonatorSource, ExcitersStrikeOnceOrSustain) {
         osc("Exciter", kNoise);
         osc("ExSustain", 1);
         osc("Colour", k == 0 ? 0.0f : 1.0f);
-        share[k] = shareAbove(play(45, 12000), 9600, 8 * hzOf(45));
+        share[k] = shareAbove(play(45, 12000), 9600, 8 * noteHz(45));
     }
     EXPECT_LT(share[0] * 3, share[1]);
 }
@@ -477,7 +430,7 @@ TEST_F(ResonatorSource, InputFromAnotherSource) {
     const std::vector<float> driven = patch(1, 0, true);
     EXPECT_GT(rms(driven, 0.2, 0.5), 1e-3);
     // The saw keeps the string sounding at its own pitch.
-    EXPECT_NEAR(measuredHz(driven, 9600, hzOf(52)), hzOf(52), 0.5);
+    EXPECT_NEAR(measuredHz(driven, 9600, noteHz(52)), noteHz(52), 0.5);
 
     const std::vector<float> internal = patch(0, 0, true);
     EXPECT_EQ(patch(2, 0, true), internal);

@@ -13,6 +13,7 @@
 #include "engine/reverb.h"
 #include "engine/synth.h"
 #include "engine/wavetable_bank.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
@@ -69,11 +70,7 @@ std::vector<float> mono(const Rig& rig) {
     return m;
 }
 
-double rms(const std::vector<float>& x, size_t from, size_t to) {
-    double e = 0;
-    for (size_t i = from; i < to; ++i) e += double(x[i]) * x[i];
-    return std::sqrt(e / double(to - from));
-}
+using probe::rms;
 
 // 60 dB decay time from the backward-integrated energy (Schroeder), fitted
 // between -5 and -25 dB.
@@ -124,23 +121,7 @@ std::vector<float> bandPass(const std::vector<float>& x, double f, double q) {
 std::vector<double> spectrum(const std::vector<float>& x, size_t from, size_t n) {
     std::vector<std::complex<double>> a(n);
     for (size_t i = 0; i < n; ++i) a[i] = x[from + i] * (0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(n)));
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> wl = std::polar(1.0, -2 * kPi / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w = 1;
-            for (size_t k = 0; k < len / 2; ++k, w *= wl) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
+    probe::fft(a);
     std::vector<double> m(n / 2);
     for (size_t k = 0; k < n / 2; ++k) m[k] = std::abs(a[k]);
     return m;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <complex>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/synth.h"
 #include "engine/user_wavetable.h"
 #include "engine/wave_source.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
@@ -55,16 +55,7 @@ extern "C" void* aligned_alloc(size_t alignment, size_t size) noexcept {
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kFft = 16384;
-
-double noteHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12); }
-double db(double powerRatio) { return 10 * std::log10(powerRatio); }
-
-struct Stereo {
-    std::vector<float> l, r;
-};
+using namespace probe;
 
 // A sine (optionally decaying, in dB per second) of `frames` samples at `rate`.
 std::vector<float> tone(double hz, int frames, double rate, double phase = 0.3, double decayDb = 0) {
@@ -115,22 +106,14 @@ struct SampleSource : ::testing::Test {
     void defaults() {
         set("osc1Wave", kWaveSample);
         set("osc1Mode", 0);
-        // Envelopes that open within a millisecond and hold at 1, no filters:
-        // what is heard is the playback alone.
-        set("osc1AmpAttack", 0.001f);
-        set("osc1AmpAttackCurve", 0);
+        probe::hearSource1Alone(*synth);
         set("osc1AmpSustain", 1);
-        for (const char* id : {"osc1Filter1On", "osc1Filter2On", "filter1On", "filter2On"}) set(id, 0);
     }
     void restart() {
         synth = std::make_unique<Synth>();
         defaults();
     }
-    void set(const std::string& id, float value) {
-        const int index = paramIndex(id.c_str());
-        ASSERT_GE(index, 0) << id;
-        synth->setParam(index, value);
-    }
+    void set(const std::string& id, float value) { probe::setParam(*synth, id, value); }
     void load(std::shared_ptr<Sample> s) {
         sample = std::move(s);
         ASSERT_TRUE(sample);
@@ -141,80 +124,8 @@ struct SampleSource : ::testing::Test {
         synth->prepare(kRate);
         synth->updateControl();
     }
-    // The voice sum alone on the block loop's control grid.
-    Stereo voices(int frames) {
-        Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
-        int pos = 0;
-        while (pos < frames) {
-            if (synth->controlCountdown <= 0) {
-                synth->updateControl();
-                synth->controlCountdown = kControlInterval;
-            }
-            const int n = std::min(frames - pos, static_cast<int>(synth->controlCountdown));
-            synth->renderVoices(out.l.data() + pos, out.r.data() + pos, n);
-            pos += n;
-            synth->controlCountdown -= n;
-        }
-        return out;
-    }
+    Stereo voices(int frames) { return probe::renderVoices(*synth, frames); }
 };
-
-double measuredHz(const std::vector<float>& x, int from, int to) {
-    double first = -1, last = -1;
-    int count = 0;
-    for (int i = from + 1; i < to; ++i)
-        if (x[i - 1] < 0 && x[i] >= 0) {
-            const double t = (i - 1) + x[i - 1] / static_cast<double>(x[i - 1] - x[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++count;
-        }
-    return count < 2 ? 0 : (count - 1) * static_cast<double>(kRate) / (last - first);
-}
-
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * kPi / static_cast<double>(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> z = 1;
-            for (size_t k = 0; k < len / 2; ++k) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * z;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                z *= w;
-            }
-        }
-    }
-}
-
-// Power per bin of x[from..from+kFft) under a 4-term Blackman-Harris window
-// (side lobes near -92 dB, main lobe +-4 bins).
-std::vector<double> spectrum(const std::vector<float>& x, int from) {
-    std::vector<std::complex<double>> a(kFft);
-    for (int i = 0; i < kFft; ++i) {
-        const double u = 2 * kPi * i / kFft;
-        const double w = 0.35875 - 0.48829 * std::cos(u) + 0.14128 * std::cos(2 * u) - 0.01168 * std::cos(3 * u);
-        a[i] = w * x[from + i];
-    }
-    fft(a);
-    std::vector<double> p(kFft / 2 + 1);
-    for (int k = 0; k <= kFft / 2; ++k) p[k] = std::norm(a[k]);
-    return p;
-}
-
-double toneNear(const std::vector<double>& p, double hz) {
-    const int k = static_cast<int>(std::lround(hz * kFft / kRate));
-    double sum = 0;
-    for (int j = std::max(1, k - 4); j <= std::min<int>(static_cast<int>(p.size()) - 1, k + 4); ++j) sum += p[j];
-    return sum;
-}
 
 // Share of the power off the harmonic grid of f0 (aliases, images), in dB.
 double strayDb(const std::vector<double>& p, double f0) {
@@ -227,18 +138,6 @@ double strayDb(const std::vector<double>& p, double f0) {
         if (!(h * f0 < kRate / 2.0 && std::fabs(hz - h * f0) <= 6 * binHz)) stray += p[k];
     }
     return db(stray / total);
-}
-
-double rms(const std::vector<float>& x, int from, int to) {
-    double sum = 0;
-    for (int i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / (to - from));
-}
-
-float peak(const std::vector<float>& x, int from, int to) {
-    float m = 0;
-    for (int i = from; i < to; ++i) m = std::max(m, std::fabs(x[i]));
-    return m;
 }
 
 float largestJump(const std::vector<float>& x, int from, int to) {

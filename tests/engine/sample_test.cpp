@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/audio_probe.h"
+
 namespace corvalune {
 namespace {
 
@@ -76,7 +78,7 @@ double amplitude(const Sample& s, int copy) {
     return std::sqrt(2 * sum / double(count));
 }
 
-double dB(double a) { return 20 * std::log10(a); }
+using probe::amplitudeDb;
 
 TEST(SampleBuild, RefusesWhatCannotBePlayed) {
     const std::vector<float> ok = tone(440, 48000, 4800);
@@ -181,7 +183,7 @@ TEST(SampleBuild, HalvingsPassTheBandAndStopAliases) {
         const auto first = mono(tone(c.fraction * rate, rate, 48000), float(rate));
         ASSERT_NE(first, nullptr);
         const double a0 = amplitude(*first, 0);
-        const double g1 = dB(amplitude(*first, 1) / a0);
+        const double g1 = amplitudeDb(amplitude(*first, 1) / a0);
         EXPECT_GE(g1, c.lowDb);
         EXPECT_LE(g1, c.highDb);
         // Copy 2 halves copy 1: a tone at the same fraction of copy 1's rate,
@@ -190,7 +192,7 @@ TEST(SampleBuild, HalvingsPassTheBandAndStopAliases) {
         const auto second = mono(tone(c.fraction * rate / 2, rate, 48000), float(rate));
         ASSERT_NE(second, nullptr);
         const double a1 = amplitude(*second, 1);
-        const double g2 = dB(amplitude(*second, 2) / a1);
+        const double g2 = amplitudeDb(amplitude(*second, 2) / a1);
         EXPECT_GE(g2, c.lowDb);
         EXPECT_LE(g2, c.highDb);
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/audio_probe.h"
+
 namespace corvalune {
 namespace {
 
@@ -127,23 +129,8 @@ ReadResult read(const Bytes& b) {
 // Magnitude spectrum of one 2048-sample cycle: index n is harmonic n's
 // amplitude, index 0 the mean.
 std::vector<double> spectrum(const float* x) {
-    std::vector<std::complex<double>> a(kN);
-    for (int i = 0, j = 0; i < kN; ++i) {
-        a[size_t(j)] = x[i];
-        for (int bit = kN >> 1; (j ^= bit) < bit; bit >>= 1) {
-        }
-    }
-    for (int len = 2; len <= kN; len <<= 1) {
-        const auto step = std::polar(1.0, -2 * kPi / len);
-        for (int start = 0; start < kN; start += len) {
-            std::complex<double> w = 1;
-            for (int k = 0; k < len / 2; ++k, w *= step) {
-                const auto t = w * a[size_t(start + k + len / 2)];
-                a[size_t(start + k + len / 2)] = a[size_t(start + k)] - t;
-                a[size_t(start + k)] += t;
-            }
-        }
-    }
+    std::vector<std::complex<double>> a(x, x + kN);
+    probe::fft(a);
     std::vector<double> mag(kN / 2 + 1);
     mag[0] = std::abs(a[0]) / kN;
     for (int n = 1; n <= kN / 2; ++n) mag[size_t(n)] = 2 * std::abs(a[size_t(n)]) / kN;

@@ -14,30 +14,18 @@
 #include "engine/synth.h"
 #include "engine/wave_source.h"
 #include "engine/wavetable_bank.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
-
-double noteHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12); }
-double cents(double f, double reference) { return 1200 * std::log2(f / reference); }
-double db(double powerRatio) { return 10 * std::log10(powerRatio); }
-
-struct Stereo {
-    std::vector<float> l, r;
-};
+using namespace probe;
 
 struct VoiceRender : ::testing::Test {
     std::unique_ptr<Synth> synth = std::make_unique<Synth>();
 
-    void set(const std::string& id, float value) {
-        const int index = paramIndex(id.c_str());
-        ASSERT_GE(index, 0) << id;
-        synth->setParam(index, value);
-    }
+    void set(const std::string& id, float value) { probe::setParam(*synth, id, value); }
     void setSource(int source, const std::string& tail, float value) {
         set("osc" + std::to_string(source + 1) + tail, value);
     }
@@ -57,23 +45,7 @@ struct VoiceRender : ::testing::Test {
         }
     }
 
-    // The voice sum alone on the block loop's control grid: a tick before every
-    // 16 samples, and before the first sample after a note starts.
-    Stereo voices(int frames) {
-        Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
-        int pos = 0;
-        while (pos < frames) {
-            if (synth->controlCountdown <= 0) {
-                synth->updateControl();
-                synth->controlCountdown = kControlInterval;
-            }
-            const int n = std::min(frames - pos, static_cast<int>(synth->controlCountdown));
-            synth->renderVoices(out.l.data() + pos, out.r.data() + pos, n);
-            pos += n;
-            synth->controlCountdown -= n;
-        }
-        return out;
-    }
+    Stereo voices(int frames) { return probe::renderVoices(*synth, frames); }
     // The whole engine output.
     Stereo output(int frames) {
         Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
@@ -82,58 +54,6 @@ struct VoiceRender : ::testing::Test {
         return out;
     }
 };
-
-// Frequency from the upward zero crossings of x[from..to), each placed by
-// linear interpolation between its two samples.
-double measuredHz(const std::vector<float>& x, int from, int to) {
-    double first = -1, last = -1;
-    int count = 0;
-    for (int i = from + 1; i < to; ++i)
-        if (x[i - 1] < 0 && x[i] >= 0) {
-            const double t = (i - 1) + x[i - 1] / static_cast<double>(x[i - 1] - x[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++count;
-        }
-    return count < 2 ? 0 : (count - 1) * static_cast<double>(kRate) / (last - first);
-}
-
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * kPi / static_cast<double>(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> z = 1;
-            for (size_t k = 0; k < len / 2; ++k) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * z;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                z *= w;
-            }
-        }
-    }
-}
-
-// Power of bins 0..n/2 of x[from..from+n) under a 4-term Blackman-Harris
-// window (side lobes near -92 dB, main lobe +-4 bins).
-std::vector<double> spectrum(const std::vector<float>& x, int from, int n) {
-    std::vector<std::complex<double>> a(n);
-    for (int i = 0; i < n; ++i) {
-        const double u = 2 * kPi * i / n;
-        const double w = 0.35875 - 0.48829 * std::cos(u) + 0.14128 * std::cos(2 * u) - 0.01168 * std::cos(3 * u);
-        a[i] = w * x[from + i];
-    }
-    fft(a);
-    std::vector<double> p(n / 2 + 1);
-    for (int k = 0; k <= n / 2; ++k) p[k] = std::norm(a[k]);
-    return p;
-}
 
 // Averaged power density of x (Hann-windowed segments of 4096), per bin.
 std::vector<double> density(const std::vector<float>& x, int from) {
@@ -157,21 +77,6 @@ double band(const std::vector<double>& d, double f1, double f2) {
     int count = 0;
     for (int k = static_cast<int>(std::ceil(f1 / binHz)); k <= static_cast<int>(f2 / binHz); ++k, ++count) sum += d[k];
     return sum / count;
-}
-
-// Power of the tone near a frequency in a Blackman-Harris spectrum: its whole
-// main lobe, so the result does not depend on where the tone falls in a bin.
-double toneNear(const std::vector<double>& p, double hz, int n) {
-    const int k = static_cast<int>(std::lround(hz * n / kRate));
-    double sum = 0;
-    for (int j = std::max(1, k - 4); j <= std::min<int>(p.size() - 1, k + 4); ++j) sum += p[j];
-    return sum;
-}
-
-float peak(const std::vector<float>& x, int from, int to) {
-    float m = 0;
-    for (int i = from; i < to; ++i) m = std::max(m, std::fabs(x[i]));
-    return m;
 }
 
 }  // namespace
