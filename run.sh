@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds and runs Corvalune. Until the application
-# shell exists this runs the engine benchmark.
+# Sets up what is missing, builds and runs Corvalune. Arguments go to the
+# program ("--no-io", "--screenshot PATH").
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh build
-exec build/bench/corvalune_bench "$@"
+exec build/app/corvalune "$@"

@@ -28,7 +28,7 @@
 
   const DESIGN_WIDTH = M.CorvAppSettings.DESIGN_WIDTH;
   const DESIGN_HEIGHT = M.CorvAppSettings.DESIGN_HEIGHT;
-  const STATE_RETRY_MS = 1500;
+  const STATE_RETRY_MS = 500;
 
   function strings(arr, n) {
     const out = [];
@@ -382,12 +382,18 @@
       installInput();
       const ask = () => {
         if (app.ready) return;
-        bridge.call('requestState', []).then((snap) => {
-          if (snap && typeof snap === 'object' && Array.isArray(snap.params)) buildFromSnapshot(snap);
-        });
+        app.askState();
         setTimeout(ask, STATE_RETRY_MS);
       };
       ask();
+    };
+
+    // One request for the snapshot; the first complete answer builds the page.
+    app.askState = () => {
+      if (app.ready) return;
+      bridge.call('requestState', []).then((snap) => {
+        if (!app.ready && snap && typeof snap === 'object' && Array.isArray(snap.params)) buildFromSnapshot(snap);
+      });
     };
 
     return app;
@@ -405,6 +411,9 @@
     // more, so it is only kept.
     win.SAMFD = (msgTag, size, data) => {
       if (msgTag === -1 && typeof win.atob === 'function') app.frameworkParams = B.decodeBase64Json(data, win.atob.bind(win));
+      // The framework sends its list once the web view has finished loading:
+      // from now on answers arrive, so ask at once rather than at the next retry.
+      if (app.root) app.askState();
     };
     win.SMMFD = (status, d1, d2) => app.midiIn(status, d1, d2);
     win.SPVFD = (paramIdx, value) => { if (app.ready) app.store.set(paramIdx, value, 'engine'); };

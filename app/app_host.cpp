@@ -1,0 +1,90 @@
+#include "app/app_host.h"
+
+#include <cstdio>
+
+#include "app/iplug/instance_info.h"
+#include "app/iplug/make_plug.h"
+#include "app/wdl/window.h"
+
+HWND gHWND = nullptr;
+
+namespace iplug {
+
+std::unique_ptr<IPlugAPPHost> IPlugAPPHost::sInstance;
+
+IPlugAPPHost* IPlugAPPHost::Create() {
+    auto host = std::make_unique<IPlugAPPHost>();
+    IPlugAPPHost* made = host.get();
+    // The new host is in place before the old one goes.
+    std::unique_ptr<IPlugAPPHost> previous = std::move(sInstance);
+    sInstance = std::move(host);
+    previous.reset();
+    return made;
+}
+
+IPlugAPPHost::IPlugAPPHost() : plug(MakePlug(InstanceInfo{this})) {}
+
+IPlugAPPHost::~IPlugAPPHost() {
+    // From here on the MIDI callback drops everything.
+    exiting.store(true);
+    if (audio) CloseAudio();
+    try {
+        if (midiInPort) midiInPort->cancelCallback();
+        if (midiOutPort) midiOutPort->closePort();
+    } catch (const RtMidiError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    inputPointers.clear();
+    outputPointers.clear();
+    midiOutPort.reset();
+    midiInPort.reset();
+    audio.reset();
+    plug.reset();
+}
+
+bool IPlugAPPHost::Init() {
+    plug->SetHost("standalone", plug->GetPluginVersion());
+    if (!InitState()) return false;
+
+    TryToChangeAudioDriverType();
+    ProbeAudioIO();
+    InitMidi();
+    ProbeMidiIO();
+
+    // Copies: a port that is gone rewrites the name in state.
+    const std::string inPort = state.midiInDev;
+    const std::string outPort = state.midiOutDev;
+    SelectMIDIDevice(kInput, inPort.c_str());
+    SelectMIDIDevice(kOutput, outPort.c_str());
+
+    plug->OnParamReset(kReset);
+    plug->OnActivate(true);
+    return true;
+}
+
+bool IPlugAPPHost::SendMidiOutput(const uint8_t* bytes, size_t size) {
+    if (!midiOutPort) return false;
+    try {
+        midiOutPort->sendMessage(bytes, size);
+    } catch (const RtMidiError&) {
+        return false;
+    }
+    return true;
+}
+
+bool IPlugAPPHost::GetMainWindowRects(WindowRect& window, WindowRect& client) {
+    RECT outer;
+    RECT inner;
+    if (gHWND == nullptr || !GetWindowRect(gHWND, &outer) || !GetClientRect(gHWND, &inner)) return false;
+    window = {outer.left, outer.top, outer.right, outer.bottom};
+    client = {inner.left, inner.top, inner.right, inner.bottom};
+    return true;
+}
+
+void IPlugAPPHost::SetMainWindowRect(const WindowRect& window) {
+    if (gHWND == nullptr) return;
+    SetWindowPos(gHWND, nullptr, window.left, window.top, window.Width(), window.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace iplug

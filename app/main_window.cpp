@@ -1,0 +1,172 @@
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "app/app_host.h"
+#include "app/resource_ids.h"
+#include "app/wdl/app_main.h"
+#include "app/wdl/gtk_backend.h"
+#include "app/wdl/message_box.h"
+#include "app/wdl/system_metrics.h"
+#include "app/wdl/timer.h"
+#include "app/wdl/window.h"
+#include "app/window_screenshot.h"
+#include "instance/platform.h"
+
+// The main window: the page fills it; its procedure handles sizing, the menu
+// commands, the screenshot mode and the end of the application.
+
+namespace iplug {
+
+namespace {
+
+constexpr UINT kScreenshotDelayMs = 500;
+// A page still loading when the screenshot mode's timer fires is waited for,
+// this long at most, so that the picture shows the page and not an empty view.
+constexpr DWORD kScreenshotPageWaitMs = 20000;
+constexpr const char kMakerNotice[] = "Corvalune, a synthesizer by Halvorn";
+
+DWORD gScreenshotTimerStart = 0;
+
+void saveScreenshotFromMenu(HWND window) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string path = ScreenshotPath(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp/", local);
+    if (SaveWindowScreenshot(gHWND, path.c_str())) {
+        char text[512];
+        std::snprintf(text, sizeof text, "Screenshot saved to:\n%s\n\nOpen it?", path.c_str());
+        if (MessageBox(window, text, "Screenshot Saved", MB_YESNO) == IDYES) platform::openFile(path);
+    } else {
+        MessageBox(window, "Failed to save screenshot", "Error", MB_OK);
+    }
+}
+
+void initialise(HWND window, IPlugAPPHost* host) {
+    gHWND = window;
+    if (host == nullptr) {
+        ShowWindow(window, SW_SHOW);
+        return;
+    }
+    host->OpenWindow(window);
+
+    const int width = host->plug->GetEditorWidth();
+    const int height = host->plug->GetEditorHeight();
+    RECT outer;
+    RECT client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2;
+    const int frameWidth = (outer.right - outer.left) - (client.right - client.left);
+    const int frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+    SetWindowPos(window, nullptr, x, y, width + frameWidth, height + frameHeight, SWP_NOZORDER);
+    ShowWindow(window, SW_SHOW);
+
+    if (!host->screenshotPath.empty()) {
+        gScreenshotTimerStart = GetTickCount();
+        SetTimer(window, res::kScreenshotTimer, kScreenshotDelayMs, nullptr);
+    }
+}
+
+void destroyed(IPlugAPPHost* host) {
+    if (host) host->CloseWindow();
+    gHWND = nullptr;
+    // Out of sInstance first, so that nothing reaches a host being deleted.
+    std::unique_ptr<IPlugAPPHost> leaving = std::move(IPlugAPPHost::sInstance);
+    leaving.reset();
+    wdl::terminateApplication();
+}
+
+void screenshotTimer(HWND window, IPlugAPPHost* host) {
+    const bool pageLoading = host && host->plug->HasWebView() && !host->plug->IsPageLoaded();
+    if (pageLoading && GetTickCount() - gScreenshotTimerStart < kScreenshotPageWaitMs) return;
+    KillTimer(window, res::kScreenshotTimer);
+    if (host) SaveWindowScreenshot(gHWND, host->screenshotPath.c_str());
+    DestroyWindow(window);
+}
+
+void command(HWND window, IPlugAPPHost* host, int id) {
+    switch (id) {
+        case res::kCmdAbout:
+            if (host && host->plug->OnAboutRequested()) break;
+            MessageBox(window, (std::string(kMakerNotice) + "\nBuilt on " + __DATE__).c_str(), "Corvalune", MB_OK);
+            break;
+        case res::kCmdPreferences:
+            if (DialogBox(nullptr, MAKEINTRESOURCE(res::kPreferencesDialog), window,
+                          AppSettingsHost::PreferencesDlgProc) == IDOK &&
+                IPlugAPPHost::sInstance)
+                IPlugAPPHost::sInstance->UpdateINI();
+            break;
+        case res::kCmdQuit:
+            DestroyWindow(window);
+            break;
+        case res::kCmdHelp:
+            if (host && host->plug->OnHelpRequested()) break;
+            MessageBox(window, "See the manual", "Corvalune", MB_OK);
+            break;
+        case res::kCmdScreenshot:
+            saveScreenshotFromMenu(window);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+INT_PTR IPlugAPPHost::MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    IPlugAPPHost* host = sInstance.get();
+    switch (message) {
+        case WM_INITDIALOG:
+            initialise(window, host);
+            return 1;
+        case WM_SIZE:
+            if (wParam != SIZE_RESTORED && wParam != SIZE_MAXIMIZED) return 0;
+            if (host && host->plug->GetConfig().plugHostResize)
+                host->plug->OnParentWindowResize(LOWORD(static_cast<uintptr_t>(lParam)),
+                                                 HIWORD(static_cast<uintptr_t>(lParam)));
+            return 1;
+        case WM_GETMINMAXINFO: {
+            if (host == nullptr) return 1;
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            const Config& config = host->plug->GetConfig();
+            info->ptMinTrackSize = {config.plugMinWidth, config.plugMinHeight};
+            info->ptMaxTrackSize = {config.plugMaxWidth, config.plugMaxHeight};
+            return 0;
+        }
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 1;
+        case WM_DESTROY:
+            destroyed(host);
+            return 0;
+        case WM_TIMER:
+            if (wParam == static_cast<WPARAM>(res::kScreenshotTimer)) screenshotTimer(window, host);
+            return 0;
+        case WM_COMMAND:
+            command(window, host, LOWORD(wParam));
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void IPlugAPPHost::OpenWindow(HWND window) {
+    // The editor is a native view; the headless window layer has nowhere to
+    // put one.
+    GtkWidget* client = wdl::gtk::clientArea(window);
+    if (client == nullptr) return;
+    auto* view = static_cast<GtkWidget*>(plug->OpenWindow(nullptr));
+    if (view == nullptr) return;
+    gtk_widget_set_hexpand(view, TRUE);
+    gtk_widget_set_vexpand(view, TRUE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(client), view);
+}
+
+void IPlugAPPHost::CloseWindow() { plug->CloseWindow(); }
+
+}  // namespace iplug
