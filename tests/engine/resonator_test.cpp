@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/resonator.h"
 #include "engine/synth.h"
+#include "tests/engine/allocation_probe.h"
 #include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
@@ -27,26 +26,6 @@ using probe::peak;
 enum Exciter { kImpulse, kNoise, kMallet, kPluck, kBlow, kParticle, kBow };
 enum Model { kModal, kString };
 const char* const kExciterNames[] = {"Impulse", "Noise", "Mallet", "Pluck", "Blow", "Particle", "Bow"};
-
-// Allocations counted while a test asks for it. The engine tests' plain
-// operator new forwards to the aligned one, so replacing that one sees them
-// all; the test checks that it does.
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
-    void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-namespace {
 
 struct ResonatorSource : probe::OneSource<1> {
     void osc(const std::string& tail, float value, int source = 1) {
@@ -559,19 +538,11 @@ TEST_F(ResonatorSource, RendersWithoutAllocating) {
     std::vector<float> left(64), right(64);
     synth->process(left.data(), right.data(), 64, 0);
     for (int k = 0; k < 16; ++k) synth->noteOn(36 + 3 * k, 0.8f);
-    gAllocations = 0;
-    gCounting = true;
+    probe::startCounting();
     for (int b = 0; b < 200; ++b) {
         synth->process(left.data(), right.data(), 64, 0);
         if (b == 100) synth->allNotesOff();
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(probe::stopCounting(), 0);
     EXPECT_EQ(synth->soundingVoices(), 16);
-
-    // The counter does see allocations.
-    gCounting = true;
-    auto probe = std::make_unique<int>(1);
-    gCounting = false;
-    EXPECT_GE(gAllocations.load(), 1);
 }

@@ -13,45 +13,10 @@
 #include "engine/synth.h"
 #include "engine/user_wavetable.h"
 #include "engine/wave_source.h"
+#include "tests/engine/allocation_probe.h"
 #include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
-
-// Allocation watch: the C allocator's entry points are interposed here and
-// forward to the library's own, so every allocation of the test binary,
-// whichever way it is made, passes through a counter that is read only while
-// the engine renders.
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-}
-
-namespace {
-std::atomic<bool> gWatching{false};
-std::atomic<long> gWatchedAllocations{0};
-void noteAllocation() {
-    if (gWatching.load(std::memory_order_relaxed)) gWatchedAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-extern "C" void* malloc(size_t size) noexcept {
-    noteAllocation();
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size) noexcept {
-    noteAllocation();
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* p, size_t size) noexcept {
-    noteAllocation();
-    return __libc_realloc(p, size);
-}
-extern "C" void* aligned_alloc(size_t alignment, size_t size) noexcept {
-    noteAllocation();
-    return __libc_memalign(alignment, size);
-}
 
 namespace {
 
@@ -638,8 +603,7 @@ TEST_F(SampleSource, RenderingAllocatesNothing) {
     float heads[8];
     synth->process(left.data(), right.data(), 64, 0);
 
-    gWatchedAllocations = 0;
-    gWatching = true;
+    probe::startCounting();
     synth->noteOn(60, 0.8f);
     synth->noteOn(67, 0.8f);
     for (int b = 0; b < 200; ++b) {
@@ -648,8 +612,7 @@ TEST_F(SampleSource, RenderingAllocatesNothing) {
         synth->playheads(0, heads, 8);
         synth->playheads(2, heads, 8);
     }
-    gWatching = false;
-    EXPECT_EQ(gWatchedAllocations.load(), 0);
+    EXPECT_EQ(probe::stopCounting(), 0);
     EXPECT_GT(peak(left, 0, 64), 0.0f);
     for (float x : left) EXPECT_TRUE(std::isfinite(x));
 }

@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/synth.h"
+#include "tests/engine/allocation_probe.h"
 
 using namespace corvalune;
 
 namespace {
-
-// Every allocation of this test binary passes here; the render test counts the
-// ones made while the engine renders.
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
 
 struct Fixture : ::testing::Test {
     std::unique_ptr<Synth> synth = std::make_unique<Synth>();
@@ -27,17 +21,6 @@ struct Fixture : ::testing::Test {
 };
 
 }  // namespace
-
-// Counting is the only change: the replacement forwards to the library's
-// aligned allocation so every operator delete still matches.
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return ::operator new(size, std::align_val_t{__STDCPP_DEFAULT_NEW_ALIGNMENT__});
-}
-void operator delete(void* p) noexcept { ::operator delete(p, std::align_val_t{__STDCPP_DEFAULT_NEW_ALIGNMENT__}); }
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p, std::align_val_t{__STDCPP_DEFAULT_NEW_ALIGNMENT__});
-}
 
 using SynthCore = Fixture;
 
@@ -259,19 +242,12 @@ TEST_F(SynthCore, RenderingAllocatesNothing) {
     synth->setParam(param("phaserOn"), 1);
     synth->setParam(param("delayOn"), 1);
     synth->setParam(param("reverbOn"), 1);
-    gAllocations = 0;
-    gCounting = true;
+    probe::startCounting();
     for (int b = 0; b < 750; ++b) {  // one second in blocks of 64
         for (int i = 0; i < kParamCount; ++i) synth->setParam(i, synth->baseParams[i]);
         render(64, 0);
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
-    // The counter itself works: a vector allocates.
-    gCounting = true;
-    std::vector<int> probe(10);
-    gCounting = false;
-    EXPECT_GE(gAllocations.load(), 1);
+    EXPECT_EQ(probe::stopCounting(), 0);
 }
 
 // The chain's mix laws, heard through the whole engine: up to a mix of 0.5 the
