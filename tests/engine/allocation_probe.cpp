@@ -5,16 +5,6 @@
 #include <cstddef>
 #include <cstdlib>
 
-// glibc's own allocator entry points: the replacements below count and forward
-// to these, so memory still comes from (and goes back to) the one heap and the
-// untouched free() matches every block.
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-}
-
 namespace {
 
 std::atomic<bool> gCounting{false};
@@ -25,6 +15,24 @@ void noteAllocation() {
 }
 
 }  // namespace
+
+// A sanitizer brings its own allocator and interposes the same functions;
+// replacing them again would break it, so such builds count nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CORVALUNE_PROBE_COUNTS 0
+#else
+#define CORVALUNE_PROBE_COUNTS 1
+
+// glibc's own allocator entry points: the replacements below count and forward
+// to these, so memory still comes from (and goes back to) the one heap and the
+// untouched free() matches every block.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+}
+
 
 extern "C" void* malloc(size_t size) noexcept {
     noteAllocation();
@@ -56,12 +64,16 @@ extern "C" int posix_memalign(void** out, size_t alignment, size_t size) noexcep
     return 0;
 }
 
+#endif
+
 namespace corvalune::probe {
 
 void startCounting() {
     gAllocations.store(0, std::memory_order_relaxed);
     gCounting.store(true, std::memory_order_relaxed);
 }
+
+bool countingAvailable() { return CORVALUNE_PROBE_COUNTS != 0; }
 
 long stopCounting() {
     gCounting.store(false, std::memory_order_relaxed);

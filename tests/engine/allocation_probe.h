@@ -7,6 +7,9 @@
 
 namespace corvalune::probe {
 
+// False in sanitizer builds, whose own allocator the probe leaves alone: the
+// tests that count then skip.
+bool countingAvailable();
 // Sets the count to zero and starts counting.
 void startCounting();
 // Stops counting and returns the allocations made since startCounting().

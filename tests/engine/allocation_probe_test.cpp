@@ -39,6 +39,7 @@ TEST(AllocationProbe, SeesEveryWayOfAllocating) {
         {"calloc", [] { std::free(kept(std::calloc(3, 8))); }},
         {"aligned_alloc", [] { std::free(kept(std::aligned_alloc(64, 128))); }},
     };
+    if (!probe::countingAvailable()) GTEST_SKIP() << "this build counts no allocations (sanitizer)";
     for (const Way& way : ways) {
         probe::startCounting();
         way.allocate();

@@ -538,6 +538,7 @@ TEST_F(ResonatorSource, RendersWithoutAllocating) {
     std::vector<float> left(64), right(64);
     synth->process(left.data(), right.data(), 64, 0);
     for (int k = 0; k < 16; ++k) synth->noteOn(36 + 3 * k, 0.8f);
+    if (!probe::countingAvailable()) GTEST_SKIP() << "this build counts no allocations (sanitizer)";
     probe::startCounting();
     for (int b = 0; b < 200; ++b) {
         synth->process(left.data(), right.data(), 64, 0);

@@ -603,6 +603,7 @@ TEST_F(SampleSource, RenderingAllocatesNothing) {
     float heads[8];
     synth->process(left.data(), right.data(), 64, 0);
 
+    if (!probe::countingAvailable()) GTEST_SKIP() << "this build counts no allocations (sanitizer)";
     probe::startCounting();
     synth->noteOn(60, 0.8f);
     synth->noteOn(67, 0.8f);

@@ -242,6 +242,7 @@ TEST_F(SynthCore, RenderingAllocatesNothing) {
     synth->setParam(param("phaserOn"), 1);
     synth->setParam(param("delayOn"), 1);
     synth->setParam(param("reverbOn"), 1);
+    if (!probe::countingAvailable()) GTEST_SKIP() << "this build counts no allocations (sanitizer)";
     probe::startCounting();
     for (int b = 0; b < 750; ++b) {  // one second in blocks of 64
         for (int i = 0; i < kParamCount; ++i) synth->setParam(i, synth->baseParams[i]);
