@@ -76,18 +76,32 @@
     return frames[a].map((v, j) => v + (frames[b][j] - v) * t);
   }
 
-  // A wavetable: every frame faint, stacked in depth, the played one bright.
-  function drawWave(canvas, frames, pos, opts) {
+  // A cleared canvas with its centre line, ready to draw on; null when the
+  // canvas cannot be drawn.
+  function blankFrame(canvas) {
     const ctx = context(canvas);
-    if (!ctx) return;
+    if (!ctx) return null;
     const w = canvas.cssWidth;
     const h = canvas.cssHeight;
     clear(ctx, w, h);
     midline(ctx, w, h);
+    return { ctx, w, h };
+  }
+
+  // The line shown in place of a picture that has nothing to show.
+  function emptyNote(ctx, h, text) {
+    ctx.fillStyle = COLORS.text;
+    ctx.font = '11px sans-serif';
+    ctx.fillText(text, 10, h / 2 - 6);
+  }
+
+  // A wavetable: every frame faint, stacked in depth, the played one bright.
+  function drawWave(canvas, frames, pos, opts) {
+    const frame = blankFrame(canvas);
+    if (!frame) return;
+    const { ctx, w, h } = frame;
     if (!frames || !frames.length) {
-      ctx.fillStyle = COLORS.text;
-      ctx.font = '11px sans-serif';
-      ctx.fillText((opts && opts.empty) || 'No preview', 10, h / 2 - 6);
+      emptyNote(ctx, h, (opts && opts.empty) || 'No preview');
       return;
     }
     if (frames.length > 1) {
@@ -114,16 +128,11 @@
 
   // A sample's min/max overview (1024 values: 512 pairs) with playheads.
   function drawSample(canvas, overview, playheads, opts) {
-    const ctx = context(canvas);
-    if (!ctx) return;
-    const w = canvas.cssWidth;
-    const h = canvas.cssHeight;
-    clear(ctx, w, h);
-    midline(ctx, w, h);
+    const frame = blankFrame(canvas);
+    if (!frame) return;
+    const { ctx, w, h } = frame;
     if (!overview || overview.length < 2) {
-      ctx.fillStyle = COLORS.text;
-      ctx.font = '11px sans-serif';
-      ctx.fillText((opts && opts.empty) || 'No sample loaded', 10, h / 2 - 6);
+      emptyNote(ctx, h, (opts && opts.empty) || 'No sample loaded');
       return;
     }
     const pairs = Math.floor(overview.length / 2);
@@ -152,12 +161,9 @@
   }
 
   function drawScope(canvas, scope) {
-    const ctx = context(canvas);
-    if (!ctx) return;
-    const w = canvas.cssWidth;
-    const h = canvas.cssHeight;
-    clear(ctx, w, h);
-    midline(ctx, w, h);
+    const frame = blankFrame(canvas);
+    if (!frame) return;
+    const { ctx, w, h } = frame;
     if (!scope) return;
     ctx.lineWidth = 1.3;
     ctx.strokeStyle = COLORS.line2;
@@ -288,12 +294,9 @@
   }
 
   function drawLfo(canvas, shape, unipolar) {
-    const ctx = context(canvas);
-    if (!ctx) return;
-    const w = canvas.cssWidth;
-    const h = canvas.cssHeight;
-    clear(ctx, w, h);
-    midline(ctx, w, h);
+    const frame = blankFrame(canvas);
+    if (!frame) return;
+    const { ctx, w, h } = frame;
     ctx.strokeStyle = COLORS.line;
     ctx.lineWidth = 1.6;
     ctx.beginPath();

@@ -12,6 +12,7 @@
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/spectrum_analyser.h"
+#include "tests/instance/event_line.h"
 #include "tests/instance/allocation_counter.h"
 #include "tests/instance/test_host.h"
 
@@ -19,18 +20,8 @@ using namespace corvalune;
 
 namespace {
 
-struct Event {
-    std::string name;
-    nlohmann::json payload;
-};
-
-Event parseEvent(const std::string& line) {
-    const std::string head = "__corvEvent('";
-    const size_t quote = line.find("',", head.size());
-    if (line.compare(0, head.size(), head) != 0 || quote == std::string::npos || line.back() != ')') return {};
-    return {line.substr(head.size(), quote - head.size()),
-            nlohmann::json::parse(line.substr(quote + 2, line.size() - quote - 3), nullptr, false)};
-}
+using corvalune::test::Event;
+using corvalune::test::parseEvent;
 
 std::vector<float> wave(int frames, const std::function<double(int)>& at) {
     std::vector<float> samples(frames);

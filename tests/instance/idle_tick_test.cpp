@@ -10,6 +10,7 @@
 
 #include "instance/instance.h"
 #include "instance/json_text.h"
+#include "tests/instance/event_line.h"
 #include "tests/instance/test_host.h"
 
 using namespace corvalune;
@@ -28,20 +29,8 @@ public:
     std::map<int32_t, double> forced;
 };
 
-// The event name and the parsed payload of an event line; an empty name when
-// the line is not one.
-struct Event {
-    std::string name;
-    nlohmann::json payload;
-};
-
-Event parseEvent(const std::string& line) {
-    const std::string head = "__corvEvent('";
-    const size_t quote = line.find("',", head.size());
-    if (line.compare(0, head.size(), head) != 0 || quote == std::string::npos || line.back() != ')') return {};
-    return {line.substr(head.size(), quote - head.size()),
-            nlohmann::json::parse(line.substr(quote + 2, line.size() - quote - 3), nullptr, false)};
-}
+using corvalune::test::Event;
+using corvalune::test::parseEvent;
 
 std::vector<std::string> names(const std::vector<std::string>& lines) {
     std::vector<std::string> result;
