@@ -14,19 +14,18 @@
 namespace corvalune {
 namespace {
 
-consteval int offsetOf(std::string_view id) { return param(id) - sourceParam(0, 0); }
 
-constexpr int kFmAlgorithm = offsetOf("osc1FmAlgorithm");
-constexpr int kFmRatioMode = offsetOf("osc1FmRatioMode");
-constexpr int kFmVelocity = offsetOf("osc1FmVelocity");
-constexpr int kFmCarrierEnv = offsetOf("osc1FmCarrierEnv");
+constexpr int kFmAlgorithm = sourceOffset("osc1FmAlgorithm");
+constexpr int kFmRatioMode = sourceOffset("osc1FmRatioMode");
+constexpr int kFmVelocity = sourceOffset("osc1FmVelocity");
+constexpr int kFmCarrierEnv = sourceOffset("osc1FmCarrierEnv");
 // The eight continuous controls follow one another in the block, in the order
 // setupFm takes them.
-constexpr int kFmControls = offsetOf("osc1FmCarrier");
-static_assert(offsetOf("osc1FmModulator") == kFmControls + 1 && offsetOf("osc1FmIndex") == kFmControls + 2 &&
-              offsetOf("osc1FmHarmonics") == kFmControls + 3 && offsetOf("osc1FmFeedback") == kFmControls + 4 &&
-              offsetOf("osc1FmDetune") == kFmControls + 5 && offsetOf("osc1FmMix") == kFmControls + 6 &&
-              offsetOf("osc1FmModEnv") == kFmControls + 7);
+constexpr int kFmControls = sourceOffset("osc1FmCarrier");
+static_assert(sourceOffset("osc1FmModulator") == kFmControls + 1 && sourceOffset("osc1FmIndex") == kFmControls + 2 &&
+              sourceOffset("osc1FmHarmonics") == kFmControls + 3 && sourceOffset("osc1FmFeedback") == kFmControls + 4 &&
+              sourceOffset("osc1FmDetune") == kFmControls + 5 && sourceOffset("osc1FmMix") == kFmControls + 6 &&
+              sourceOffset("osc1FmModEnv") == kFmControls + 7);
 static_assert(param("osc8FmModEnv") == sourceParam(7, kFmControls + 7));
 
 constexpr int kModDest = param("modDest");

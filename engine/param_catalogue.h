@@ -62,6 +62,10 @@ consteval int param(std::string_view id) {
     throw "unknown parameter id";
 }
 
+// Offset inside a source block of a parameter named by source 1's id
+// ("osc1Level"): the same offset serves every source.
+consteval int sourceOffset(std::string_view id) { return param(id) - sourceParam(0, 0); }
+
 // Index of the record whose id equals `id` byte for byte, or -1.
 int paramIndex(const char* id);
 

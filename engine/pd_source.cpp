@@ -14,20 +14,19 @@
 namespace corvalune {
 namespace {
 
-consteval int offsetOf(std::string_view id) { return param(id) - sourceParam(0, 0); }
 
-constexpr int kPdShape = offsetOf("osc1PdShape");
-constexpr int kPdShape2 = offsetOf("osc1PdShape2");
-constexpr int kPdAmount = offsetOf("osc1PdAmount");
-constexpr int kPdResonance = offsetOf("osc1PdResonance");
-constexpr int kPdSkew = offsetOf("osc1PdSkew");
-constexpr int kPdEnv = offsetOf("osc1PdEnv");
-constexpr int kPdAttack = offsetOf("osc1PdAttack");
-constexpr int kPdDecay = offsetOf("osc1PdDecay");
-constexpr int kPdSustain = offsetOf("osc1PdSustain");
-constexpr int kPdResEnv = offsetOf("osc1PdResEnv");
-constexpr int kPdVelocity = offsetOf("osc1PdVelocity");
-constexpr int kAmpRelease = offsetOf("osc1AmpRelease");
+constexpr int kPdShape = sourceOffset("osc1PdShape");
+constexpr int kPdShape2 = sourceOffset("osc1PdShape2");
+constexpr int kPdAmount = sourceOffset("osc1PdAmount");
+constexpr int kPdResonance = sourceOffset("osc1PdResonance");
+constexpr int kPdSkew = sourceOffset("osc1PdSkew");
+constexpr int kPdEnv = sourceOffset("osc1PdEnv");
+constexpr int kPdAttack = sourceOffset("osc1PdAttack");
+constexpr int kPdDecay = sourceOffset("osc1PdDecay");
+constexpr int kPdSustain = sourceOffset("osc1PdSustain");
+constexpr int kPdResEnv = sourceOffset("osc1PdResEnv");
+constexpr int kPdVelocity = sourceOffset("osc1PdVelocity");
+constexpr int kAmpRelease = sourceOffset("osc1AmpRelease");
 static_assert(param("osc8PdVelocity") == sourceParam(7, kPdVelocity));
 
 constexpr int kModDest = param("modDest");

@@ -15,22 +15,21 @@
 namespace corvalune {
 namespace {
 
-consteval int offsetOf(std::string_view id) { return param(id) - sourceParam(0, 0); }
 
-constexpr int kExciter = offsetOf("osc1Exciter");
-constexpr int kInput = offsetOf("osc1Input");
-constexpr int kGate = offsetOf("osc1Gate");
-constexpr int kExAttack = offsetOf("osc1ExAttack");
-constexpr int kExDecay = offsetOf("osc1ExDecay");
-constexpr int kExSustain = offsetOf("osc1ExSustain");
-constexpr int kColour = offsetOf("osc1Colour");
-constexpr int kModel = offsetOf("osc1Model");
-constexpr int kStructure = offsetOf("osc1Structure");
-constexpr int kBright = offsetOf("osc1Bright");
-constexpr int kDamping = offsetOf("osc1Damping");
-constexpr int kStrike = offsetOf("osc1Strike");
-constexpr int kBbd = offsetOf("osc1Bbd");
-constexpr int kInvert = offsetOf("osc1Invert");
+constexpr int kExciter = sourceOffset("osc1Exciter");
+constexpr int kInput = sourceOffset("osc1Input");
+constexpr int kGate = sourceOffset("osc1Gate");
+constexpr int kExAttack = sourceOffset("osc1ExAttack");
+constexpr int kExDecay = sourceOffset("osc1ExDecay");
+constexpr int kExSustain = sourceOffset("osc1ExSustain");
+constexpr int kColour = sourceOffset("osc1Colour");
+constexpr int kModel = sourceOffset("osc1Model");
+constexpr int kStructure = sourceOffset("osc1Structure");
+constexpr int kBright = sourceOffset("osc1Bright");
+constexpr int kDamping = sourceOffset("osc1Damping");
+constexpr int kStrike = sourceOffset("osc1Strike");
+constexpr int kBbd = sourceOffset("osc1Bbd");
+constexpr int kInvert = sourceOffset("osc1Invert");
 static_assert(param("osc8Invert") == sourceParam(7, kInvert));
 
 constexpr int kImpulse = 0;

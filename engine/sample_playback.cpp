@@ -15,13 +15,12 @@
 namespace corvalune {
 namespace {
 
-consteval int offsetOf(std::string_view id) { return param(id) - sourceParam(0, 0); }
 
-constexpr int kMode = offsetOf("osc1Mode");
-constexpr int kLength = offsetOf("osc1Length");
-constexpr int kGrain = offsetOf("osc1Grain");
-constexpr int kDensity = offsetOf("osc1Density");
-constexpr int kSpray = offsetOf("osc1Spray");
+constexpr int kMode = sourceOffset("osc1Mode");
+constexpr int kLength = sourceOffset("osc1Length");
+constexpr int kGrain = sourceOffset("osc1Grain");
+constexpr int kDensity = sourceOffset("osc1Density");
+constexpr int kSpray = sourceOffset("osc1Spray");
 static_assert(param("osc8Spray") == sourceParam(7, kSpray));
 
 constexpr int kModeLoop = 1;

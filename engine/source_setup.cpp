@@ -12,29 +12,28 @@
 namespace corvalune {
 namespace {
 
-consteval int offsetOf(std::string_view id) { return param(id) - sourceParam(0, 0); }
 
-constexpr int kOn = offsetOf("osc1On");
-constexpr int kWave = offsetOf("osc1Wave");
-constexpr int kPos = offsetOf("osc1Pos");
-constexpr int kLevel = offsetOf("osc1Level");
-constexpr int kPitch = offsetOf("osc1Pitch");
-constexpr int kPan = offsetOf("osc1Pan");
-constexpr int kSub = offsetOf("osc1Sub");
-constexpr int kType = offsetOf("osc1Type");
-constexpr int kFold = offsetOf("osc1Fold");
-constexpr int kSymmetry = offsetOf("osc1Symmetry");
-constexpr int kAirType = offsetOf("osc1AirType");
-constexpr int kAirColour = offsetOf("osc1AirColour");
-constexpr int kAirTrack = offsetOf("osc1AirTrack");
-constexpr int kAmpAttack = offsetOf("osc1AmpAttack");
-constexpr int kAmpAttackCurve = offsetOf("osc1AmpAttackCurve");
-constexpr int kAmpDecay = offsetOf("osc1AmpDecay");
-constexpr int kAmpDecayCurve = offsetOf("osc1AmpDecayCurve");
-constexpr int kAmpSustain = offsetOf("osc1AmpSustain");
-constexpr int kAmpRelease = offsetOf("osc1AmpRelease");
-constexpr int kAmpReleaseCurve = offsetOf("osc1AmpReleaseCurve");
-constexpr int kRouting = offsetOf("osc1Routing");
+constexpr int kOn = sourceOffset("osc1On");
+constexpr int kWave = sourceOffset("osc1Wave");
+constexpr int kPos = sourceOffset("osc1Pos");
+constexpr int kLevel = sourceOffset("osc1Level");
+constexpr int kPitch = sourceOffset("osc1Pitch");
+constexpr int kPan = sourceOffset("osc1Pan");
+constexpr int kSub = sourceOffset("osc1Sub");
+constexpr int kType = sourceOffset("osc1Type");
+constexpr int kFold = sourceOffset("osc1Fold");
+constexpr int kSymmetry = sourceOffset("osc1Symmetry");
+constexpr int kAirType = sourceOffset("osc1AirType");
+constexpr int kAirColour = sourceOffset("osc1AirColour");
+constexpr int kAirTrack = sourceOffset("osc1AirTrack");
+constexpr int kAmpAttack = sourceOffset("osc1AmpAttack");
+constexpr int kAmpAttackCurve = sourceOffset("osc1AmpAttackCurve");
+constexpr int kAmpDecay = sourceOffset("osc1AmpDecay");
+constexpr int kAmpDecayCurve = sourceOffset("osc1AmpDecayCurve");
+constexpr int kAmpSustain = sourceOffset("osc1AmpSustain");
+constexpr int kAmpRelease = sourceOffset("osc1AmpRelease");
+constexpr int kAmpReleaseCurve = sourceOffset("osc1AmpReleaseCurve");
+constexpr int kRouting = sourceOffset("osc1Routing");
 static_assert(param("osc8Routing") == sourceParam(7, kRouting));
 
 constexpr int kOscCount = param("oscCount");
