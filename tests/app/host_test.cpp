@@ -355,6 +355,18 @@ struct Received {
     std::vector<std::vector<unsigned char>> messages;
 };
 
+// JACK makes connections in its own time, and a message sent before the
+// route exists is simply lost; so the key is played again until it comes out.
+bool playUntilHeard(RtMidiOut& keyboard, const std::vector<unsigned char>& message,
+                    const std::function<bool()>& heard, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        keyboard.sendMessage(message.data(), message.size());
+        if (waitFor(heard, 0.25)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // A note from another program's port, named in the settings, is played and
@@ -391,10 +403,14 @@ TEST_F(HostTest, PortsNamedInTheSettingsCarryANoteInAndThePlayedNoteOut) {
     EXPECT_EQ(host->GetMIDIPortNumber(iplug::kInput, "virtual input"), 1);
     ASSERT_TRUE(host->TryToChangeAudio());
 
-    // The connection is made by the host's side; give JACK a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    keyboard.sendMessage(std::vector<unsigned char>{0x90, 60, 100}.data(), 3);
-    EXPECT_TRUE(waitFor([&] { return received.has({0x90, 60, 1}); }, 10.0));
+    // The connection is made by the host's side.
+    ASSERT_TRUE(playUntilHeard(keyboard, {0x90, 60, 100}, [&] { return received.has({0x90, 60, 1}); }, 20.0));
+    {
+        // A replayed key may have sent its own note-off; only the release counts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::lock_guard<std::mutex> lock(received.mutex);
+        received.messages.clear();
+    }
     keyboard.sendMessage(std::vector<unsigned char>{0x80, 60, 0}.data(), 3);
     EXPECT_TRUE(waitFor([&] { return received.has({0x80, 60, 0}) || received.has({0x90, 60, 0}); }, 10.0));
 
@@ -425,7 +441,5 @@ TEST_F(HostTest, VirtualPortsCarryANoteInAndThePlayedNoteOut) {
     recorder.openPort(static_cast<unsigned>(from));
     keyboard.openPort(static_cast<unsigned>(to));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    keyboard.sendMessage(std::vector<unsigned char>{0x90, 64, 90}.data(), 3);
-    EXPECT_TRUE(waitFor([&] { return received.has({0x90, 64, 1}); }, 10.0));
+    EXPECT_TRUE(playUntilHeard(keyboard, {0x90, 64, 90}, [&] { return received.has({0x90, 64, 1}); }, 20.0));
 }
