@@ -24,12 +24,18 @@ namespace iplug {
 namespace {
 
 constexpr UINT kScreenshotDelayMs = 500;
-// A page still loading when the screenshot mode's timer fires is waited for,
-// this long at most, so that the picture shows the page and not an empty view.
+// A page not yet drawn when the screenshot mode's timer fires is waited for,
+// this long at most, so that the picture shows the panel and not an empty view.
 constexpr DWORD kScreenshotPageWaitMs = 20000;
+// The page builds itself from the synthesizer's answer after it has loaded,
+// and draws that a frame or two later: until it says so, the view still shows
+// its loading screen. Asked this often while waiting.
+constexpr UINT kScreenshotPollMs = 100;
+constexpr char kPageDrawn[] = "!!(window.corvApp && window.corvApp.drawn === true)";
 constexpr const char kMakerNotice[] = "Corvalune, a synthesizer by Halvorn";
 
 DWORD gScreenshotTimerStart = 0;
+bool gPageDrawn = false;
 
 void saveScreenshotFromMenu(HWND window) {
     const std::time_t now = std::time(nullptr);
@@ -68,6 +74,7 @@ void initialise(HWND window, IPlugAPPHost* host) {
 
     if (!host->screenshotPath.empty()) {
         gScreenshotTimerStart = GetTickCount();
+        gPageDrawn = false;
         SetTimer(window, res::kScreenshotTimer, kScreenshotDelayMs, nullptr);
     }
 }
@@ -82,8 +89,12 @@ void destroyed(IPlugAPPHost* host) {
 }
 
 void screenshotTimer(HWND window, IPlugAPPHost* host) {
-    const bool pageLoading = host && host->plug->HasWebView() && !host->plug->IsPageLoaded();
-    if (pageLoading && GetTickCount() - gScreenshotTimerStart < kScreenshotPageWaitMs) return;
+    const bool pageWaiting = host && host->plug->HasWebView() && !gPageDrawn;
+    if (pageWaiting && GetTickCount() - gScreenshotTimerStart < kScreenshotPageWaitMs) {
+        SetTimer(window, res::kScreenshotTimer, kScreenshotPollMs, nullptr);
+        host->plug->AskPage(kPageDrawn, [](bool drawn) { gPageDrawn = gPageDrawn || drawn; });
+        return;
+    }
     KillTimer(window, res::kScreenshotTimer);
     if (host) SaveWindowScreenshot(gHWND, host->screenshotPath.c_str());
     DestroyWindow(window);

@@ -80,6 +80,7 @@ void* IWebView::OpenWebView(void* pParent) {
 
 void IWebView::CloseWebView() {
     pageLoaded = false;
+    cancelQuestions();
     if (webView) {
         g_signal_handler_disconnect(webView, loadChangedId);
         g_signal_handler_disconnect(webView, loadFailedId);
@@ -131,6 +132,41 @@ void IWebView::EvaluateJavaScript(std::string_view script) {
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+struct Question {
+    std::function<void(bool)> answer;
+};
+
+void answered(GObject* view, GAsyncResult* result, gpointer data) {
+    Question* question = static_cast<Question*>(data);
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    // A cancelled question belongs to a view or page that has gone.
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (!cancelled) question->answer(value && jsc_value_to_boolean(value));
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    delete question;
+}
+
+}  // namespace
+
+void IWebView::AskPage(std::string_view expression, std::function<void(bool)> answer) {
+    if (!webView || !pageLoaded || !answer) return;
+    if (!questions) questions = g_cancellable_new();
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(webView), expression.data(),
+                                        static_cast<gssize>(expression.size()), nullptr, nullptr, questions, answered,
+                                        new Question{std::move(answer)});
+}
+
+void IWebView::cancelQuestions() {
+    if (!questions) return;
+    g_cancellable_cancel(questions);
+    g_object_unref(questions);
+    questions = nullptr;
+}
+
 void IWebView::EnableScroll(bool enable) {
     scrollEnabled = enable;
     applyScrolling();
@@ -162,6 +198,7 @@ void IWebView::onLoadChanged(void* /*view*/, int loadEvent, void* self) {
     auto* webView = static_cast<IWebView*>(self);
     if (loadEvent == WEBKIT_LOAD_STARTED) {
         webView->pageLoaded = false;
+        webView->cancelQuestions();
         webView->loadFailed = false;
     } else if (loadEvent == WEBKIT_LOAD_FINISHED && !webView->loadFailed) {
         webView->pageLoaded = true;

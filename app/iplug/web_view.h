@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
+struct _GCancellable;
 struct _GtkWidget;
 struct _WebKitUserContentManager;
 struct _WebKitUserStyleSheet;
@@ -39,6 +41,10 @@ public:
     // result. Scripts sent while there is no view or while a page is still
     // loading are dropped, as the page could not take them yet.
     virtual void EvaluateJavaScript(std::string_view script);
+    // Evaluates an expression in a loaded page and hands its truth to answer
+    // later, on the main thread. A script that fails answers false; closing
+    // the view or loading another page first leaves it unanswered.
+    void AskPage(std::string_view expression, std::function<void(bool)> answer);
     // Scrolling off hides overflow in every page, so the page cannot scroll.
     void EnableScroll(bool enable);
 
@@ -54,10 +60,13 @@ private:
     static void onLoadChanged(void* view, int loadEvent, void* self);
     static int onLoadFailed(void* view, int loadEvent, const char* uri, void* error, void* self);
     void applyScrolling();
+    void cancelQuestions();
 
     _GtkWidget* webView = nullptr;
     _WebKitUserContentManager* contentManager = nullptr;
     _WebKitUserStyleSheet* noScrollSheet = nullptr;
+    // Cancels the page's unanswered questions when it goes.
+    _GCancellable* questions = nullptr;
     unsigned long messageHandlerId = 0;
     unsigned long loadChangedId = 0;
     unsigned long loadFailedId = 0;

@@ -335,6 +335,8 @@
       app.emit('hostTempo');
       app.emit('preset');
       if (app.loading && app.loading.parentNode) app.loading.parentNode.removeChild(app.loading);
+      // The built panel is on screen once the frame after its first one begins.
+      frame(() => frame(() => { app.drawn = true; }));
       bridge.call('loadSettings', []).then(app.applySettings);
       app.refreshPresets();
       app.refreshWavetables();

@@ -349,6 +349,17 @@ TEST(IPlugWebViewTest, LoadsAPageAndTalksToItBothWays) {
     EXPECT_EQ(plug.GetParam(1)->Value(), 0.0);
     EXPECT_FALSE(plug.received("early"));
 
+    // Questions are answered with the expression's truth; a failing script is false.
+    std::vector<std::pair<int, bool>> answers;
+    plug.AskPage("typeof SAMFD === 'function'", [&](bool yes) { answers.push_back({1, yes}); });
+    plug.AskPage("window.nothing.here", [&](bool yes) { answers.push_back({2, yes}); });
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }, 10));
+    EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{1, true}, {2, false}}));
+    // One still open when the view closes is never answered.
+    plug.AskPage("true", [&](bool yes) { answers.push_back({3, yes}); });
+
     plug.CloseWindow();
     gtk_widget_destroy(window);
+    pumpUntil([] { return false; }, 0.3);
+    EXPECT_EQ(answers.size(), 2u);
 }

@@ -398,8 +398,13 @@ TEST(Program, ScreenshotModeWritesThePageAndQuits) {
         return (p[0] + p[1] + p[2]) / 3;
     };
     EXPECT_LT(luma(width / 10, height - 20), 80);
-    EXPECT_LT(luma(width - 30, height / 2), 80);
+    EXPECT_LT(luma(20, height / 2), 80);
     EXPECT_GT(luma(width - 5, 3), 150);  // the menu bar
+    // The panel itself, not its loading screen: the keyboard's white keys
+    // along the bottom (a sample may fall on the line between two keys).
+    int whiteKeys = 0;
+    for (const double at : {0.4, 0.55, 0.7, 0.85}) whiteKeys += luma(static_cast<int>(width * at), height - 40) > 150;
+    EXPECT_GE(whiteKeys, 3);
     g_object_unref(picture);
     // It kept to the folders it was given.
     EXPECT_TRUE(std::filesystem::exists(config.iniFile()));
