@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "app/app_host.h"
+#include "app/sound_system.h"
 #include "app/wdl/message_box.h"
 #include "app/wdl/timer.h"
 
-// The audio side of the application host: the audio object on JACK, device
+// The audio side of the application host: the audio object on the sound
+// system at hand (JACK, PulseAudio or ALSA), device
 // lookup, the stream with its 64-frame blocks and fades, and the stop
 // handshake. RtAudio reports failures by throwing RtAudioError; each is
 // written out as its error callback would have been and taken as a failed
@@ -41,7 +43,7 @@ bool IPlugAPPHost::TryToChangeAudioDriverType() {
     if (noIO || !screenshotPath.empty()) return true;
     if (state.audioDriverType != 0) return false;
     try {
-        audio = std::make_unique<RtAudio>(RtAudio::UNIX_JACK);
+        audio = std::make_unique<RtAudio>(ChooseAudioApi());
     } catch (const RtAudioError& error) {
         reportError(error);
         audio.reset();
@@ -50,7 +52,9 @@ bool IPlugAPPHost::TryToChangeAudioDriverType() {
     return true;
 }
 
-std::string IPlugAPPHost::GetAudioDriverName() const { return "JACK"; }
+std::string IPlugAPPHost::GetAudioDriverName() const {
+    return AudioApiName(audio ? audio->getCurrentApi() : RtAudio::UNIX_JACK);
+}
 
 void IPlugAPPHost::ProbeAudioIO() {
     audioInputDevs.clear();

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "app/app_host.h"
+#include "app/sound_system.h"
 
 // The MIDI side of the application host: one input and one output object on
-// JACK, their ports chosen by name, and the input callback that hands
-// messages to the audio thread.
+// JACK while a JACK server runs and on the ALSA sequencer otherwise, their
+// ports chosen by name, and the input callback that hands messages to the
+// audio thread.
 
 namespace iplug {
 
@@ -21,17 +23,27 @@ void report(const RtMidiError& error) { std::fprintf(stderr, "%s\n", error.what(
 
 bool IPlugAPPHost::InitMidi() {
     if (noIO || !screenshotPath.empty()) return true;
+    midiInPort.reset();
+    midiOutPort.reset();
+    // A machine without a sequencer device still gets JACK's objects, which
+    // find their ports once a server runs.
+    RtMidi::Api api = ChooseMidiApi(JackServerRunning());
+    if (api == RtMidi::LINUX_ALSA) {
+        try {
+            RtMidiIn probe(RtMidi::LINUX_ALSA, "RtMidi Probe Client");
+        } catch (const RtMidiError&) {
+            api = RtMidi::UNIX_JACK;
+        }
+    }
     try {
-        midiInPort.reset();
-        midiInPort = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, "RtMidi Input Client", 100);
+        midiInPort = std::make_unique<RtMidiIn>(api, "RtMidi Input Client", 100);
     } catch (const RtMidiError& error) {
         report(error);
         midiInPort.reset();
         return false;
     }
     try {
-        midiOutPort.reset();
-        midiOutPort = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "RtMidi Output Client");
+        midiOutPort = std::make_unique<RtMidiOut>(api, "RtMidi Output Client");
     } catch (const RtMidiError& error) {
         report(error);
         midiOutPort.reset();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_host.h"
+#include "app/sound_system.h"
 #include "app/wdl/headless.h"
 #include "tests/app/fake_settings_host.h"
 #include "tests/app/host_fixtures.h"
@@ -442,4 +443,31 @@ TEST_F(HostTest, VirtualPortsCarryANoteInAndThePlayedNoteOut) {
     keyboard.openPort(static_cast<unsigned>(to));
 
     EXPECT_TRUE(playUntilHeard(keyboard, {0x90, 64, 90}, [&] { return received.has({0x90, 64, 1}); }, 20.0));
+}
+
+// The sound system: a running JACK server first, then PulseAudio, then ALSA;
+// an API without devices (no server, no card) is passed over.
+TEST(SoundSystem, ChoosesTheFirstSystemThatHasADevice) {
+    using Api = RtAudio::Api;
+    const std::vector<Api> all = {Api::UNIX_JACK, Api::LINUX_PULSE, Api::LINUX_ALSA};
+    struct Case {
+        std::vector<Api> compiled;
+        std::vector<Api> withDevices;
+        Api chosen;
+    };
+    const std::vector<Case> cases = {
+        {all, {Api::UNIX_JACK, Api::LINUX_PULSE, Api::LINUX_ALSA}, Api::UNIX_JACK},
+        {all, {Api::LINUX_PULSE, Api::LINUX_ALSA}, Api::LINUX_PULSE},
+        {all, {Api::LINUX_ALSA}, Api::LINUX_ALSA},
+        {all, {}, Api::UNIX_JACK},
+        {{Api::UNIX_JACK, Api::LINUX_ALSA}, {Api::LINUX_PULSE, Api::LINUX_ALSA}, Api::LINUX_ALSA},
+    };
+    for (const Case& c : cases) {
+        const auto count = [&](Api api) {
+            return static_cast<unsigned>(std::count(c.withDevices.begin(), c.withDevices.end(), api));
+        };
+        EXPECT_EQ(iplug::ChooseAudioApi(c.compiled, count), c.chosen);
+    }
+    EXPECT_EQ(iplug::ChooseMidiApi(true), RtMidi::UNIX_JACK);
+    EXPECT_EQ(iplug::AudioApiName(Api::LINUX_PULSE), "PulseAudio");
 }
