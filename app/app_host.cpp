@@ -4,6 +4,7 @@
 
 #include "app/iplug/instance_info.h"
 #include "app/iplug/make_plug.h"
+#include "app/sound_system.h"
 #include "app/wdl/window.h"
 
 HWND gHWND = nullptr;
@@ -30,7 +31,7 @@ IPlugAPPHost::~IPlugAPPHost() {
     if (audio) CloseAudio();
     try {
         if (midiInPort) midiInPort->cancelCallback();
-        if (midiOutPort) midiOutPort->closePort();
+        if (midiOutPort) CloseMidiOutForDestruction(*midiOutPort);
     } catch (const RtMidiError& error) {
         std::fprintf(stderr, "%s\n", error.what());
     }

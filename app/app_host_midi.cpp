@@ -24,6 +24,13 @@ void report(const RtMidiError& error) { std::fprintf(stderr, "%s\n", error.what(
 bool IPlugAPPHost::InitMidi() {
     if (noIO || !screenshotPath.empty()) return true;
     midiInPort.reset();
+    if (midiOutPort) {
+        try {
+            CloseMidiOutForDestruction(*midiOutPort);
+        } catch (const RtMidiError& error) {
+            report(error);
+        }
+    }
     midiOutPort.reset();
     // A machine without a sequencer device still gets JACK's objects, which
     // find their ports once a server runs.

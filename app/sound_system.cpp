@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace iplug {
 
@@ -43,6 +45,12 @@ RtMidi::Api ChooseMidiApi(bool jackRunning) {
 // RtAudio's JACK side opens a client without starting a server: it finds
 // devices only when one runs.
 bool JackServerRunning() { return devicesOf(RtAudio::UNIX_JACK) > 0; }
+
+void CloseMidiOutForDestruction(RtMidiOut& out) {
+    out.closePort();
+    // Far longer than any period a JACK server runs with.
+    if (out.getCurrentApi() == RtMidi::UNIX_JACK) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
 
 std::string AudioApiName(RtAudio::Api api) {
     switch (api) {

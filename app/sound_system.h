@@ -23,6 +23,12 @@ RtAudio::Api ChooseAudioApi();
 RtMidi::Api ChooseMidiApi(bool jackRunning);
 bool JackServerRunning();
 
+// Closes an output's port so that it can be destroyed safely. RtMidi's JACK
+// output frees its message buffer before it closes its client, so a process
+// cycle that began before the port went would read freed memory; with the
+// port closed first and that cycle given time to end, no cycle reads it.
+void CloseMidiOutForDestruction(RtMidiOut& out);
+
 // The name the preferences show for the sound system.
 std::string AudioApiName(RtAudio::Api api);
 

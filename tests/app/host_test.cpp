@@ -339,6 +339,17 @@ int newPort(RtMidi& midi, const std::string& suffix, const std::vector<std::stri
     return -1;
 }
 
+// A test's own JACK output, closed the way the host closes its own.
+struct KeyboardOut : RtMidiOut {
+    explicit KeyboardOut(const std::string& name) : RtMidiOut(RtMidi::UNIX_JACK, name) {}
+    ~KeyboardOut() override {
+        try {
+            iplug::CloseMidiOutForDestruction(*this);
+        } catch (const RtMidiError&) {
+        }
+    }
+};
+
 // Collects what arrives at a test's MIDI input.
 struct Received {
     static void callback(double, std::vector<unsigned char>* message, void* self) {
@@ -376,7 +387,7 @@ TEST_F(HostTest, PortsNamedInTheSettingsCarryANoteInAndThePlayedNoteOut) {
     const auto rate = jackRate();
     if (!rate) GTEST_SKIP() << "no JACK server";
     const std::string tag = std::to_string(getpid());
-    RtMidiOut keyboard(RtMidi::UNIX_JACK, "corvtest keyboard");
+    KeyboardOut keyboard("corvtest keyboard");
     keyboard.openVirtualPort("keys-" + tag);
     RtMidiIn recorder(RtMidi::UNIX_JACK, "corvtest recorder");
     Received received;
@@ -426,7 +437,7 @@ TEST_F(HostTest, VirtualPortsCarryANoteInAndThePlayedNoteOut) {
     if (!rate) GTEST_SKIP() << "no JACK server";
     writeFile(config.iniFile(), "[audio]\nsr=" + std::to_string(*rate) +
                                     "\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
-    RtMidiOut keyboard(RtMidi::UNIX_JACK, "corvtest keyboard");
+    KeyboardOut keyboard("corvtest keyboard");
     RtMidiIn recorder(RtMidi::UNIX_JACK, "corvtest recorder");
     const auto toBefore = namesEndingWith(keyboard, ":To Corvalune");
     const auto fromBefore = namesEndingWith(recorder, ":From Corvalune");
