@@ -69,12 +69,14 @@ TEST(FactoryContent, PresetTableKeepsItsNamesAuthorsPatternsAndSamples) {
     for (const auto& [i, name] : names) EXPECT_STREQ(factoryPresets[i].name, name) << i;
 
     std::set<std::string> seen;
+    std::map<std::string, int> perCategory;
     int halvorn = 0, withSample = 0;
     for (int i = 0; i < kFactoryPresetCount; ++i) {
         const FactoryPreset& p = factoryPresets[i];
         SCOPED_TRACE(p.name);
         EXPECT_TRUE(seen.insert(p.name).second) << "duplicate name";
         EXPECT_TRUE(kCategories.count(p.category));
+        ++perCategory[p.category];
         ASSERT_NE(p.description, nullptr);
         halvorn += p.author && std::string(p.author) == "Halvorn";
         EXPECT_GE(p.slicerPattern, -1);
@@ -108,6 +110,11 @@ TEST(FactoryContent, PresetTableKeepsItsNamesAuthorsPatternsAndSamples) {
     }
     EXPECT_EQ(halvorn, 39);
     EXPECT_GE(withSample, 1);
+    const std::map<std::string, int> expectedPerCategory = {
+        {"Atmosphere", 42}, {"Bass", 10}, {"Bell", 14},      {"Choir", 10}, {"Clap", 4},   {"Hat", 14},
+        {"Keys", 5},        {"Kick", 14}, {"Lead", 9},       {"Lo-fi", 32}, {"Other", 2},  {"Pad", 25},
+        {"Percussion", 15}, {"Pluck", 23}, {"Rhythm", 18}, {"Snare", 6},  {"Stabs", 20}, {"Strings", 19}};
+    EXPECT_EQ(perCategory, expectedPerCategory);
 
     EXPECT_STREQ(factoryPresets[0].category, "Other");
     EXPECT_EQ(factoryPresets[0].count, 0);
