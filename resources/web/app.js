@@ -198,9 +198,33 @@
     };
 
 
+    // Every picture of the panel with the function that draws it. A canvas
+    // that was hidden can come back blank (the web view drops the backing of
+    // hidden canvases), so each one shown again is drawn afresh.
+    const pictures = [];
+    app.picture = (canvas, draw, ids) => {
+      const key = 'picture' + drawCounter++;
+      const redraw = () => app.schedule(key, draw);
+      pictures.push({ canvas, draw });
+      for (const id of ids || []) if (id) app.store.onValue(app.store.indexOf(id), redraw);
+      redraw();
+      return redraw;
+    };
+    const shown = (el) => {
+      for (let e = el; e; e = e.parentNode) if (e.style && e.style.display === 'none') return false;
+      return !!el.parentNode;
+    };
+    // Looked at when the frame comes, after every listener of the change
+    // has shown and hidden what it had to.
+    app.redrawPictures = () => app.schedule('pictures', () => {
+      for (const p of pictures) if (shown(p.canvas)) p.draw();
+    });
+    app.on('page', app.redrawPictures);
+    app.on('source', app.redrawPictures);
+    app.on('browser', () => { if (!app.browserOpen) app.redrawPictures(); });
+
     // Redraws an envelope picture whenever one of its parameters changes.
     app.drawEnvelopeOn = (canvas, ids) => {
-      const key = 'env' + drawCounter++;
       const plain = (id, fallback) => {
         const v = id ? app.store.plainById(id) : NaN;
         return Number.isNaN(v) ? fallback : v;
@@ -211,18 +235,11 @@
         attackCurve: Math.trunc(plain(ids.attackCurve, 0)), decayCurve: Math.trunc(plain(ids.decayCurve, 2)),
         releaseCurve: Math.trunc(plain(ids.releaseCurve, 2)),
       });
-      for (const id of Object.values(ids)) if (id) app.store.onValue(app.store.indexOf(id), () => app.schedule(key, draw));
-      app.schedule(key, draw);
+      return app.picture(canvas, draw, Object.values(ids));
     };
 
-    app.drawLfoOn = (canvas, shapeId, polarityId) => {
-      const key = 'lfo' + drawCounter++;
-      const draw = () => M.CorvDisplays.drawLfo(canvas, Math.trunc(app.store.plainById(shapeId)) || 0,
-        app.store.plainById(polarityId) >= 0.5);
-      app.store.onValue(app.store.indexOf(shapeId), () => app.schedule(key, draw));
-      app.store.onValue(app.store.indexOf(polarityId), () => app.schedule(key, draw));
-      app.schedule(key, draw);
-    };
+    app.drawLfoOn = (canvas, shapeId, polarityId) => app.picture(canvas, () => M.CorvDisplays.drawLfo(canvas,
+      Math.trunc(app.store.plainById(shapeId)) || 0, app.store.plainById(polarityId) >= 0.5), [shapeId, polarityId]);
 
     M.CorvAppSettings.install(app);
     M.CorvAppDialogs.install(app);

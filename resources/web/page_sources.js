@@ -42,11 +42,9 @@
     let graph = null;
     if (opts && opts.graph) {
       graph = D.makeCanvas(390, 84, 'filter-view');
-      const key = 'filter-' + prefix;
-      const draw = () => D.drawFilter(graph, Math.trunc(store.plainById(id('Type'))) || 0, store.plainById(id('Cutoff')),
-        store.plainById(id('Res')) || 0, store.plainById(id('On')) >= 0.5);
-      ['Type', 'Cutoff', 'Res', 'On'].forEach((t) => store.onValue(store.indexOf(id(t)), () => app.schedule(key, draw)));
-      app.schedule(key, draw);
+      const canvas = graph;
+      app.picture(canvas, () => D.drawFilter(canvas, Math.trunc(store.plainById(id('Type'))) || 0, store.plainById(id('Cutoff')),
+        store.plainById(id('Res')) || 0, store.plainById(id('On')) >= 0.5), ['Type', 'Cutoff', 'Res', 'On'].map(id));
     }
     const p = parts.panel(title, [
       graph,
@@ -133,8 +131,7 @@
       D.drawFm(canvas, alg);
       desc.textContent = alg ? alg.description : '';
     };
-    if (algIndex >= 0) store.onValue(algIndex, sync);
-    sync();
+    app.picture(canvas, sync, [id('FmAlgorithm')]);
     return parts.panel('FM', [
       parts.row([canvas, parts.col([parts.ctl(id('FmAlgorithm'), { as: 'menu', wide: true }), desc], 'fm-side')], 'tight'),
       parts.row([parts.ctl(id('FmRatioMode')), parts.ctl(id('FmVelocity'))], 'tight'),
@@ -181,7 +178,7 @@
     const cells = [];
     names.forEach((name, w) => {
       const c = D.makeCanvas(58, 28, 'wave-thumb');
-      D.drawWave(c, waves[w] ? [waves[w][Math.floor((waves[w].length - 1) / 2)]] : null, 0, { empty: ' ' });
+      app.picture(c, () => D.drawWave(c, waves[w] ? [waves[w][Math.floor((waves[w].length - 1) / 2)]] : null, 0, { empty: ' ' }));
       const cell = h('button', { class: 'wave-cell', type: 'button', title: name }, [c, h('span', { text: name })]);
       cell.addEventListener('click', (e) => {
         const k = app.selectedSource;
@@ -264,7 +261,7 @@
       }
       D.drawWave(canvas, frames, pos, { dim: type !== 0, empty });
     };
-    const redraw = () => app.schedule('wave' + k, drawWave);
+    const redraw = app.picture(canvas, drawWave);
     const knobs = {
       pos: parts.ctl(id('Pos')),
       sub: parts.ctl(id('Sub')),

@@ -1,0 +1,38 @@
+// The panel as a player uses it: pictures that come back with their page,
+// menus that hand the keyboard back, and destination pickers that reach
+// every parameter.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { openPage, settle } = require('./page_harness.js');
+
+// Counts the draws of a canvas (the fake DOM has no 2D context).
+function countDraws(canvas) {
+  const seen = { n: 0 };
+  canvas.getContext = () => { seen.n++; return null; };
+  return seen;
+}
+
+test('every picture of a page is drawn again when its page, the source or the browser comes back', async () => {
+  const win = await openPage();
+  const app = win.corvApp;
+  const doc = win.document;
+  const amp = countDraws(app.pageEls.sources.querySelector('section.amp-panel').querySelector('canvas'));
+  const wave = countDraws(doc.querySelector('canvas.wave-view'));
+  const voiceEnv = countDraws(app.pageEls.voice.querySelector('canvas.env-view'));
+  const modLfo = countDraws(app.pageEls.mod.querySelector('canvas.lfo-view'));
+  const steps = [
+    [() => app.showPage('voice'), { amp: 0, wave: 0, voiceEnv: 1, modLfo: 0 }],
+    [() => app.showPage('sources'), { amp: 1, wave: 1, voiceEnv: 1, modLfo: 0 }],
+    [() => app.showBrowser(true), { amp: 1, wave: 1, voiceEnv: 1, modLfo: 0 }],
+    [() => app.showBrowser(false), { amp: 2, wave: 2, voiceEnv: 1, modLfo: 0 }],
+    [() => app.showPage('mod'), { amp: 2, wave: 2, voiceEnv: 1, modLfo: 1 }],
+    [() => app.selectSource(1), { amp: 3, wave: 3, voiceEnv: 1, modLfo: 1 }],
+  ];
+  for (const [step, want] of steps) {
+    step();
+    await settle(30);
+    assert.deepEqual({ amp: amp.n, wave: wave.n, voiceEnv: voiceEnv.n, modLfo: modLfo.n }, want, step.toString());
+  }
+});
+
