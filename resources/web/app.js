@@ -369,8 +369,13 @@
           else if (app.browserOpen) app.showBrowser(false);
           return;
         }
-        if (tag === 'input' || tag === 'textarea' || tag === 'select') return;
+        if (tag === 'input' || tag === 'textarea') return;
         if (e.ctrlKey || e.metaKey || e.altKey || !app.ready) return;
+        if (tag === 'select') {
+          // A menu keeps its arrows and Enter; a playing key leaves it.
+          if (!M.CorvKeymap.isPlayingKey(e.code)) return;
+          if (t.blur) t.blur();
+        }
         if (e.repeat && M.CorvKeymap.CODE_OFFSETS[e.code] !== undefined) {
           e.preventDefault();
           return;

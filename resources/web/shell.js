@@ -50,7 +50,7 @@
     const channel = h('select', { class: 'm-select', title: 'MIDI input channel' },
       [h('option', { value: '0', text: 'All' })].concat(Array.from({ length: 16 }, (_, k) => h('option', { value: String(k + 1), text: String(k + 1) }))));
     channel.addEventListener('change', () => app.setMidiChannel(Number(channel.value)));
-    channel.addEventListener('keydown', (e) => e.stopPropagation());
+    W.panelMenu(channel);
     const midiLed = h('span', { class: 'led midi', title: 'MIDI input' });
     let ledTimer = null;
     app.on('midiActivity', () => {
@@ -70,7 +70,7 @@
     const size = h('select', { class: 'm-select', title: 'Window size' },
       SCALES.map((s) => h('option', { value: String(s), text: Math.round(s * 100) + '%' })));
     size.addEventListener('change', () => app.setScale(Number(size.value)));
-    size.addEventListener('keydown', (e) => e.stopPropagation());
+    W.panelMenu(size);
     app.on('settings', () => { size.value = String(app.settings.scale); });
     size.value = String(app.settings.scale);
 

@@ -30,6 +30,14 @@
     return e;
   }
 
+  // A menu of the panel hands the keyboard back once it closes: after a
+  // choice here, and (in the page's key handler) at the first playing key
+  // when it was closed without one, so the computer keyboard never goes dead.
+  function panelMenu(select) {
+    select.addEventListener('change', () => { if (select.blur) select.blur(); });
+    return select;
+  }
+
   function svg(tag, attrs) {
     const e = document.createElementNS(SVG_NS, tag);
     for (const k of Object.keys(attrs || {})) e.setAttribute(k, attrs[k]);
@@ -345,11 +353,8 @@
         const opt = h('option', { value: String(k), text: (o.names && o.names[k]) || c });
         select.appendChild(opt);
       });
-      select.addEventListener('change', () => {
-        choose(i, Number(select.value));
-        if (select.blur) select.blur();
-      });
-      select.addEventListener('keydown', (e) => e.stopPropagation());
+      select.addEventListener('change', () => choose(i, Number(select.value)));
+      panelMenu(select);
       const el = h('label', { class: 'ctl menu' + (o.wide ? ' wide' : ''), title: tooltip(i), 'data-param': info.id },
         [o.label === '' ? null : h('span', { class: 'm-label', text: o.label || info.name }), select]);
       attachMenu(el, i);
@@ -394,5 +399,5 @@
     return { knob, hslider, vstep, toggle, menu, segments, control, startTyping, controlCount: () => controls.length };
   }
 
-  return { h, svg, arcPath, knobAngle, dragSpan, createKit };
+  return { h, svg, panelMenu, arcPath, knobAngle, dragSpan, createKit };
 });

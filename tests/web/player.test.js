@@ -4,7 +4,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, settle } = require('./page_harness.js');
+const { FakeEvent } = require('./fake_dom.js');
+const { openPage, since, settle, control } = require('./page_harness.js');
 
 // Counts the draws of a canvas (the fake DOM has no 2D context).
 function countDraws(canvas) {
@@ -36,3 +37,24 @@ test('every picture of a page is drawn again when its page, the source or the br
   }
 });
 
+test('the computer keyboard plays again after a menu was touched, changed or not', async () => {
+  const win = await openPage();
+  const doc = win.document;
+  const headerMenu = (title) => doc.querySelectorAll('select').find((s) => s.title === title);
+  const menus = [headerMenu('MIDI input channel'), headerMenu('Window size'), control(win, 'osc1Wave', '.menu').querySelector('select')];
+  for (const select of menus) {
+    select.focus();
+    const mark = win.posted.length;
+    // Arrows still belong to the open menu; a playing key leaves it.
+    doc.dispatchEvent(new FakeEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', target: select }));
+    doc.dispatchEvent(new FakeEvent('keydown', { code: 'KeyA', key: 'a', target: select }));
+    doc.dispatchEvent(new FakeEvent('keyup', { code: 'KeyA', key: 'a', target: select }));
+    assert.deepEqual(since(win, mark).filter(([n]) => n === 'noteOn' || n === 'noteOff'), [['noteOn', [48]], ['noteOff', [48]]]);
+    assert.notEqual(doc.activeElement, select, 'the menu gave the focus back');
+    // After a choice the focus goes back at once.
+    select.focus();
+    select.value = select.options[1].value;
+    select.dispatchEvent(new FakeEvent('change', {}));
+    assert.notEqual(doc.activeElement, select);
+  }
+});
