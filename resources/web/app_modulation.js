@@ -2,14 +2,51 @@
 // the 14 slots, the macros object, the parameter picker and the right-click
 // menu of every control.
 (function (root, factory) {
-  if (typeof module === 'object' && module.exports) module.exports = factory(require('./param_model.js'), require('./value_format.js'), require('./preset_logic.js'));
-  else root.CorvAppModulation = factory(root.CorvParam, root.CorvFormat, root.CorvPresets);
-})(typeof globalThis !== 'undefined' ? globalThis : this, function (P, F, PL) {
+  if (typeof module === 'object' && module.exports) {
+    module.exports = factory(require('./param_model.js'), require('./value_format.js'), require('./preset_logic.js'), require('./layout_plan.js'));
+  } else root.CorvAppModulation = factory(root.CorvParam, root.CorvFormat, root.CorvPresets, root.CorvLayout);
+})(typeof globalThis !== 'undefined' ? globalThis : this, function (P, F, PL, L) {
   'use strict';
 
   const SLOT_NAMES = ['LFO 1', 'LFO 2', 'LFO 3', 'LFO 4', 'Envelope 1', 'Envelope 2',
     'Matrix 1', 'Matrix 2', 'Matrix 3', 'Matrix 4', 'Matrix 5', 'Matrix 6', 'Matrix 7', 'Matrix 8'];
   const SLOT_CHIPS = ['LFO 1', 'LFO 2', 'LFO 3', 'LFO 4', 'Env 1', 'Env 2', 'M1', 'M2', 'M3', 'M4', 'M5', 'M6', 'M7', 'M8'];
+
+  // Parts of a source that only its Wave type plays: the oscillator's wave
+  // controls and the sample playback.
+  const WAVE_ONLY_TAILS = new Set(['Wave', 'Pos', 'Sub', 'Fold', 'Symmetry'].concat(L.SOURCE_TAILS.sample));
+  const TYPE_GROUP_KEYS = { 'src.resonator': 'resonator', 'src.fm': 'fm', 'src.pd': 'pd', 'src.air': 'air' };
+
+  function sectionTitle(group) {
+    const filter = /\.f([12])\./.exec(group.key);
+    let title = group.title || 'Other';
+    if (filter) {
+      const name = 'Filter ' + (filter[1] === '1' ? 'A' : 'B');
+      title = title === name ? name : name + ' \u00b7 ' + title;
+    }
+    if (group.source) return 'Source ' + group.source + (title === 'Source ' + group.source ? '' : ' \u00b7 ' + title);
+    return filter ? 'Sum ' + title.charAt(0).toLowerCase() + title.slice(1) : title;
+  }
+
+  // Every parameter a destination picker offers, section by section in the
+  // panel's order: `allow(info)` says which kinds qualify and `typeOf(k)` is
+  // source k's Type, so that a source lists only what its type plays.
+  function targetItems(store, plan, allow, typeOf) {
+    const items = [];
+    for (const group of plan.groups.values()) {
+      const typeGroup = TYPE_GROUP_KEYS[group.key.replace(/\.\d+$/, '')];
+      const type = group.source ? L.TYPE_GROUPS[typeOf(group.source)] || 'wave' : '';
+      if (typeGroup && typeGroup !== type) continue;
+      const section = sectionTitle(group);
+      for (const it of group.items) {
+        const info = store.info(it.index);
+        if (!allow(info)) continue;
+        if (group.source && type !== 'wave' && WAVE_ONLY_TAILS.has(info.id.replace(/^osc\d/, ''))) continue;
+        items.push({ label: it.label, value: info.id, group: section, sub: info.id });
+      }
+    }
+    return items;
+  }
 
   function install(app) {
     const bridge = app.bridge;
@@ -31,24 +68,21 @@
       app.emit('macros');
     };
 
-    // The section a parameter is listed under in destination pickers.
-    function pickerGroup(i) {
-      const id = app.store.info(i).id;
-      const src = /^osc(\d)/.exec(id);
-      if (src) return 'Source ' + src[1];
-      if (/^filter1/.test(id)) return 'Sum filter A';
-      if (/^filter2/.test(id)) return 'Sum filter B';
-      const g = app.plan.group(app.plan.groupOf(i));
-      return g.title || 'Other';
-    }
+    const sourceType = (k) => {
+      const t = app.store.plainById('osc' + k + 'Type');
+      return Number.isNaN(t) ? 0 : Math.trunc(t);
+    };
 
     app.pickTarget = (opts) => {
       const items = [];
       if (!opts.noNone) items.push({ label: 'None', value: '', selected: !opts.current });
-      for (const info of app.store.infos) {
-        if (!opts.allow(info)) continue;
-        items.push({ label: info.name, value: info.id, group: pickerGroup(info.index), selected: info.id === opts.current, sub: info.id });
+      const listed = targetItems(app.store, app.plan, opts.allow, sourceType);
+      // A destination its source's type no longer plays stays in sight.
+      const current = opts.current ? app.store.indexOf(opts.current) : -1;
+      if (current >= 0 && !listed.some((it) => it.value === opts.current)) {
+        items.push({ label: app.store.info(current).name, value: opts.current, group: 'Current', sub: opts.current });
       }
+      for (const it of listed) items.push(Object.assign(it, { selected: it.value === opts.current }));
       app.popups.list({
         title: opts.title,
         items,
@@ -107,5 +141,5 @@
 
   }
 
-  return { install, SLOT_NAMES };
+  return { install, targetItems, SLOT_NAMES };
 });

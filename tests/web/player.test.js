@@ -6,6 +6,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { FakeEvent } = require('./fake_dom.js');
 const { openPage, since, settle, control } = require('./page_harness.js');
+const L = require('../../resources/web/layout_plan.js');
+const S = require('../../resources/web/param_store.js');
+const Mod = require('../../resources/web/app_modulation.js');
 
 // Counts the draws of a canvas (the fake DOM has no 2D context).
 function countDraws(canvas) {
@@ -57,4 +60,59 @@ test('the computer keyboard plays again after a menu was touched, changed or not
     select.dispatchEvent(new FakeEvent('change', {}));
     assert.notEqual(doc.activeElement, select);
   }
+});
+
+// A catalogue with every id the panel places, all continuous but each
+// source's Type.
+function fullCatalogue() {
+  const params = [];
+  for (const def of L.allGroupDefs()) {
+    for (const id of def.ids) {
+      if (params.some((p) => p.id === id)) continue;
+      params.push(/^osc\dType$/.test(id) ? { id, name: id, kind: 'choice', min: 0, max: 4, choices: L.TYPE_NAMES } : { id, name: id, kind: 'continuous' });
+    }
+  }
+  params.push({ id: 'unplaced', name: 'Unplaced', kind: 'continuous' });
+  const store = S.createStore(params);
+  return { store, plan: L.buildPlan(store) };
+}
+
+test('the destination picker lists every parameter by section and each source by its type', () => {
+  const { store, plan } = fullCatalogue();
+  const continuous = (info) => info.kind === 0;
+  const types = [0, 1, 2, 3, 4, 0, 0, 2];
+  const items = Mod.targetItems(store, plan, continuous, (k) => types[k - 1]);
+  assert.ok(items.length > 400, 'more than the old cut-off of 400');
+  const ids = items.map((it) => it.value);
+  assert.equal(new Set(ids).size, ids.length, 'each parameter once');
+  // Everything is listed but what a source's type does not play.
+  const typeTails = { 0: /^(Wave|Pos|Sub|Fold|Symmetry|Mode|Length|Grain|Density|Spray)$/, 1: /^(Exciter|Input|Gate|ExAttack|ExDecay|ExSustain|Colour|Model|Structure|Bright|Damping|Strike|Bbd|Invert)$/,
+    2: /^Fm/, 3: /^Pd/, 4: /^Air/ };
+  for (const info of store.infos) {
+    if (!continuous(info)) continue;
+    const m = /^osc(\d)(.*)$/.exec(info.id);
+    const t = m ? types[m[1] - 1] : -1;
+    const foreign = m && Object.entries(typeTails).some(([type, re]) => Number(type) !== t && re.test(m[2]));
+    assert.equal(ids.includes(info.id), !foreign, info.id);
+  }
+  for (const id of ['osc8Filter2Cutoff', 'filter1Cutoff', 'filter2LfoBRate', 'reverbMix', 'delayFeedback', 'macro8', 'unplaced', 'osc2Structure', 'osc8FmIndex']) {
+    assert.ok(ids.includes(id), id);
+  }
+  // Sections come in one run each, in the panel's order, and name their place.
+  const runs = [];
+  for (const it of items) if (runs[runs.length - 1] !== it.group) runs.push(it.group);
+  assert.equal(new Set(runs).size, runs.length, 'no section is split');
+  assert.equal(items.find((it) => it.value === 'osc8Filter2Cutoff').group, 'Source 8 \u00b7 Filter B');
+  assert.equal(items.find((it) => it.value === 'filter1Attack').group, 'Sum filter A \u00b7 Envelope');
+  assert.equal(items.find((it) => it.value === 'osc3FmIndex').group, 'Source 3 \u00b7 FM');
+  assert.equal(items.find((it) => it.value === 'reverbMix').group, 'Reverb');
+  assert.ok(runs.indexOf('Source 1') < runs.indexOf('Source 8 \u00b7 Filter B') && runs.indexOf('Source 8 \u00b7 Filter B') < runs.indexOf('Macros'));
+});
+
+test('the picker on the panel shows all of its list', async () => {
+  const win = await openPage();
+  win.corvApp.pickTarget({ title: 't', current: '', allow: (info) => info.kind === 0, clientX: 0, clientY: 0, onPick: () => {} });
+  const rows = win.document.querySelectorAll('.pick-row');
+  const continuous = win.corvApp.store.infos.filter((i) => i.kind === 0).length;
+  assert.ok(rows.length >= continuous - 2, 'rows ' + rows.length + ' of ' + continuous);
 });
