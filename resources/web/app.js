@@ -301,8 +301,9 @@
         contextMenu: app.contextMenu,
         describe: (i) => {
           const info = app.store.info(i);
-          return info.name + '\nDouble-click: reset \u00b7 right-click: modulate, link, type a value';
+          return info.name + ': drag, scroll or use the arrow keys \u00b7 double-click: reset \u00b7 right-click: modulate, link, type a value';
         },
+        hint: (text) => app.emit('hint', text),
       });
       app.parts = M.CorvParts.create(app);
       app.pageEls = {};
@@ -323,6 +324,7 @@
       app.keyboard = M.CorvKeyboard.build(app, foot);
       app.showPage(app.settings.page);
       app.emit('source');
+      app.watchModDepths();
     }
 
     function buildFromSnapshot(snap) {

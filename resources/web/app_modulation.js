@@ -12,6 +12,27 @@
     'Matrix 1', 'Matrix 2', 'Matrix 3', 'Matrix 4', 'Matrix 5', 'Matrix 6', 'Matrix 7', 'Matrix 8'];
   const SLOT_CHIPS = ['LFO 1', 'LFO 2', 'LFO 3', 'LFO 4', 'Env 1', 'Env 2', 'M1', 'M2', 'M3', 'M4', 'M5', 'M6', 'M7', 'M8'];
 
+  // The parameter that sets how far each slot moves its destination.
+  const SLOT_DEPTH_IDS = ['lfo1Depth', 'lfo2Depth', 'lfo3Depth', 'lfo4Depth', 'env1Amount', 'env2Amount',
+    'matrix1Amount', 'matrix2Amount', 'matrix3Amount', 'matrix4Amount', 'matrix5Amount', 'matrix6Amount', 'matrix7Amount', 'matrix8Amount'];
+  const SLOT_KINDS = ['lfo', 'lfo', 'lfo', 'lfo', 'env', 'env', 'mx', 'mx', 'mx', 'mx', 'mx', 'mx', 'mx', 'mx'];
+
+  // Who moves each parameter: id -> [{label, kind, depth 0..1}], from the
+  // slots' destinations (depthOf(slot) is the slot's depth) and the macro
+  // links, in slot order and then macro order.
+  function modAssignments(mods, macros, depthOf) {
+    const out = new Map();
+    const add = (id, entry) => {
+      if (!id) return;
+      if (!out.has(id)) out.set(id, []);
+      out.get(id).push(entry);
+    };
+    (mods || []).forEach((id, slot) => add(id, { label: SLOT_NAMES[slot], kind: SLOT_KINDS[slot], depth: depthOf(slot) }));
+    const m = PL.normaliseMacros(macros);
+    for (const link of m.links) add(link.id, { label: m.names[link.macro - 1] || 'Macro ' + link.macro, kind: 'macro', depth: Math.abs(link.amount) });
+    return out;
+  }
+
   // Parts of a source that only its Wave type plays: the oscillator's wave
   // controls and the sample playback.
   const WAVE_ONLY_TAILS = new Set(['Wave', 'Pos', 'Sub', 'Fold', 'Symmetry'].concat(L.SOURCE_TAILS.sample));
@@ -66,6 +87,26 @@
       app.live.macros = PL.normaliseMacros(m);
       bridge.call('setMacros', [app.live.macros]);
       app.emit('macros');
+    };
+
+    // Every modulated control carries its marks, whether anything moves or not.
+    const depthOf = (slot) => {
+      const i = app.store.indexOf(SLOT_DEPTH_IDS[slot]);
+      if (i < 0) return 1;
+      const info = app.store.info(i);
+      const span = Math.max(Math.abs(info.min), Math.abs(info.max)) || 1;
+      return Math.abs(app.store.plain(i)) / span;
+    };
+    const syncMarks = () => {
+      if (!app.kit) return;
+      const who = modAssignments(app.live.mods, app.live.macros, depthOf);
+      for (const c of app.kit.markable()) c.el.setModMarks(who.get(c.el.getAttribute('data-param')) || []);
+    };
+    app.syncModMarks = () => app.schedule('modMarks', syncMarks);
+    ['mods', 'macros', 'source'].forEach((e) => app.on(e, app.syncModMarks));
+    app.watchModDepths = () => {
+      for (const id of SLOT_DEPTH_IDS) app.store.onValue(app.store.indexOf(id), app.syncModMarks);
+      app.syncModMarks();
     };
 
     const sourceType = (k) => {
@@ -141,5 +182,5 @@
 
   }
 
-  return { install, targetItems, SLOT_NAMES };
+  return { install, targetItems, modAssignments, SLOT_NAMES };
 });

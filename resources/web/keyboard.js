@@ -179,9 +179,13 @@
       h('button', { class: 'btn small', type: 'button', text: '\u25b6', title: 'Keyboard one octave up', onclick: () => shiftOctave(1) }),
     ]);
     const hold = app.parts.ctl('arpHold', { label: 'Hold' });
+    // The help of the control under the pointer, or how to play.
+    const playHint = 'Keys A\u2013\u2019 play, Z/X shift octave';
+    const hintLine = h('div', { class: 'kb-hint', text: playHint, 'aria-live': 'polite' });
+    app.on('hint', (text) => { hintLine.textContent = text || playHint; });
     const side = h('div', { class: 'kb-side' }, [octave, hold,
       app.parts.ctl('modDest', { as: 'menu', label: 'Wheel' }),
-      h('div', { class: 'kb-hint', text: 'Keys A\u2013\u2019 play, Z/X shift octave' })]);
+      hintLine]);
     container.appendChild(h('div', { class: 'wheels' }, [bend.el, mod.el]));
     container.appendChild(side);
     container.appendChild(board);
