@@ -160,6 +160,7 @@
       app.scale = s > 0 ? s : 1;
       app.offset = [Math.max(0, (w - DESIGN_WIDTH * app.scale) / 2), Math.max(0, (hgt - DESIGN_HEIGHT * app.scale) / 2)];
       app.root.style.transform = `translate(${app.offset[0].toFixed(1)}px, ${app.offset[1].toFixed(1)}px) scale(${app.scale.toFixed(5)})`;
+      app.emit('fit');
     };
 
     app.showPage = (key) => {

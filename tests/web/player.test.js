@@ -116,3 +116,20 @@ test('the picker on the panel shows all of its list', async () => {
   const continuous = win.corvApp.store.infos.filter((i) => i.kind === 0).length;
   assert.ok(rows.length >= continuous - 2, 'rows ' + rows.length + ' of ' + continuous);
 });
+
+test('the Size menu follows the window when it is resized by hand', async () => {
+  const win = await openPage();
+  const size = win.document.querySelectorAll('select').find((s) => s.title === 'Window size');
+  assert.equal(size.value, '1');
+  win.innerWidth = 1155;
+  win.innerHeight = 726;
+  win.dispatch('resize');
+  assert.equal(size.value, '0.75');
+  win.innerWidth = 1000;
+  win.dispatch('resize');
+  assert.equal(size.options.find((o) => o.value === size.value).textContent, '65 %');
+  const mark = win.posted.length;
+  size.value = '1.5';
+  size.dispatchEvent(new FakeEvent('change', {}));
+  assert.deepEqual(since(win, mark).filter(([n]) => n === 'setScale'), [['setScale', [1.5, 1540, 968]]]);
+});
