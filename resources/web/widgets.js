@@ -143,7 +143,7 @@
         done = true;
         readout.typing = false;
         if (apply) {
-          const plain = F.parse(store.info(i), input.value);
+          const plain = F.parse(store.info(i), input.value, before);
           if (!Number.isNaN(plain)) store.editPlain(i, plain);
         }
         readout.textContent = apply ? valueText(i) : before;

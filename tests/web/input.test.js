@@ -104,3 +104,18 @@ test('the whole knob is its handle; a drag that ends over the value types nothin
   readout.click();
   assert.ok(readout.querySelector('input'), 'a plain click on the value types one');
 });
+
+test('a number typed over a value in milliseconds is milliseconds', async () => {
+  const win = await openPage();
+  const store = win.corvApp.store;
+  const i = store.indexOf('osc1AmpAttack');
+  store.set(i, win.CorvParam.toNormalised(store.info(i), 0.3), 'engine');
+  const readout = control(win, 'osc1AmpAttack', '.knob').querySelector('.k-value');
+  assert.equal(readout.textContent, '300 ms');
+  readout.click();
+  const input = readout.querySelector('input');
+  input.value = '500';
+  input.dispatchEvent(new FakeEvent('keydown', { key: 'Enter' }));
+  assert.equal(readout.textContent, '500 ms');
+  assert.ok(Math.abs(win.corvApp.store.plainById('osc1AmpAttack') - 0.5) < 1e-9);
+});
