@@ -207,9 +207,9 @@
       const pack = h('input', { type: 'text', list: 'corv-packs', placeholder: 'No pack' });
       pack.value = cur && cur.origin === 'user' ? cur.pack || '' : '';
       const datalist = h('datalist', { id: 'corv-packs' }, packs.map((p) => h('option', { value: p })));
-      const cats = [...new Set(all().map((p) => p.category).filter(Boolean))].sort();
+      const cats = PL.saveCategories(all());
       const category = h('select', {}, cats.map((c) => h('option', { value: c, text: c })));
-      category.value = (cur && cur.category) || 'Other';
+      category.value = cur && cats.includes(cur.category) ? cur.category : 'Other';
       const author = h('input', { type: 'text', value: app.settings.author || '' });
       author.value = app.settings.author || '';
       const desc = h('textarea', { rows: '3' });
@@ -222,28 +222,29 @@
           : exists ? 'This replaces your preset of that name.' : '';
       };
       name.addEventListener('input', check);
-      [name, pack, author, desc].forEach((i) => i.addEventListener('keydown', (e) => e.stopPropagation()));
       check();
       const body = h('div', { class: 'form' }, [field('Name', name), field('Pack', pack), datalist, field('Category', category),
         field('Author', author), field('Description', desc), warn]);
+      const save = () => {
+        if (!PL.cleanName(name.value)) {
+          check();
+          return false;
+        }
+        app.settings.author = author.value;
+        app.saveSettingsSoon();
+        app.savePreset({ name: name.value, pack: pack.value, category: category.value, author: author.value, description: desc.value })
+          .then(() => refresh());
+        return true;
+      };
       app.popups.modal('Save preset', body, [
         { label: 'Cancel' },
-        {
-          label: 'Save',
-          primary: true,
-          fn: () => {
-            if (!PL.cleanName(name.value)) {
-              check();
-              return false;
-            }
-            app.settings.author = author.value;
-            app.saveSettingsSoon();
-            app.savePreset({ name: name.value, pack: pack.value, category: category.value, author: author.value, description: desc.value })
-              .then(() => refresh());
-            return true;
-          },
-        },
+        { label: 'Save', primary: true, fn: save },
       ]);
+      // Enter saves from any one-line field (the description takes new lines).
+      [name, pack, category, author, desc].forEach((i) => i.addEventListener('keydown', (e) => {
+        e.stopPropagation();
+        if (e.key === 'Enter' && i !== desc && save()) app.popups.close();
+      }));
       if (name.focus) name.focus();
     }
 

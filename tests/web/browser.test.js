@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { FakeEvent } = require('./fake_dom.js');
-const { openPage } = require('./page_harness.js');
+const { openPage, callsNamed, settle } = require('./page_harness.js');
 
 const users = [
   { name: 'Bass One', category: 'Bass', values: {} },
@@ -58,4 +58,24 @@ test('the list answers the arrow keys and Enter', async () => {
   key('End');
   key('Enter');
   assert.equal(app.live.presetName, 'Drone');
+});
+
+test('the Save dialog offers every factory category and the user\'s, and Enter saves', async () => {
+  let saved = null;
+  const win = await openPage({ listPresets: () => users, savePreset: (c) => { saved = c.args[0]; return true; } });
+  win.corvApp.openSaveDialog();
+  const dialog = win.document.querySelector('.dialog');
+  const select = dialog.querySelector('select');
+  const cats = select.options.map((o) => o.value);
+  for (const c of ['Atmosphere', 'Bass', 'Lead', 'Lo-fi', 'Strings', 'Drones']) assert.ok(cats.includes(c), c);
+  assert.equal(cats.length, 19);
+  select.value = 'Lead';
+  const name = dialog.querySelector('input');
+  name.value = 'New Lead';
+  name.dispatchEvent(new FakeEvent('keydown', { key: 'Enter' }));
+  await settle();
+  assert.equal(saved.name, 'New Lead');
+  assert.equal(saved.category, 'Lead');
+  assert.equal(win.document.querySelector('.dialog'), null, 'the dialog closed');
+  assert.equal(callsNamed(win, 'savePreset').length, 1);
 });
