@@ -305,7 +305,37 @@
       filterPanel(app, id('Filter2'), 'Filter B'),
     ], 'src-col c2');
     const col3 = parts.col([ampPanel(app, k), rangePanel(app, k)], 'src-col c3');
-    const el = h('div', { class: 'src-editor' }, [col1, col2, col3]);
+    // A source that does not sound says so over its editor, with the one
+    // click that makes it sound.
+    const silentText = h('span', { class: 'silent-text' });
+    const fixes = h('span', { class: 'silent-fixes' });
+    const banner = h('div', { class: 'silent-note', role: 'status' }, [silentText, fixes]);
+    const el = h('div', { class: 'src-editor' }, [banner, col1, col2, col3]);
+    const onIndex = store.indexOf(id('On'));
+    const countIndex = store.indexOf('oscCount');
+    const syncSilence = () => {
+      const on = onIndex < 0 || store.plain(onIndex) >= 0.5;
+      const count = app.activeSourceCount();
+      const why = L.sourceSilence(k, count, on);
+      el.classList.toggle('silent', !!why);
+      banner.style.display = why ? '' : 'none';
+      silentText.textContent = why;
+      fixes.textContent = '';
+      const fix = (label, i, plain) => {
+        const b = h('button', { class: 'btn small', type: 'button', text: label });
+        b.addEventListener('click', () => {
+          app.gesture(i, true);
+          store.edit(i, app.P.toNormalised(store.info(i), plain));
+          app.gesture(i, false);
+        });
+        fixes.appendChild(b);
+      };
+      if (k > count && countIndex >= 0) fix('Use ' + k + ' sources', countIndex, store.info(countIndex).min + k - 1);
+      if (!on) fix('Switch on', onIndex, 1);
+    };
+    if (onIndex >= 0) store.onValue(onIndex, syncSilence);
+    if (countIndex >= 0) store.onValue(countIndex, syncSilence);
+    syncSilence();
 
     const syncView = () => {
       const type = typeIndex >= 0 ? store.plain(typeIndex) : 0;

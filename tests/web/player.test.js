@@ -133,3 +133,29 @@ test('the Size menu follows the window when it is resized by hand', async () => 
   size.dispatchEvent(new FakeEvent('change', {}));
   assert.deepEqual(since(win, mark).filter(([n]) => n === 'setScale'), [['setScale', [1.5, 1540, 968]]]);
 });
+
+test('a source that does not sound says why in its editor', async () => {
+  const L = require('../../resources/web/layout_plan.js');
+  const cases = [
+    [1, 1, true, ''], [4, 4, true, ''],
+    [5, 4, true, 'Source 5 is silent: \u201cSources\u201d is 4, so only sources 1\u20134 play.'],
+    [2, 1, true, 'Source 2 is silent: \u201cSources\u201d is 1, so only source 1 plays.'],
+    [3, 8, false, 'Source 3 is silent: it is switched off.'],
+    [8, 2, false, 'Source 8 is silent: \u201cSources\u201d is 2, so only sources 1\u20132 play, and it is switched off.'],
+  ];
+  for (const [k, count, on, want] of cases) assert.equal(L.sourceSilence(k, count, on), want);
+
+  const win = await openPage();
+  const app = win.corvApp;
+  const store = app.store;
+  const editor = () => app.pageEls.sources.querySelectorAll('.src-editor').find((e) => e.style.display !== 'none');
+  store.set(store.indexOf('oscCount'), 0, 'engine');
+  app.selectSource(1);
+  assert.ok(!editor().classList.contains('silent'));
+  store.set(store.indexOf('osc1On'), 0, 'engine');
+  assert.ok(editor().classList.contains('silent'));
+  assert.equal(editor().querySelector('.silent-text').textContent, 'Source 1 is silent: it is switched off.');
+  editor().querySelector('.silent-fixes').querySelector('button').click();
+  assert.equal(store.plainById('osc1On'), 1);
+  assert.ok(!editor().classList.contains('silent'));
+});
