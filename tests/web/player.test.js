@@ -159,3 +159,33 @@ test('a source that does not sound says why in its editor', async () => {
   assert.equal(store.plainById('osc1On'), 1);
   assert.ok(!editor().classList.contains('silent'));
 });
+
+test('the on-screen keyboard shows where the computer keys play and lights notes beyond its keys', async () => {
+  const K = require('../../resources/web/keyboard.js');
+  assert.deepEqual(K.offBoard(new Set([20, 60, 100, 35, 97]), 36, 96), { below: [20, 35], above: [97, 100] });
+  assert.deepEqual(K.offBoard([], 36, 96), { below: [], above: [] });
+  assert.deepEqual(['KeyA', 'Semicolon', 'Quote'].map(K.keyLetter), ['A', ';', '\u2019']);
+
+  const win = await openPage();
+  const doc = win.document;
+  const body = doc.body;
+  const label = doc.querySelector('.kb-comp');
+  assert.equal(label.textContent, 'Computer keys C3\u2013F4');
+  assert.equal(doc.querySelector('[data-note="48"]').querySelector('span.key-letter').textContent, 'A');
+  const press = (code) => doc.dispatchEvent(new FakeEvent('keydown', { code, key: code, target: body }));
+  press('KeyZ');
+  assert.equal(label.textContent, 'Computer keys C2\u2013F3');
+  assert.equal(doc.querySelector('[data-note="36"]').querySelector('span.key-letter').textContent, 'A');
+  assert.equal(doc.querySelector('[data-note="48"]').querySelector('span.key-letter').textContent, 'K');
+  for (let n = 0; n < 5; n++) press('KeyX');
+  assert.equal(label.textContent, 'Computer keys C7\u2013F8');
+  const hi = doc.querySelector('.kb-edge.hi');
+  assert.ok(hi.classList.contains('mapped'), 'the keys play beyond the right edge');
+  press('KeyK');
+  assert.ok(hi.classList.contains('lit'));
+  assert.equal(hi.textContent, 'C8');
+  win.__corvEvent('notes', [20]);
+  const lo = doc.querySelector('.kb-edge.lo');
+  assert.ok(lo.classList.contains('lit'));
+  assert.equal(lo.textContent, 'G#0');
+});
