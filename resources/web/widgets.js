@@ -82,7 +82,7 @@
     return n > 0 ? P.clamp((n - 1) * 14, 60, 320) : 220;
   }
 
-  const MARK_SPACING = 10;
+  const MARK_SPACING = 14;
 
   // One mark per modulation assigned to a knob, in the gap below its travel,
   // and an outer ring in the colour of the first, so that a modulated
@@ -98,9 +98,9 @@
     const first = 180 - ((shown.length - 1) * MARK_SPACING) / 2;
     shown.forEach((m, k) => {
       const a = first + k * MARK_SPACING;
-      const reach = 2 + 3 * P.clamp(Math.abs(m.depth), 0, 1);
-      const [x0, y0] = polar(20, 20, 17.5, a);
-      const [x1, y1] = polar(20, 20, 17.5 + reach, a);
+      const reach = 3 + 4 * P.clamp(Math.abs(m.depth), 0, 1);
+      const [x0, y0] = polar(20, 20, 15.5, a);
+      const [x1, y1] = polar(20, 20, 15.5 + reach, a);
       group.appendChild(svg('line', { class: 'k-modmark m' + (m.kind || ''), x1: x0.toFixed(2), y1: y0.toFixed(2), x2: x1.toFixed(2), y2: y1.toFixed(2) }));
     });
   }
