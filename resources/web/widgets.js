@@ -162,8 +162,10 @@
     function attachDrag(target, i, opts) {
       let drag = null;
       const axis = (opts && opts.axis) || 'both';
+      // The field a value is typed into, inside the handle, keeps its clicks.
+      const typing = (e) => (e.target && e.target.tagName === 'INPUT') || !!(target.querySelector && target.querySelector('input'));
       target.addEventListener('pointerdown', (e) => {
-        if (e.button !== undefined && e.button !== 0) return;
+        if ((e.button !== undefined && e.button !== 0) || typing(e)) return;
         e.preventDefault();
         if (target.setPointerCapture && e.pointerId !== undefined) {
           try { target.setPointerCapture(e.pointerId); } catch (err) { /* capture is a nicety */ }
@@ -198,6 +200,7 @@
       target.addEventListener('pointercancel', end);
       target.addEventListener('lostpointercapture', end);
       target.addEventListener('dblclick', (e) => {
+        if (typing(e)) return;
         e.preventDefault();
         ctx.gesture(i, true);
         store.edit(i, P.defaultNormalised(store.info(i)));

@@ -103,6 +103,12 @@ test('the whole knob is its handle; a drag that ends over the value types nothin
   readout.dispatchEvent(new FakeEvent('pointerup', { pointerId: 2 }));
   readout.click();
   assert.ok(readout.querySelector('input'), 'a plain click on the value types one');
+  // Clicks in the field are the typist's: no drag, no reset.
+  const input = readout.querySelector('input');
+  input.dispatchEvent(new FakeEvent('dblclick', {}));
+  input.dispatchEvent(new FakeEvent('pointerdown', { button: 0, clientX: 0, clientY: 0, pointerId: 3 }));
+  assert.ok(Math.abs(win.corvApp.store.value(win.corvApp.store.indexOf('osc1Level')) - 0.6) < 1e-9);
+  assert.ok(!knob.classList.contains('dragging'));
 });
 
 test('a number typed over a value in milliseconds is milliseconds', async () => {
