@@ -302,7 +302,7 @@
         contextMenu: app.contextMenu,
         describe: (i) => {
           const info = app.store.info(i);
-          return info.name + ': drag, scroll or use the arrow keys \u00b7 double-click: reset \u00b7 right-click: modulate, link, type a value';
+          return info.name + ' \u00b7 double-click: reset \u00b7 right-click: modulate, link, more';
         },
         hint: (text) => app.emit('hint', text),
       });

@@ -222,7 +222,7 @@
     const hold = app.parts.ctl('arpHold', { label: 'Hold' });
     // The help of the control under the pointer, or how to play.
     const playHint = 'Keys A\u2013\u2019 play, Z/X shift octave';
-    const hintLine = h('div', { class: 'kb-hint', text: playHint, 'aria-live': 'polite' });
+    const hintLine = h('div', { class: 'kb-hint', text: playHint });
     app.on('hint', (text) => { hintLine.textContent = text || playHint; });
     const side = h('div', { class: 'kb-side' }, [octave, compLabel, hold,
       app.parts.ctl('modDest', { as: 'menu', label: 'Wheel' }),
