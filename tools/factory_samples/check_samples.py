@@ -10,6 +10,8 @@ note of the name for pitched files, and the level at the end.
 import os
 import sys
 
+sys.dont_write_bytecode = True
+
 import numpy as np
 
 import finish

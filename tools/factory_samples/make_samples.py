@@ -11,6 +11,8 @@ need any of this.
 import os
 import sys
 
+sys.dont_write_bytecode = True
+
 import numpy as np
 
 import finish
@@ -65,11 +67,17 @@ def gm_sample(name, spec):
 
 
 def synth_sample(name, spec):
-    x = spec["make"]()
-    x = finish.remove_dc(x)
-    if spec.get("loop"):
-        return finish.make_loop(x, spec.get("crossfade", 0.5))
-    return finish.trim(x, max_seconds=spec.get("max_seconds"), tail_seconds=spec.get("tail", 0.08))
+    def finished(x):
+        x = finish.remove_dc(x)
+        if spec.get("loop"):
+            return finish.make_loop(x, spec.get("crossfade", 0.5))
+        return finish.trim(x, max_seconds=spec.get("max_seconds"), tail_seconds=spec.get("tail", 0.08))
+
+    if spec.get("unpitched"):
+        return finished(spec["make"]())
+    f0 = finish.note_hz(finish.note_of(name))
+    # A model's filters pull its partials a little: measured and bent back.
+    return tuned(name, spec, lambda cents: finished(spec["make"](f0 * 2 ** (cents / 1200))))
 
 
 def write_licence():
