@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -124,6 +125,17 @@ TEST(FactorySamples, EachDecodesLoudCleanAndAtItsNote) {
         const float audible = 0.001f * probe::peak(x);
         const auto first = std::find_if(x.begin(), x.end(), [&](float v) { return std::fabs(v) > audible; });
         EXPECT_LT(first - x.begin(), probe::kRate / 200);
+
+        // No clicks: past a strike's own edge no step stands out from the
+        // typical large ones, and a loop over the whole file has no seam.
+        std::vector<float> steps(x.size() - 1);
+        for (size_t i = 1; i < x.size(); ++i) steps[i - 1] = std::fabs(x[i] - x[i - 1]);
+        const float largestAfterAttack = *std::max_element(steps.begin() + probe::kRate / 20, steps.end());
+        std::vector<float> sorted = steps;
+        const auto p99 = sorted.begin() + static_cast<std::ptrdiff_t>(0.99 * static_cast<double>(sorted.size()));
+        std::nth_element(sorted.begin(), p99, sorted.end());
+        EXPECT_LT(largestAfterAttack, 5 * *p99) << "click";
+        EXPECT_LT(std::fabs(x.back() - x.front()), 5 * *p99) << "seam";
 
         const int note = Sample::noteInName(std::string(s.name) + ".wav");
         ASSERT_GE(note, 0);

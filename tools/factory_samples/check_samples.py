@@ -3,7 +3,7 @@
 
 Usage: tools/factory_samples/check_samples.py [output folder for PNGs]
 Prints per file: length, peak, DC, silence in front, the largest sample step
-against the typical one (a click stands out), the pitch error against the
+after the attack against the typical one (a click stands out), the pitch error against the
 note of the name for pitched files, and the level at the end.
 """
 
@@ -57,8 +57,9 @@ def main(png_folder):
         peaks.append(peak_db)
         dc = np.mean(x)
         lead_ms = np.nonzero(np.abs(x) > np.max(np.abs(x)) * 0.01)[0][0] * 1000 / rate
+        # A strike's own edge is no click: look past the attack.
         steps = np.abs(np.diff(x))
-        click = np.max(steps) / (np.percentile(steps, 99) + 1e-9)
+        click = np.max(steps[rate // 20 :]) / (np.percentile(steps, 99) + 1e-9)
         end_db = 20 * np.log10(np.sqrt(np.mean(x[-480:] ** 2)) + 1e-12)
         line = (f"{name:26s} {len(x) / rate:5.2f} s  peak {peak_db:5.2f} dB  dc {dc:+.1e}  lead {lead_ms:4.1f} ms"
                 f"  step {click:4.1f}x  end {end_db:6.1f} dB")

@@ -57,6 +57,10 @@ def gm_sample(name, spec):
             t = np.arange(n) / finish.RATE
             rise = np.clip((t - sw["start"]) / sw["rise"], 0, 1) ** 2
             x = x[:n] * (1 - 0.6 * rise) + sw["gain"] * y[:n] / np.max(np.abs(y)) * np.max(np.abs(x)) * rise
+            # The feedback tone stops dead at the note's end: the player's
+            # hand mutes it over a few tenths of a second instead.
+            note_off = 0.05 + spec["hold"]
+            x *= np.clip((note_off - t) / 0.35, 0, 1)
         # A drum sample may carry a faint blip before its hit.
         onset = -30.0 if spec.get("drums") else -45.0
         return finish.trim(finish.remove_dc(x), max_seconds=spec.get("max_seconds"), onset_db=onset)

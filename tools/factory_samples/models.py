@@ -263,7 +263,8 @@ def karplus(f0, duration, r, damping, brightness, pluck_position=0.18):
         buf[idx] = ap
         out[i] = y
         idx = (idx + 1) % length
-    return out
+    # A finger or plectrum leaves the string over a millisecond or two.
+    return out * ramp_in(np.arange(n) / RATE, 0.0015)
 
 
 def lyre(f0):
