@@ -21,8 +21,8 @@ from synth_table import SYNTH_SAMPLES
 
 
 def pitched(name):
-    spec = GM_SAMPLES.get(name) or SYNTH_SAMPLES.get(name)
-    return not spec.get("drums") and not spec.get("unpitched")
+    recipe = GM_SAMPLES.get(name) or SYNTH_SAMPLES.get(name)
+    return not recipe.get("drums") and not recipe.get("unpitched")
 
 
 def spectrogram(x, path, title):
@@ -64,9 +64,9 @@ def main(png_folder):
         line = (f"{name:26s} {len(x) / rate:5.2f} s  peak {peak_db:5.2f} dB  dc {dc:+.1e}  lead {lead_ms:4.1f} ms"
                 f"  step {click:4.1f}x  end {end_db:6.1f} dB")
         if pitched(name):
-            spec = GM_SAMPLES.get(name) or SYNTH_SAMPLES.get(name)
+            recipe = GM_SAMPLES.get(name) or SYNTH_SAMPLES.get(name)
             expected = finish.note_hz(finish.note_of(name))
-            hz, strength, lower = finish.measure_pitch(x, expected, spec.get("harmonic", 1))
+            hz, strength, lower = finish.measure_pitch(x, expected, recipe.get("harmonic", 1))
             err = finish.cents(hz, expected)
             worst_cents = max(worst_cents, abs(err))
             line += f"  pitch {hz:8.2f} Hz {err:+6.2f} c ({strength:.0f} dB, below {lower:.0f} dB)"

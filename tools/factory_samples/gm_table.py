@@ -53,7 +53,7 @@ GM_SAMPLES = {
     "Hi-Hat C3": dict(drums=True, key=46, hold=0.5, tail=2.0, max_seconds=2.0),
     "Snare C3": dict(drums=True, key=38, hold=0.5, tail=1.0, max_seconds=1.2),
     "Darbuka C3": dict(drums=True, key=60, hold=0.5, tail=1.0, max_seconds=1.2),
-    "Frame Drum C3": dict(drums=True, key=41, hold=0.5, tail=1.5, max_seconds=1.8),
+    "Frame Drum C3": dict(drums=True, key=41, hold=0.5, tail=1.5, max_seconds=0.95),
     "Claves C3": dict(drums=True, key=75, hold=0.3, tail=0.7, max_seconds=0.6),
     "Conga C3": dict(drums=True, key=63, hold=0.5, tail=1.0, max_seconds=1.2),
 }

@@ -24,10 +24,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "resources", "Factory"))
 
 
-def tuned(name, spec, render):
+def tuned(name, recipe, render):
     """render(cents) -> finished samples, bent until the named note measures true."""
     target = finish.note_hz(finish.note_of(name))
-    harmonic = spec.get("harmonic", 1)
+    harmonic = recipe.get("harmonic", 1)
     tune = 0.0
     x = render(tune)
     for _ in range(6):
@@ -42,16 +42,16 @@ def tuned(name, spec, render):
     return x
 
 
-def gm_sample(name, spec):
-    note = spec.get("key") or finish.note_of(name)
-    args = dict(program=spec.get("program", 0), bank=spec.get("bank", 0), drums=spec.get("drums", False),
-                hold=spec["hold"], tail=spec["tail"], velocity=spec.get("velocity", 100),
-                layers=spec.get("layers", ((0.0, 0.0, 1.0),)))
+def gm_sample(name, recipe):
+    note = recipe.get("key") or finish.note_of(name)
+    args = dict(program=recipe.get("program", 0), bank=recipe.get("bank", 0), drums=recipe.get("drums", False),
+                hold=recipe["hold"], tail=recipe["tail"], velocity=recipe.get("velocity", 100),
+                layers=recipe.get("layers", ((0.0, 0.0, 1.0),)))
 
     def render(cents):
         x = render_gm.render(note, tune_cents=cents, **args)
-        if "swell" in spec:
-            sw = spec["swell"]
+        if "swell" in recipe:
+            sw = recipe["swell"]
             y = render_gm.render(note, tune_cents=cents, **{**args, "program": sw["program"], "bank": sw["bank"]})
             n = min(len(x), len(y))
             t = np.arange(n) / finish.RATE
@@ -59,29 +59,29 @@ def gm_sample(name, spec):
             x = x[:n] * (1 - 0.6 * rise) + sw["gain"] * y[:n] / np.max(np.abs(y)) * np.max(np.abs(x)) * rise
             # The feedback tone stops dead at the note's end: the player's
             # hand mutes it over a few tenths of a second instead.
-            note_off = 0.05 + spec["hold"]
+            note_off = 0.05 + recipe["hold"]
             x *= np.clip((note_off - t) / 0.35, 0, 1)
         # A drum sample may carry a faint blip before its hit.
-        onset = -30.0 if spec.get("drums") else -45.0
-        return finish.trim(finish.remove_dc(x), max_seconds=spec.get("max_seconds"), onset_db=onset)
+        onset = -30.0 if recipe.get("drums") else -45.0
+        return finish.trim(finish.remove_dc(x), max_seconds=recipe.get("max_seconds"), onset_db=onset)
 
     # The sound font's samples may sit a few cents off their keys: a pitch
     # bend puts each on the named note.
-    return render(0.0) if spec.get("drums") else tuned(name, spec, render)
+    return render(0.0) if recipe.get("drums") else tuned(name, recipe, render)
 
 
-def synth_sample(name, spec):
+def synth_sample(name, recipe):
     def finished(x):
         x = finish.remove_dc(x)
-        if spec.get("loop"):
-            return finish.make_loop(x, spec.get("crossfade", 0.5))
-        return finish.trim(x, max_seconds=spec.get("max_seconds"), tail_seconds=spec.get("tail", 0.08))
+        if recipe.get("loop"):
+            return finish.make_loop(x, recipe.get("crossfade", 0.5))
+        return finish.trim(x, max_seconds=recipe.get("max_seconds"), tail_seconds=recipe.get("tail", 0.08))
 
-    if spec.get("unpitched"):
-        return finished(spec["make"]())
+    if recipe.get("unpitched"):
+        return finished(recipe["make"]())
     f0 = finish.note_hz(finish.note_of(name))
     # A model's filters pull its partials a little: measured and bent back.
-    return tuned(name, spec, lambda cents: finished(spec["make"](f0 * 2 ** (cents / 1200))))
+    return tuned(name, recipe, lambda cents: finished(recipe["make"](f0 * 2 ** (cents / 1200))))
 
 
 def write_licence():
@@ -100,8 +100,8 @@ def main(names):
     os.makedirs(OUT, exist_ok=True)
     table = {**{n: ("gm", s) for n, s in GM_SAMPLES.items()}, **{n: ("synth", s) for n, s in SYNTH_SAMPLES.items()}}
     for name in names or sorted(table):
-        kind, spec = table[name]
-        x = gm_sample(name, spec) if kind == "gm" else synth_sample(name, spec)
+        kind, recipe = table[name]
+        x = gm_sample(name, recipe) if kind == "gm" else synth_sample(name, recipe)
         finish.write(os.path.join(OUT, name + ".wav"), x, seed=sum(map(ord, name)))
         print(f"{name}: {len(x) / finish.RATE:.2f} s")
     write_licence()

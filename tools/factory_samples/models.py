@@ -79,8 +79,8 @@ def stft_noise(duration, mask, seed, nfft=2048):
     freqs = np.fft.rfftfreq(nfft, 1 / RATE)
     times = np.arange(frames) * hop / RATE
     m = mask(times[:, None], freqs[None, :])
-    spec = m * np.exp(1j * TAU * r.random(m.shape))
-    _, x = scipy.signal.istft(spec.T, fs=RATE, nperseg=nfft, noverlap=nfft - hop)
+    recipe = m * np.exp(1j * TAU * r.random(m.shape))
+    _, x = scipy.signal.istft(recipe.T, fs=RATE, nperseg=nfft, noverlap=nfft - hop)
     x = x[: int(duration * RATE)]
     return x / np.sqrt(np.mean(x**2))
 
@@ -340,15 +340,15 @@ def body_snap():
     return (crack + ring) * ramp_in(t, 0.0004)
 
 
-def body_hit(seed, length, low_hz, drop_hz, drop_s, thump_s, resonance_spec, edge_spec, attack):
+def body_hit(seed, length, low_hz, drop_hz, drop_s, thump_s, cavity_at, edge_at, attack):
     """A blow on the body or the floor: a falling low thump, a ringing cavity
     (hz, q, decay, level) and the brief noise of the contact (lo, hi, decay, level)."""
     r = rng(seed)
     t = seconds(length)
     thump = np.sin(glide_phase(low_hz + drop_hz * np.exp(-t / drop_s))) * np.exp(-t / thump_s)
-    hz, q, decay, level = resonance_spec
+    hz, q, decay, level = cavity_at
     cavity = resonance(r.standard_normal(len(t)), hz, q) * np.exp(-t / decay) * level
-    lo, hi, decay, level = edge_spec
+    lo, hi, decay, level = edge_at
     edge = band(r.standard_normal(len(t)), lo, hi) * np.exp(-t / decay) * level
     return (thump + cavity + edge) * ramp_in(t, attack)
 
