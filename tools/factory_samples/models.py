@@ -169,7 +169,10 @@ def squidpipes(f0):
     phase = glide_phase(freq)
     # A double reed: a narrow pulse rich in both odd and even harmonics.
     amps = [1.0, 0.9, 0.75, 0.7, 0.5, 0.45, 0.3, 0.25, 0.2, 0.15, 0.12, 0.1, 0.08]
+    amps += [0.08 * 0.8**k for k in range(1, 14)]
     chanter = additive(phase, amps)
+    # The bag's pressure is never quite steady under the arm.
+    chanter *= 1 + 0.04 * lowpass(r.standard_normal(len(t)), 3) / 0.01
     chanter = resonance(chanter, 1300, 3) + resonance(chanter, 2900, 4) * 0.6 + chanter * 0.3
     drone = additive(glide_phase(np.full(len(t), f0 / 2)), [0.5, 0.5, 0.35, 0.25, 0.15]) * 0.12
     breath = band(r.standard_normal(len(t)), 2000, 8000) * 0.02
@@ -474,8 +477,10 @@ def enceladus():
     # breathes, with a low band wandering under it.
     def mask(times, freqs):
         breath = 0.5 + 0.5 * np.sin(TAU * 0.12 * times) ** 2
+        centre = 2200 * 2 ** (0.7 * np.sin(TAU * 0.07 * times))
+        whoosh = gauss(np.log(freqs + 1), np.log(centre), 0.3)
         low = gauss(freqs, 400 + 150 * np.sin(TAU * 0.05 * times), 80)
-        return breath * hiss_mask(freqs, 1000, 7000) + 0.8 * low
+        return breath * (0.3 * hiss_mask(freqs, 1000, 7000) + whoosh) + 0.8 * low
 
     out = stft_noise(duration, mask, 48) * 0.3
     # A faint tone drifting above the hiss, as an emission line does.
