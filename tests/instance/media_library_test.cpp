@@ -12,6 +12,7 @@
 #include "instance/json_text.h"
 #include "instance/media_library.h"
 #include "instance/platform.h"
+#include "instance/user_file.h"
 #include "tests/instance/platform_double.h"
 #include "tests/instance/temp_folder.h"
 #include "tests/instance/test_host.h"
@@ -267,8 +268,8 @@ TEST_F(MediaLibrary, ImportsAWavetableUnderAFreeName) {
         EXPECT_EQ(entry.size(), 2u);
     }
     EXPECT_EQ(filesIn(wavetables), (std::vector<std::string>{"pad (2).wav", "pad (3).wav", "pad (4).wav", "pad.wav"}));
-    EXPECT_EQ(readFileBytes(wavetables + "/pad (2).wav"), kOtherTable);
-    EXPECT_EQ(readFileBytes(wavetables + "/pad.wav"), kTable);
+    EXPECT_EQ(readFileBytes(wavetables + "/pad (2).wav", kMaxWavetableFileBytes), kOtherTable);
+    EXPECT_EQ(readFileBytes(wavetables + "/pad.wav", kMaxWavetableFileBytes), kTable);
 
     // A file the reader refuses is not copied; a mixed-case extension is copied
     // but is not listed.
@@ -292,7 +293,7 @@ TEST_F(MediaLibrary, ImportsASampleAndDescribesIt) {
     EXPECT_EQ(d.at("name"), "Kalimba A4.wav");
     EXPECT_EQ(d.at("overview").size(), 1024u);
     EXPECT_DOUBLE_EQ(d.at("seconds").get<double>(), 0.1);
-    EXPECT_EQ(readFileBytes(samples + "/Kalimba A4.wav"), kSample);
+    EXPECT_EQ(readFileBytes(samples + "/Kalimba A4.wav", kMaxWavetableFileBytes), kSample);
 
     // Not audio, whatever its name says: the decoder's own sentence is not used.
     post("importSample");

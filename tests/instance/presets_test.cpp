@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/presets.h"
+#include "instance/user_file.h"
 #include "tests/instance/platform_double.h"
 #include "tests/instance/temp_folder.h"
 #include "tests/instance/test_host.h"
@@ -25,7 +29,30 @@ void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string readText(const fs::path& path) { return readTextFile(path.string()); }
+// Files written while it lives cannot grow beyond `bytes`, as on a full disk;
+// a write past it fails instead of stopping the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+std::string readText(const fs::path& path) { return readTextFile(path.string(), kMaxImportedFileBytes); }
 
 struct Presets : ::testing::Test {
     Presets() { platformDouble().reset(); }
@@ -208,10 +235,14 @@ TEST_F(Presets, AFailedSaveKeepsThePreviousFile) {
     writeText(presets / "Bass", "not a folder");
     EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Bass"}, {"values", 2}}), "false");
     EXPECT_EQ(readText(presets / "Pad.corvalune"), before);
-    // The file itself cannot be replaced: the old text stays whole.
-    fs::create_directories(presets / ".Pad.corvalune.tmp" / "busy");
-    EXPECT_EQ(save({{"name", "Pad"}, {"values", 2}}), "false");
+    // The disk fills up half way through the new text: the old text stays
+    // whole, and nothing else is left behind.
+    {
+        const FileSizeLimit full(16);
+        EXPECT_EQ(save({{"name", "Pad"}, {"values", 2}}), "false");
+    }
     EXPECT_EQ(readText(presets / "Pad.corvalune"), before);
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/Bass", "Presets/Pad.corvalune"}));
 }
 
 TEST_F(Presets, SameNameInTwoPacksOnlyTheFirstInPathOrderIsTouched) {
@@ -384,12 +415,15 @@ TEST(DataFiles, ReadersGiveTheWholeFileOrNothing) {
     std::string bytes(200000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     writeText(file, bytes);
-    EXPECT_EQ(readTextFile(file.string()), bytes);
-    const std::vector<uint8_t> read = readFileBytes(file.string());
+    EXPECT_EQ(readTextFile(file.string(), bytes.size()), bytes);
+    const std::vector<uint8_t> read = readFileBytes(file.string(), bytes.size());
     EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+    // One byte over the bound of its kind is refused whole, never cut.
+    EXPECT_EQ(readTextFile(file.string(), bytes.size() - 1), "");
+    EXPECT_TRUE(readFileBytes(file.string(), bytes.size() - 1).empty());
     for (const fs::path& unreadable : {fs::path(temp.path) / "missing", fs::path(temp.path)}) {
-        EXPECT_EQ(readTextFile(unreadable.string()), "");
-        EXPECT_TRUE(readFileBytes(unreadable.string()).empty());
+        EXPECT_EQ(readTextFile(unreadable.string(), kMaxPresetFileBytes), "");
+        EXPECT_TRUE(readFileBytes(unreadable.string(), kMaxPresetFileBytes).empty());
     }
 }
 
