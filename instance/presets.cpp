@@ -21,6 +21,8 @@ constexpr const char* kFalse = "false";
 constexpr const char* kNull = "null";
 constexpr const char* kFormat = "corvalune-preset";
 constexpr const char* kOptionalMembers[] = {"tables", "samples", "mods", "macros"};
+// What sanitizeName takes out of a name wherever it stands.
+constexpr std::string_view kRemoved = "\"#@,;:<>*^|?\\/";
 
 // A string member, or `fallback` when it is missing or of another type.
 std::string textMember(const nlohmann::json& object, const char* key, const std::string& fallback) {
@@ -97,7 +99,6 @@ void removeEmptyPack(const fs::path& presets, const fs::path& folder) {
 bool isPresetFile(const fs::path& path) { return path.extension() == ".corvalune"; }
 
 std::string sanitizeName(const std::string& name) {
-    static constexpr std::string_view kRemoved = "\"#@,;:<>*^|?\\/";
     std::string clean;
     for (const char c : name)
         if (kRemoved.find(c) == std::string_view::npos) clean += c;
@@ -183,11 +184,14 @@ bool deletePresetFile(const std::string& presetsFolder, const std::string& name)
     const fs::path presets(presetsFolder);
     // The entry the page shows under exactly this name. Failing that, as the
     // name was always taken, its cleaned form: the file this program writes
-    // under it, provided it is listed so.
+    // under it, provided it is listed so. A name holding a character that
+    // cleaning takes out is never one this program listed for its own file:
+    // it only ever means another's ("A#1"), and must not fall onto "A1".
     fs::path path = firstListedAs(presets, name);
     if (path.empty()) {
         const std::string clean = sanitizeName(name);
-        if (clean.empty() || clean == name || !usableName(clean)) return false;
+        if (clean.empty() || clean == name || !usableName(clean) || name.find_first_of(kRemoved) != std::string::npos)
+            return false;
         path = firstListedAs(presets, clean, &clean);
     }
     if (path.empty()) return false;

@@ -52,6 +52,12 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
+std::vector<std::string> namesIn(const json& list) {
+    std::vector<std::string> names;
+    for (const json& entry : list) names.push_back(entry.value("name", std::string("?")));
+    return names;
+}
+
 std::string readText(const fs::path& path) { return readTextFile(path.string(), kMaxImportedFileBytes); }
 
 struct Presets : ::testing::Test {
@@ -301,6 +307,94 @@ TEST_F(Presets, ListingSkipsWhatIsNotAReadablePreset) {
     fs::remove_all(presets);
     writeText(presets, good);
     EXPECT_EQ(ask("listPresets"), "[]");
+}
+
+// Files another program wrote (or the user renamed) may list under a name that
+// is not their file name: delete and save act on the preset the page lists.
+TEST_F(Presets, DeleteAndSaveActOnThePresetAsListed) {
+    const std::string handMade = R"({"format":"corvalune-preset","values":1})";
+    // "A#1" cannot come from a save (the # is cleaned out); "A1" does.
+    writeText(presets / "A#1.corvalune", handMade);
+    EXPECT_EQ(save({{"name", "A1"}, {"values", 2}}), "true");
+    const std::string a1 = readText(presets / "A1.corvalune");
+    EXPECT_EQ(namesIn(list()), (std::vector<std::string>{"A#1", "A1"}));
+
+    // Saving the listed "A#1" would land on A1: refused, A1 kept.
+    EXPECT_EQ(save({{"name", "A#1"}, {"values", 3}}), "false");
+    EXPECT_EQ(readText(presets / "A1.corvalune"), a1);
+    // Deleting "A#1" removes A#1, and asked again (a second click before the
+    // list is refreshed) it never falls onto A1.
+    EXPECT_EQ(ask("deletePreset", {"A#1"}), "true");
+    EXPECT_EQ(ask("deletePreset", {"A#1"}), "false");
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{"Presets/A1.corvalune"});
+
+    // Lead.corvalune lists as "Bass"; Bass.corvalune lists as "Deep Bass".
+    writeText(presets / "Lead.corvalune", R"({"format":"corvalune-preset","name":"Bass","values":1})");
+    writeText(presets / "Bass.corvalune", R"({"format":"corvalune-preset","name":"Deep Bass","values":2})");
+    const std::string deepBass = readText(presets / "Bass.corvalune");
+    EXPECT_EQ(namesIn(list()), (std::vector<std::string>{"A1", "Deep Bass", "Bass"}));
+    // A save never replaces a file listed under another name.
+    EXPECT_EQ(save({{"name", "Bass"}, {"values", 3}}), "false");
+    EXPECT_EQ(save({{"name", "Bass"}, {"pack", "Keys"}, {"values", 3}}), "true");
+    EXPECT_EQ(readText(presets / "Bass.corvalune"), deepBass);  // a save elsewhere does not move it either
+    EXPECT_EQ(ask("deletePreset", {"Bass"}), "true");
+    EXPECT_EQ(ask("deletePreset", {"Bass"}), "true");
+    EXPECT_EQ(namesIn(list()), (std::vector<std::string>{"A1", "Deep Bass"}));
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/A1.corvalune", "Presets/Bass.corvalune"}));
+}
+
+// A folder in "Presets" is a pack, whatever it is called.
+TEST_F(Presets, APackNamedLikeAPresetFileIsAPack) {
+    fs::create_directories(presets / "Warm.corvalune");
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Warm.corvalune"}, {"values", 1}}), "true");
+    EXPECT_EQ(save({{"name", "Top"}, {"values", 1}}), "true");
+    const json listed = list();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["name"], "Top");
+    EXPECT_EQ(listed[1]["name"], "Pad");
+    EXPECT_EQ(listed[1]["pack"], "Warm.corvalune");
+    EXPECT_EQ(ask("deletePreset", {"Top"}), "true");
+    EXPECT_EQ(ask("deletePreset", {"Pad"}), "true");
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(presets / "Warm.corvalune"));
+}
+
+// A name as long as the file system allows saves, and a save that fails in a
+// pack it made leaves no empty pack behind.
+TEST_F(Presets, LongNamesSaveAndFailedSavesLeaveNoPack) {
+    const std::string longest(255 - std::string(".corvalune").size(), 'n');
+    EXPECT_EQ(save({{"name", longest}, {"pack", std::string(255, 'p')}, {"values", 1}}), "true");
+    EXPECT_EQ(namesIn(list()), std::vector<std::string>{longest});
+    EXPECT_EQ(ask("deletePreset", {longest}), "true");
+
+    EXPECT_EQ(save({{"name", longest + "x"}, {"pack", "New"}, {"values", 1}}), "false");
+    {
+        const FileSizeLimit full(16);
+        EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Newer"}, {"values", 1}}), "false");
+    }
+    EXPECT_TRUE(fs::is_directory(presets));
+    EXPECT_TRUE(fs::is_empty(presets));
+
+    // A pack that was there before stays, even empty.
+    fs::create_directories(presets / "Kept");
+    EXPECT_EQ(save({{"name", longest + "x"}, {"pack", "Kept"}, {"values", 1}}), "false");
+    EXPECT_TRUE(fs::is_directory(presets / "Kept"));
+}
+
+// Saving over a preset keeps what the user allowed of it; a new file gets the
+// usual rights. No temporary file stays behind.
+TEST_F(Presets, SavingOverAPresetKeepsItsMode) {
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 1}}), "true");
+    const fs::perms usual = fs::status(presets / "Pad.corvalune").permissions();
+    EXPECT_NE(usual & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(presets / "Pad.corvalune", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 2}}), "true");
+    EXPECT_EQ(fs::status(presets / "Pad.corvalune").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(parseJson(readText(presets / "Pad.corvalune"))["values"], 2);
+    EXPECT_EQ(save({{"name", "Other"}, {"values", 1}}), "true");
+    EXPECT_EQ(fs::status(presets / "Other.corvalune").permissions(), usual);
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/Other.corvalune", "Presets/Pad.corvalune"}));
 }
 
 TEST_F(Presets, ExportAnswersFromTheSavePanelWithTheCallNumber) {
