@@ -34,7 +34,14 @@ inline std::optional<std::string> runBounded(unsigned seconds, size_t extraBytes
         const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + extraBytes;
         const rlimit bound{limit, limit};
         setrlimit(RLIMIT_AS, &bound);
-        const std::string text = body();
+        // Whatever goes wrong ends the child here: it must never return into
+        // the test runner and run the other tests a second time.
+        std::string text;
+        try {
+            text = body();
+        } catch (...) {
+            _exit(3);
+        }
         for (size_t done = 0; done < text.size();) {
             const ssize_t n = write(channel[1], text.data() + done, text.size() - done);
             if (n <= 0) _exit(2);

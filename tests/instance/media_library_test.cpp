@@ -311,6 +311,19 @@ TEST_F(MediaLibrary, ImportsASampleAndDescribesIt) {
               nlohmann::json({{"error", "The file could not be copied into the folder."}}));
 }
 
+// Any name the file system allows imports, the longest included.
+TEST_F(MediaLibrary, ImportsFilesWithTheLongestNames) {
+    const std::string table = std::string(251, 't') + ".wav";
+    const std::string sample = std::string(251, 's') + ".wav";
+    post("importWavetable");
+    EXPECT_EQ(choose(put(elsewhere.path + "/" + table, kTable)).at("name"), table);
+    post("importSample");
+    EXPECT_EQ(choose(put(elsewhere.path + "/" + sample, kSample)).at("name"), sample);
+    EXPECT_EQ(filesIn(wavetables), std::vector<std::string>{table});
+    EXPECT_EQ(filesIn(samples), std::vector<std::string>{sample});
+    EXPECT_EQ(readFileBytes(samples + "/" + sample, kMaxWavetableFileBytes), kSample);
+}
+
 TEST_F(MediaLibrary, APanelFinishedAfterTheInstanceIsGoneDoesNothing) {
     const std::string path = put(elsewhere.path + "/pad.wav", kTable);
     post("importWavetable");

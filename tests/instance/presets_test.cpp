@@ -366,6 +366,14 @@ TEST_F(Presets, LongNamesSaveAndFailedSavesLeaveNoPack) {
     EXPECT_EQ(save({{"name", longest}, {"pack", std::string(255, 'p')}, {"values", 1}}), "true");
     EXPECT_EQ(namesIn(list()), std::vector<std::string>{longest});
     EXPECT_EQ(ask("deletePreset", {longest}), "true");
+    // Exported under a name as long.
+    const std::string exported = (data / (longest + ".corvalune")).string();
+    EXPECT_TRUE(post("exportPreset", {longest + ".corvalune", "text"}).empty());
+    host.clearRecords();
+    ASSERT_TRUE(platformDouble().finishPanel(exported));
+    EXPECT_EQ(host.lines, std::vector<std::string>{"__corvReply(1,true)"});
+    EXPECT_EQ(readText(exported), "text");
+    fs::remove(exported);
 
     EXPECT_EQ(save({{"name", longest + "x"}, {"pack", "New"}, {"values", 1}}), "false");
     {
