@@ -40,6 +40,14 @@ public:
     virtual void timerStopped(Timer& timer) = 0;
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
     virtual void screenSize(int& width, int& height) = 0;
+    // The part of the screen windows may use (without the desktop's panels);
+    // the whole screen unless the back end knows better.
+    virtual RECT workArea() {
+        int width = 0;
+        int height = 0;
+        screenSize(width, height);
+        return RECT{0, 0, width, height};
+    }
 };
 
 Backend& backend();
