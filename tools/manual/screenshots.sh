@@ -15,7 +15,7 @@ shoot() {  # shoot FILE PAGE
   home=$(mktemp -d)
   mkdir -p "$home/Halvorn/Corvalune"
   printf '{"version":1,"page":"%s"}\n' "$2" >"$home/Halvorn/Corvalune/Settings.json"
-  XDG_DATA_HOME="$home" xvfb-run -a -s "-screen 0 1600x1050x24" \
+  XDG_DATA_HOME="$home" xvfb-run -a -s "-screen 0 1920x1200x24" \
     "$app" --no-io --screenshot "$out/$1"
   rm -rf "$home"
 }
