@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kResources = CORVALUNE_RESOURCES_DIR;
+// The factory sample files of the source tree: the instance reads a name
+// "Factory/" + file from its resources folder, which in the application holds
+// these files.
+const std::string kResources = CORVALUNE_FACTORY_SAMPLES_DIR;
 
 // The factory sample files the application ships in its resources.
 const std::set<std::string> kFactorySamples = {
@@ -57,7 +60,7 @@ bool isOneSafeSentence(const std::string& text) {
 TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
     // The sample files come with the application's resources; a tree without
     // them still checks every record's values.
-    const bool samplesShipped = fs::is_directory(kResources + "/Factory");
+    const bool samplesShipped = fs::is_directory(kResources);
 
     // One note at velocity 100, at the sample's own key where there is one.
     // Each worker has an engine of its own; the table is split between them.
@@ -103,7 +106,7 @@ TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
 }
 
 TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
-    const bool samplesShipped = fs::is_directory(kResources + "/Factory");
+    const bool samplesShipped = fs::is_directory(kResources);
     for (int index = 0; index < kFactoryPresetCount; ++index) {
         const FactoryPreset& preset = factoryPresets[index];
         SCOPED_TRACE(std::to_string(index) + " " + preset.name);
@@ -116,7 +119,7 @@ TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
         ASSERT_EQ(path.rfind("Factory/", 0), 0u) << path;
         EXPECT_TRUE(kFactorySamples.count(path.substr(8))) << path << " is not a shipped sample";
         if (samplesShipped) {
-            EXPECT_TRUE(fs::is_regular_file(kResources + "/" + path)) << path << " is missing";
+            EXPECT_TRUE(fs::is_regular_file(kResources + "/" + path.substr(8))) << path << " is missing";
         }
     }
 }

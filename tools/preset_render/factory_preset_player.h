@@ -28,7 +28,8 @@ public:
         bool playing = false;
     };
 
-    // Factory samples are read from `resourcesFolder` + "/Factory/...".
+    // A sample "Factory/" + file is read from `resourcesFolder` + "/" + file,
+    // as the instance reads it from the application's resources folder.
     explicit FactoryPresetPlayer(std::string resourcesFolder, double sampleRate = 48000);
     ~FactoryPresetPlayer();
     FactoryPresetPlayer(const FactoryPresetPlayer&) = delete;

@@ -27,7 +27,7 @@ struct Options {
     std::vector<std::string> names;
     std::string category;
     std::string out = "preset_renders";
-    std::string resources = CORVALUNE_RESOURCES_DIR;
+    std::string resources = CORVALUNE_FACTORY_SAMPLES_DIR;
     bool wav = true;
     bool tsv = false;
 };
@@ -38,8 +38,9 @@ void usage() {
                  "                               [--out DIR] [--resources DIR] [--no-wav] [--tsv]\n"
                  "  Renders the selected factory presets (all when nothing is selected) to DIR/NNN Name.wav\n"
                  "  and prints one line of measurements per preset. --name matches part of a name, any case.\n"
-                 "  --resources is the folder that holds Factory/ (default: %s).\n",
-                 CORVALUNE_RESOURCES_DIR);
+                 "  --resources is the folder a sample name \"Factory/<file>\" is read from, as the\n"
+                 "  application's resources folder is (default: %s).\n",
+                 CORVALUNE_FACTORY_SAMPLES_DIR);
 }
 
 std::string lower(std::string s) {
