@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/factory_presets.h"
+#include "tools/preset_render/factory_preset_player.h"
+
+// The whole factory table as a player meets it: every record loaded the way
+// the page loads it plays a clean note, its description fits the page, and its
+// sample is one of the files the application ships.
+
+using namespace corvalune;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The factory sample files of the source tree: the instance reads a name
+// "Factory/" + file from its resources folder, which in the application holds
+// these files.
+const std::string kResources = std::string(CORVALUNE_SOURCE_DIR) + "/resources/Factory";
+
+// The factory sample files the application ships in its resources.
+const std::set<std::string> kFactorySamples = {
+    "Ocean Drum C3.wav",        "Grand Piano C4.wav",       "Wine Glass Eb5.wav",      "Bowed Psaltery C5.wav",
+    "Didgeridoo Db2.wav",       "Wind Chimes C3.wav",       "Gong C3.wav",             "Kalimba A4.wav",
+    "Hand Chime C5.wav",        "Clap C3.wav",              "Shaker C3.wav",           "Tambourine C3.wav",
+    "Cabasa C3.wav",            "Hi-Hat C3.wav",            "Snare C3.wav",            "Darbuka C3.wav",
+    "Frame Drum C3.wav",        "Claves C3.wav",            "Conga C3.wav",            "Violin Section C5.wav",
+    "Violin Tremolo C5.wav",    "Viola Section C5.wav",     "Cello Section C4.wav",    "Flute C5.wav",
+    "Clarinet D5.wav",          "French Horn C4.wav",       "Chamber Organ Eb3.wav",   "Harp D4.wav",
+    "Erhu D5.wav",              "Squidpipes A4.wav",        "Lyre Ab4.wav",            "Zither A4.wav",
+    "Body Snap C3.wav",         "Body Stomp C3.wav",        "Chest Thump C3.wav",      "Giant Hat Open C3.wav",
+    "Giant Hat Closed C3.wav",  "Bowed Vibraphone D5.wav",  "Vibraphone C4.wav",       "Marimba C5.wav",
+    "Glockenspiel C6.wav",      "Tubular Bell C4.wav",      "Pipe Organ A4.wav",       "Bell Tree C3.wav",
+    "Siren Whistle C3.wav",     "Balafon C4.wav",           "Saturn Radio C3.wav",     "Saturn Whistlers C3.wav",
+    "Jupiter Radio C3.wav",     "Earth Chorus C3.wav",      "Enceladus C3.wav",        "Upright Piano C5.wav",
+    "Cello C4.wav",             "Cello Pizz C4.wav",        "Cello Harmonics D3.wav",  "Cello Tremolo C4.wav",
+    "Contrabass E3.wav",        "Contrabass Pizz E3.wav",   "E-Guitar Pluck A2.wav",   "E-Guitar Twang A2.wav",
+    "E-Guitar Mute A2.wav",     "E-Guitar Shiny A3.wav",    "E-Guitar Feedback B4.wav",
+};
+
+// One sentence the meta JSON can carry as it stands: printable ASCII without
+// a double quote or backslash, ending in a full stop and with none before.
+bool isOneSafeSentence(const std::string& text) {
+    if (text.size() < 12 || text.back() != '.') return false;
+    for (char c : text)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    return text.find(". ") == std::string::npos;
+}
+
+}  // namespace
+
+TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
+    // The sample files come with the application's resources; a tree without
+    // them still checks every record's values.
+    const bool samplesShipped = fs::is_directory(kResources);
+
+    // One note at velocity 100, at the sample's own key where there is one.
+    // Each worker has an engine of its own; the table is split between them.
+    struct Result {
+        bool loaded = false;
+        std::string error;
+        float peak = 0;
+        bool finite = true;
+    };
+    std::vector<Result> results(kFactoryPresetCount);
+    constexpr int kWorkers = 4;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&results, w] {
+            FactoryPresetPlayer player(kResources);
+            for (int index = w; index < kFactoryPresetCount; index += kWorkers) {
+                Result& r = results[index];
+                r.loaded = player.load(index, r.error);
+                const int root = player.sampleRoot();
+                const int key = root >= 0 ? root : std::string(factoryPresets[index].category) == "Bass" ? 36 : 60;
+                std::vector<float> left, right;
+                player.render({{0.0, 0.25, key, 100}}, 0.3, {}, left, right);
+                for (size_t i = 0; i < left.size(); ++i) {
+                    r.finite = r.finite && std::isfinite(left[i]) && std::isfinite(right[i]);
+                    r.peak = std::max({r.peak, std::fabs(left[i]), std::fabs(right[i])});
+                }
+            }
+        });
+    for (std::thread& t : workers) t.join();
+
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        const Result& r = results[index];
+        SCOPED_TRACE(std::to_string(index) + " " + factoryPresets[index].name);
+        if (samplesShipped) {
+            EXPECT_TRUE(r.loaded) << r.error;
+        }
+        EXPECT_TRUE(r.finite);
+        EXPECT_LT(r.peak, 1.0f) << "clips";
+        if (r.loaded) {
+            EXPECT_GT(r.peak, 0.001f) << "silent";
+        }
+    }
+}
+
+TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
+    const bool samplesShipped = fs::is_directory(kResources);
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        const FactoryPreset& preset = factoryPresets[index];
+        SCOPED_TRACE(std::to_string(index) + " " + preset.name);
+        // A record that sets a sound describes it.
+        if (preset.count > 0 || index == 0) {
+            EXPECT_TRUE(isOneSafeSentence(preset.description)) << preset.description;
+        }
+        if (!preset.samplePath) continue;
+        const std::string path = preset.samplePath;
+        ASSERT_EQ(path.rfind("Factory/", 0), 0u) << path;
+        EXPECT_TRUE(kFactorySamples.count(path.substr(8))) << path << " is not a shipped sample";
+        if (samplesShipped) {
+            EXPECT_TRUE(fs::is_regular_file(kResources + "/" + path.substr(8))) << path << " is missing";
+        }
+    }
+}
