@@ -23,6 +23,7 @@ void report(const RtMidiError& error) { std::fprintf(stderr, "%s\n", error.what(
 
 bool IPlugAPPHost::InitMidi() {
     if (noIO || !screenshotPath.empty()) return true;
+    ForgetLostDevices();
     midiInPort.reset();
     if (midiOutPort) {
         try {
@@ -96,6 +97,7 @@ int IPlugAPPHost::GetMIDIPortNumber(ERoute direction, const char* name) const {
 }
 
 bool IPlugAPPHost::SelectMIDIDevice(ERoute direction, const char* name) {
+    ForgetLostDevices();
     RtMidi* object = direction == kInput ? static_cast<RtMidi*>(midiInPort.get()) : midiOutPort.get();
     // Without the direction's object no port can be looked up; the saved
     // name stays, for a later run that has MIDI.

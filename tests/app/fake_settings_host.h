@@ -32,6 +32,7 @@ public:
     int probes = 0;
     int audioChanges = 0;
     int setupLaunches = 0;
+    bool setupInstalled = true;
     std::vector<std::pair<iplug::ERoute, std::string>> midiSelections;
 
     bool TryToChangeAudioDriverType() override {
@@ -68,7 +69,10 @@ public:
         return true;
     }
     bool HasMidiObjects() const override { return midiObjects; }
-    void OpenAudioSetupUtility() override { ++setupLaunches; }
+    bool OpenAudioSetupUtility() override {
+        ++setupLaunches;
+        return setupInstalled;
+    }
 };
 
 // A private temporary folder for one test; XDG_CONFIG_HOME points below it

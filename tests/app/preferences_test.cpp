@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,27 @@ TEST_F(PreferencesTest, PicksChangeTheSettingsAndMidiPortsOpenAtOnce) {
     EXPECT_EQ(readFile(host.iniPath), fileBefore);
     wdl::userClickButton(item(d, res::kAudioSetupButton));
     EXPECT_EQ(host.setupLaunches, 1);
+    EXPECT_TRUE(wdl::headless::messageBoxes().empty());
+}
+
+// "Config..." with neither set-up program installed says what to install,
+// instead of doing nothing.
+TEST_F(PreferencesTest, ConfigWithoutASetupProgramNamesWhatToInstall) {
+    HWND d = open();
+    host.setupInstalled = false;
+    wdl::userClickButton(item(d, res::kAudioSetupButton));
+    ASSERT_EQ(wdl::headless::messageBoxes().size(), 1u);
+    const auto& box = wdl::headless::messageBoxes().front();
+    EXPECT_EQ(box.owner, d);
+    EXPECT_NE(box.text.find("pavucontrol"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("qjackctl"), std::string::npos) << box.text;
+
+    // The real launcher finds neither on an empty search path.
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", home.root.c_str(), 1);
+    EXPECT_FALSE(host.AppSettingsHost::OpenAudioSetupUtility());
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(PreferencesTest, OkRestartsAudioOnlyWhenSomethingDiffersFromTheRunningStream) {
