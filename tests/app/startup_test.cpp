@@ -339,7 +339,12 @@ TEST(WindowScreenshot, CapturesTheWholeWindowIntoAPng) {
     GtkWidget* native = wdl::gtk::window(d);
     EXPECT_EQ(pngSize(path), std::make_pair(gtk_widget_get_allocated_width(native),
                                             gtk_widget_get_allocated_height(native)));
-    EXPECT_EQ(pngSize(path), std::make_pair(334, 463));
+    // The dialog's units follow the desktop's font: at least the template's size.
+    RECT client;
+    GetClientRect(d, &client);
+    EXPECT_EQ(pngSize(path), std::make_pair(static_cast<int>(client.right), static_cast<int>(client.bottom)));
+    EXPECT_GE(client.right, 334);
+    EXPECT_GE(client.bottom, 463);
     // Written through a temporary file that is moved into place.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.root)) ++files;
