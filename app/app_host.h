@@ -81,6 +81,10 @@ public:
 
     // Watches the running JACK server, when there is one and no watch yet.
     void WatchJackServer();
+    // The server the audio and MIDI objects live on has gone: its watch
+    // heard it shut down, or RtAudio closed the running JACK stream by
+    // itself (as it does when its server goes away).
+    bool JackServerLost() const;
     // When the watched server has gone: lets go of the audio and MIDI objects
     // that lived on it without calling into them (their destructors would
     // close dead JACK ports and clients; they are left allocated), empties
@@ -128,7 +132,8 @@ public:
     std::unique_ptr<RtMidiIn> midiInPort;
     std::unique_ptr<RtMidiOut> midiOutPort;
     std::unique_ptr<JackWatch> jackWatch;
-    bool devicesLost = false;  // a server loss took the objects; Apply or OK brings them back
+    bool devicesLost = false;    // a server loss took the objects; Apply or OK brings them back
+    bool streamStarted = false;  // a stream was started and not closed since
     double sampleRate = 44100;
     uint32_t callbacksSinceStart = 0;
     unsigned int bufferFrames = 512;  // asked for; the library writes back what it granted

@@ -135,6 +135,7 @@ bool IPlugAPPHost::TryToChangeAudio() {
 
 bool IPlugAPPHost::InitAudio(uint32_t inputId, uint32_t outputId, uint32_t rate, uint32_t frames) {
     ForgetLostDevices();
+    if (audio && audio->getCurrentApi() == RtAudio::UNIX_JACK) WatchJackServer();
     if (audio && audio->isStreamOpen()) CloseAudio();
 
     const int nIn = plug->NInChannels();
@@ -204,12 +205,14 @@ bool IPlugAPPHost::InitAudio(uint32_t inputId, uint32_t outputId, uint32_t rate,
     // Once a stream is open the library hands later errors to the error
     // callback instead of throwing them.
     if (!audio->isStreamRunning()) return false;
+    streamStarted = true;
     activeState = state;
     return true;
 }
 
 void IPlugAPPHost::CloseAudio() {
     ForgetLostDevices();
+    streamStarted = false;
     if (!audio || !audio->isStreamOpen()) return;
     try {
         if (audio->isStreamRunning()) {

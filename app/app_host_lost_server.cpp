@@ -1,7 +1,6 @@
 #include <string>
 
 #include "app/app_host.h"
-#include "app/sound_system.h"
 #include "app/wdl/timer.h"
 
 // What the application host does when its JACK server goes away while it
@@ -22,8 +21,14 @@ void IPlugAPPHost::WatchJackServer() {
     jackWatch = JackWatch::Open();
 }
 
+bool IPlugAPPHost::JackServerLost() const {
+    if (jackWatch && jackWatch->lost()) return true;
+    return streamStarted && audio && audio->getCurrentApi() == RtAudio::UNIX_JACK && !audio->isStreamOpen();
+}
+
 void IPlugAPPHost::ForgetLostDevices() {
-    if (!jackWatch || !jackWatch->lost()) return;
+    if (!JackServerLost()) return;
+    streamStarted = false;
     if (audio && audio->getCurrentApi() == RtAudio::UNIX_JACK) {
         for (uint32_t waited = 0; audio->isStreamOpen() && waited < kLostStreamWaitMs; waited += 10) Sleep(10);
         // Deliberately never deleted: RtAudio 5.2 offers no way to let go of
@@ -53,7 +58,10 @@ void IPlugAPPHost::ForgetLostDevices() {
 
 bool IPlugAPPHost::RestoreLostDevices() {
     ForgetLostDevices();
-    if (!devicesLost || noIO || !screenshotPath.empty() || !JackServerRunning()) return false;
+    if (!devicesLost || noIO || !screenshotPath.empty()) return false;
+    // The watch opens only on a running server.
+    WatchJackServer();
+    if (!jackWatch) return false;
     devicesLost = false;
     OpenDevices();
     return true;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,15 +45,20 @@ namespace {
 // only by a server of the same name.
 class OwnJackServer {
 public:
+    // The first name no other run of this test holds.
     OwnJackServer() {
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 8; ++k) {
             name = "corvalune-loss-test-" + std::to_string(k);
-            if (ports().empty()) break;  // nobody else runs one by that name
+            lockFd = open(("/tmp/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) == 0) return;
+            if (lockFd >= 0) close(lockFd);
+            lockFd = -1;
         }
     }
     ~OwnJackServer() {
         stop();
         std::remove(log().c_str());
+        if (lockFd >= 0) close(lockFd);  // releases the name
     }
     OwnJackServer(const OwnJackServer&) = delete;
     OwnJackServer& operator=(const OwnJackServer&) = delete;
@@ -116,6 +123,7 @@ public:
 
 private:
     pid_t pid = -1;
+    int lockFd = -1;
 };
 
 class JackServerLossTest : public ::testing::Test {
@@ -156,7 +164,7 @@ protected:
     // a player would take a moment before reaching for the preferences.
     void loseServer() {
         server.stop();
-        ASSERT_TRUE(waitFor([&] { return host().jackWatch && host().jackWatch->lost(); }, 5.0));
+        ASSERT_TRUE(waitFor([&] { return host().JackServerLost(); }, 5.0));
     }
 
     // The Preferences command with the player's actions in the dialog.
