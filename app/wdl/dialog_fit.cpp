@@ -65,6 +65,14 @@ std::vector<ControlRoom> controlRooms(const DialogResource& dialog) {
         }
         rooms[i].width = std::max(width, 0.0);
     }
+    // A template that overlaps its own controls meant them so: each keeps
+    // at least its own rectangle (a combo box's height is its list's).
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const ControlResource& c = controls[i];
+        if (c.kind == ControlKind::GroupBox) continue;
+        rooms[i].width = std::max<double>(rooms[i].width, c.width);
+        if (c.kind != ControlKind::ComboBox) rooms[i].height = std::max<double>(rooms[i].height, c.height);
+    }
     return rooms;
 }
 

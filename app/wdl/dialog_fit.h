@@ -14,8 +14,9 @@ namespace wdl {
 
 // The space a control may take, from its template position, in dialog
 // units: rightwards until the next control beside it, downwards until the
-// next control below it, both within its group box and the dialog. A combo
-// box counts as closed (its template height is its opened list).
+// next control below it, both within its group box and the dialog, and never
+// less than its own template rectangle. A combo box counts as closed (its
+// template height is its opened list).
 struct ControlRoom {
     double width = 0;
     double height = 0;

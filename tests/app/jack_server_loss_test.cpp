@@ -130,6 +130,9 @@ class JackServerLossTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd";
+        // A server of its own, but not beside the tests on the shared one:
+        // two dummy servers busy at once on a loaded machine turn clients away.
+        if (!jackLock.held) GTEST_SKIP() << "another test kept the JACK servers busy too long";
         alarm(90);
         if (const char* old = std::getenv("JACK_DEFAULT_SERVER")) savedServer = old;
         setenv("JACK_DEFAULT_SERVER", server.name.c_str(), 1);
@@ -175,6 +178,7 @@ protected:
     }
     static void click(HWND dialog, int id) { wdl::userClickButton(GetDlgItem(dialog, id)); }
 
+    corvalune_test::JackLock jackLock;
     OwnJackServer server;
     TempConfigHome config;
     TempDataHome data;

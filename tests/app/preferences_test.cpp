@@ -361,6 +361,17 @@ TEST(DialogFit, RoomsReachToTheNeighboursAndFactorsFollowTheTexts) {
     // A closed list reaches down to the label of the next row.
     EXPECT_EQ(rooms[3].height, 20);  // the driver list
 
+    // Controls a template lays over each other keep their own rectangles.
+    wdl::DialogResource crowded;
+    crowded.width = 300;
+    crowded.height = 200;
+    crowded.scale = 2.0;
+    crowded.controls = {{wdl::ControlKind::Label, -1, "A label", 10, 2, 40, 8},
+                        {wdl::ControlKind::GroupBox, -1, "Group", 5, 5, 120, 70}};
+    const std::vector<wdl::ControlRoom> crowdedRooms = wdl::controlRooms(crowded);
+    EXPECT_EQ(crowdedRooms[0].width, 140);  // to the dialog's edge
+    EXPECT_EQ(crowdedRooms[0].height, 8);   // not the 3 above the group box
+
     std::vector<wdl::PixelSize> sizes(prefs.controls.size());
     EXPECT_EQ(wdl::fitFactors(prefs, sizes).across, 1.0);
     EXPECT_EQ(wdl::fitFactors(prefs, sizes).down, 1.0);
