@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds and runs every test. The application shell's
 # tests get a virtual display (Xvfb) and a JACK server on a dummy sound card,
-# started here and stopped on exit.
+# started here and stopped on exit. Where clang is installed (the setup script
+# installs it), the engine and instance suites then run again under the
+# sanitizers, and every fuzz target runs for 30 s on its seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh build
@@ -18,3 +20,7 @@ done
 sleep 0.5
 
 xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"
+
+if command -v clang++ >/dev/null 2>&1; then
+  scripts/fuzz.sh build-fuzz 30
+fi

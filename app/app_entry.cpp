@@ -38,6 +38,11 @@ void createMainWindow() {
     if (menu == nullptr) return;
     SetMenu(window, menu);
     wdl::setDefaultModalWindowMenu(menu);
+    // The menu bar came after the window was sized: fit the whole window to
+    // the screen again.
+    RECT placed;
+    if (IPlugAPPHost::sInstance && GetWindowRect(window, &placed))
+        IPlugAPPHost::sInstance->SetMainWindowRect({placed.left, placed.top, placed.right, placed.bottom});
 }
 
 // Return and Escape without modifiers go straight to a focused view that is

@@ -1,11 +1,13 @@
 #include "app/app_host.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/iplug/instance_info.h"
 #include "app/iplug/make_plug.h"
 #include "app/sound_system.h"
 #include "app/wdl/window.h"
+#include "app/window_fit.h"
 
 HWND gHWND = nullptr;
 
@@ -91,8 +93,19 @@ bool IPlugAPPHost::GetMainWindowRects(WindowRect& window, WindowRect& client) {
 
 void IPlugAPPHost::SetMainWindowRect(const WindowRect& window) {
     if (gHWND == nullptr) return;
-    SetWindowPos(gHWND, nullptr, window.left, window.top, window.Width(), window.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // A size larger than the screen (a saved one from a larger screen, say)
+    // is fitted to it, and the window stays on it.
+    const POINT frame = WindowFrame(gHWND);
+    const int frameWidth = frame.x;
+    const int frameHeight = frame.y;
+    const RECT area = MainWindowArea();
+    const int clientWidth = window.Width() - frameWidth;
+    const int clientHeight = window.Height() - frameHeight;
+    const double scale = FitScale(area, frameWidth, frameHeight, clientWidth, clientHeight);
+    const int width = static_cast<int>(std::lround(clientWidth * scale)) + frameWidth;
+    const int height = static_cast<int>(std::lround(clientHeight * scale)) + frameHeight;
+    const RECT placed = KeptOnWorkArea(area, RECT{window.left, window.top, window.left + width, window.top + height});
+    SetWindowPos(gHWND, nullptr, placed.left, placed.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace iplug

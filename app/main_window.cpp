@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "app/wdl/system_metrics.h"
 #include "app/wdl/timer.h"
 #include "app/wdl/window.h"
+#include "app/window_fit.h"
 #include "app/window_screenshot.h"
 #include "instance/platform.h"
 
@@ -59,17 +61,18 @@ void initialise(HWND window, IPlugAPPHost* host) {
     }
     host->OpenWindow(window);
 
-    const int width = host->plug->GetEditorWidth();
-    const int height = host->plug->GetEditorHeight();
-    RECT outer;
-    RECT client;
-    GetWindowRect(window, &outer);
-    GetClientRect(window, &client);
-    const int x = GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2;
-    const int y = GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2;
-    const int frameWidth = (outer.right - outer.left) - (client.right - client.left);
-    const int frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
-    SetWindowPos(window, nullptr, x, y, width + frameWidth, height + frameHeight, SWP_NOZORDER);
+    const POINT frame = WindowFrame(window);
+    const int frameWidth = frame.x;
+    const int frameHeight = frame.y;
+    // A screen smaller than the panel gets the panel scaled down to fit it.
+    const RECT area = MainWindowArea();
+    const double scale = FitScale(area, frameWidth, frameHeight, host->plug->GetEditorWidth(), host->plug->GetEditorHeight());
+    const int width = static_cast<int>(std::lround(host->plug->GetEditorWidth() * scale));
+    const int height = static_cast<int>(std::lround(host->plug->GetEditorHeight() * scale));
+    RECT screen{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &screen, 0);
+    const RECT placed = KeptOnWorkArea(area, CentredWindow(screen, width + frameWidth, height + frameHeight));
+    SetWindowPos(window, nullptr, placed.left, placed.top, width + frameWidth, height + frameHeight, SWP_NOZORDER);
     ShowWindow(window, SW_SHOW);
 
     if (!host->screenshotPath.empty()) {

@@ -19,6 +19,13 @@ constexpr int kPreviewLevel = 4;
 // exact halves are never lost to floating point.
 int64_t spread(int64_t i, int64_t span, int64_t steps) { return (2 * i * span + steps) / (2 * steps); }
 
+// A float file may hold finite values near the top of the float range; their
+// band-limited sums would overflow to infinity and the normalisation would
+// turn the whole table into NaN. Such cycles are scaled down first, which the
+// final normalisation undoes; no real recording comes near this level, so
+// every other file is built exactly as before.
+constexpr double kOverflowGuard = 1e30;
+
 }  // namespace
 
 std::shared_ptr<UserWavetable> UserWavetable::fromWav(const uint8_t* bytes, size_t size, std::string& error) {
@@ -39,6 +46,10 @@ std::shared_ptr<UserWavetable> UserWavetable::fromCycles(const std::vector<float
     table->frameCount = frames;
     table->data.assign(size_t(frames) * kFrameSize, 0.0f);
 
+    double rawPeak = 0;
+    for (float value : samples) rawPeak = std::max(rawPeak, double(std::fabs(value)));
+    const double prescale = rawPeak > kOverflowGuard ? 1.0 / rawPeak : 1.0;
+
     double x[kN];
     for (int f = 0; f < frames; ++f) {
         const int64_t cycle = frames == 1 ? 0 : spread(f, cycles - 1, frames - 1);
@@ -50,6 +61,8 @@ std::shared_ptr<UserWavetable> UserWavetable::fromCycles(const std::vector<float
             const double b = v[(k + 1) % length];
             x[j] = a + (b - a) * (p - double(k));
         }
+        if (prescale != 1.0)
+            for (double& value : x) value *= prescale;
         WavetableBank::bandLimit(x, table->data.data() + size_t(f) * kFrameSize);
     }
 

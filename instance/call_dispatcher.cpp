@@ -36,22 +36,48 @@ int32_t callNumber(const nlohmann::json& envelope) {
 // script, another application's scheme) could run something on the desktop.
 bool openableAddress(const std::string& url) { return url.starts_with("https://") || url.starts_with("mailto:"); }
 
+bool isCallEnvelope(const nlohmann::json& envelope) {
+    if (!envelope.is_object()) return false;
+    const auto msg = envelope.find("msg");
+    return msg != envelope.end() && msg->is_string() && msg->get_ref<const std::string&>() == "CORV";
+}
+
+std::string callName(const nlohmann::json& envelope) {
+    const auto name = envelope.find("name");
+    return name != envelope.end() && name->is_string() ? name->get<std::string>() : std::string();
+}
+
+// What a call answers when it cannot be done: "false" where the page reads
+// "true" as done, a sentence where it shows one, and "null", the answer to a
+// call nobody knows, everywhere else.
+std::string refusalAnswer(const std::string& name) {
+    if (name == "savePreset" || name == "deletePreset" || name == "saveSettings" || name == "exportPreset")
+        return "false";
+    if (name == "setOscTable" || name == "setOscSample") return "\"failed\"";
+    return kNull;
+}
+
 }  // namespace
 
 bool Instance::message(const std::string& text) {
     const nlohmann::json envelope = parseJson(text);
-    if (!envelope.is_object()) return false;
-    const auto msg = envelope.find("msg");
-    if (msg == envelope.end() || !msg->is_string() || msg->get_ref<const std::string&>() != "CORV") return false;
+    if (!envelope.is_object()) {
+        // Nested deeper than any value is taken: the call is not run, but the
+        // page's promise must still settle, so it is refused with an answer.
+        const nlohmann::json outer = parseOuterMembers(text);
+        if (!isCallEnvelope(outer)) return false;
+        pageLive = true;
+        reply(callNumber(outer), refusalAnswer(callName(outer)));
+        return true;
+    }
+    if (!isCallEnvelope(envelope)) return false;
 
     // The page is open and speaking: this call's answer goes out, and so do the
     // idle tick's events from now on.
     pageLive = true;
 
-    const auto name = envelope.find("name");
     const auto args = envelope.find("args");
-    call(callNumber(envelope), name != envelope.end() && name->is_string() ? name->get<std::string>() : std::string(),
-         args != envelope.end() ? dumpJson(*args) : std::string("[]"));
+    call(callNumber(envelope), callName(envelope), args != envelope.end() ? dumpJson(*args) : std::string("[]"));
     return true;
 }
 

@@ -10,16 +10,17 @@
 
 namespace corvalune {
 
-// The file's bytes, read in binary mode to its end; empty when it cannot be
-// opened or read.
-std::vector<uint8_t> readFileBytes(const std::string& path);
+// The file's bytes, read to its end; empty when it is not a regular file (see
+// UserFile), cannot be read, or is larger than `maxBytes` (one of the bounds
+// per kind in user_file.h).
+std::vector<uint8_t> readFileBytes(const std::string& path, uint64_t maxBytes);
 
 // The same as a string of bytes (no decoding, no line-end conversion).
-std::string readTextFile(const std::string& path);
+std::string readTextFile(const std::string& path, uint64_t maxBytes);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`,
-// so a write that fails half way leaves the previous file as it was. False when
-// anything failed; the temporary file is then gone as well.
+// Writes `bytes` to a fresh temporary file beside `path` and renames it over
+// `path`, so a write that fails half way leaves the previous file as it was.
+// False when anything failed; the temporary file is then gone as well.
 bool writeFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace corvalune

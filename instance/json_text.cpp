@@ -34,6 +34,16 @@ nlohmann::json parseJson(std::string_view text) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
 }
 
+nlohmann::json parseOuterMembers(std::string_view text) {
+    using Event = nlohmann::json::parse_event_t;
+    // A container that starts below the top level is dropped whole; the
+    // parser walks it without building it and without recursing.
+    const auto outerOnly = [](int depth, Event event, nlohmann::json&) {
+        return depth == 0 || (event != Event::object_start && event != Event::array_start);
+    };
+    return nlohmann::json::parse(text.begin(), text.end(), outerOnly, false);
+}
+
 std::string dumpJson(const nlohmann::json& value, int indent) {
     return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }

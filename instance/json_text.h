@@ -15,6 +15,12 @@ inline constexpr int kMaxJsonDepth = 64;
 // and objects deeper than kMaxJsonDepth, gives a discarded value.
 nlohmann::json parseJson(std::string_view text);
 
+// The members of an object text that are neither arrays nor objects; every
+// nested value is skipped while parsing, so a text of any depth is safe. For
+// reading what a text too deep for parseJson was meant to be. Discarded when
+// the text does not parse.
+nlohmann::json parseOuterMembers(std::string_view text);
+
 // Serialises compactly (indent < 0) or indented. Strings that are not valid
 // UTF-8, as file names on some systems can be, come out with U+FFFD in place of
 // the bad bytes instead of throwing.

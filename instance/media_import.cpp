@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,8 @@
 #include "instance/json_text.h"
 #include "instance/media_library.h"
 #include "instance/platform.h"
+#include "instance/temporary_file.h"
+#include "instance/user_file.h"
 
 // The user adds a wavetable or a sample to the library through an open panel:
 // the file is checked, copied into its folder (under a numbered name when a
@@ -42,39 +43,32 @@ std::optional<bool> entryExists(const std::string& path) {
 }
 
 bool sameContents(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(a, ec);
-    if (ec || fs::file_size(b, ec) != size || ec) return false;
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    if (!first || !second) return false;
+    const UserFile first(a);
+    const UserFile second(b);
+    if (!first.isOpen() || !second.isOpen() || first.size() != second.size()) return false;
     std::vector<char> x(65536);
     std::vector<char> y(65536);
-    for (;;) {
-        first.read(x.data(), static_cast<std::streamsize>(x.size()));
-        second.read(y.data(), static_cast<std::streamsize>(y.size()));
-        const std::streamsize n = first.gcount();
-        if (n != second.gcount() || !std::equal(x.begin(), x.begin() + n, y.begin())) return false;
-        if (n == 0 || first.eof() || second.eof()) return first.eof() == second.eof() && !first.bad() && !second.bad();
+    for (uint64_t at = 0; at < first.size(); at += x.size()) {
+        const size_t n = first.readAt(at, x.data(), x.size());
+        if (n == 0 || second.readAt(at, y.data(), n) != n || !std::equal(x.begin(), x.begin() + n, y.begin()))
+            return false;
     }
+    return true;
 }
 
-// Copies through a hidden file beside the target and renames it into place,
-// so a copy that fails half way never leaves a broken file under the name.
+// Copies through a fresh hidden file beside the target and puts it in place
+// only when the name is still free, so a copy that fails half way never leaves
+// a broken file under the name, and an import never overwrites a file.
 bool copyFresh(const std::string& from, const std::string& folder, const std::string& dest) {
-    const std::string temporary = folder + "/." + fs::path(dest).filename().string() + ".importing";
-    std::error_code ec;
-    fs::remove(temporary, ec);  // a leftover of an earlier failure, never followed if a link
-    ec.clear();
-    bool done = fs::copy_file(from, temporary, fs::copy_options::none, ec) && !ec;
-    // The name must still be free: an import never overwrites a file.
-    if (done) done = entryExists(dest) == std::optional<bool>(false);
-    if (done) {
-        fs::rename(temporary, dest, ec);
-        done = !ec;
+    const UserFile source(from);
+    TemporaryFile temporary(folder);
+    if (!source.isOpen() || !temporary.isOpen()) return false;
+    std::vector<char> chunk(65536);
+    for (uint64_t at = 0; at < source.size(); at += chunk.size()) {
+        const size_t n = source.readAt(at, chunk.data(), size_t(std::min<uint64_t>(chunk.size(), source.size() - at)));
+        if (n == 0 || !temporary.write(chunk.data(), n)) return false;
     }
-    if (!done) fs::remove(temporary, ec);
-    return done;
+    return temporary.placeAsNew(dest);
 }
 
 // The file the import ends up as: the chosen file itself when it already lies
@@ -132,7 +126,7 @@ void Instance::onImportFileChosen(int32_t id, bool sample, const std::string& pa
             return replyError(id, chosenName + " is not an audio file Corvalune can read.");
     } else {
         std::string error = "The file could not be read.";
-        const std::vector<uint8_t> bytes = readFileBytes(path);
+        const std::vector<uint8_t> bytes = readFileBytes(path, kMaxWavetableFileBytes);
         std::vector<std::vector<int32_t>> previews;
         if (!UserWavetable::previewWav(bytes.data(), bytes.size(), previews, error)) return replyError(id, error);
     }
@@ -142,7 +136,7 @@ void Instance::onImportFileChosen(int32_t id, bool sample, const std::string& pa
 
     const std::string name = fs::path(dest).filename().string();
     if (sample) return reply(id, dumpJson(describeSample(name, dest)));
-    const std::vector<uint8_t> bytes = readFileBytes(dest);
+    const std::vector<uint8_t> bytes = readFileBytes(dest, kMaxWavetableFileBytes);
     std::vector<std::vector<int32_t>> previews;
     std::string error;
     UserWavetable::previewWav(bytes.data(), bytes.size(), previews, error);

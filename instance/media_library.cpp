@@ -16,6 +16,7 @@
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/platform.h"
+#include "instance/user_file.h"
 
 // What the page shows of the user's media: the wavetables with small previews
 // of their frames, and the factory and user samples with their length and an
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kOverviewBuckets = 512;
-constexpr float kDescribedSeconds = 60.0f;
+constexpr float kDescribedSeconds = float(kKeptSeconds);
 constexpr float kSilentPeak = 1e-6f;
 
 // For the whole run and every instance; main thread only.
@@ -134,7 +135,7 @@ std::string Instance::wavetableListing() const {
     const auto isWav = [](const fs::path& p) { return p.extension() == ".wav" || p.extension() == ".WAV"; };
     nlohmann::json list = nlohmann::json::array();
     for (const fs::path& path : filesIn(wavetablesFolder(), isWav)) {
-        const std::vector<uint8_t> bytes = readFileBytes(path.string());
+        const std::vector<uint8_t> bytes = readFileBytes(path.string(), kMaxWavetableFileBytes);
         std::vector<std::vector<int32_t>> previews;
         std::string error;
         if (!UserWavetable::previewWav(bytes.data(), bytes.size(), previews, error)) continue;

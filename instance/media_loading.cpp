@@ -14,6 +14,7 @@
 #include "instance/audio_file.h"
 #include "instance/data_files.h"
 #include "instance/instance.h"
+#include "instance/user_file.h"
 
 // A source's user wavetable and sample reach the running engine without a
 // lock: the engine gets a plain pointer by atomic exchange, the instance keeps
@@ -85,7 +86,7 @@ bool Instance::setOscTable(int32_t source, const std::string& name, std::string&
     if (!name.empty()) {
         const std::string file = fileNamePart(name);
         const std::vector<uint8_t> bytes =
-            file.empty() ? std::vector<uint8_t>() : readFileBytes(wavetablesFolder() + "/" + file);
+            file.empty() ? std::vector<uint8_t>() : readFileBytes(wavetablesFolder() + "/" + file, kMaxWavetableFileBytes);
         if (bytes.empty()) {
             error = "The wavetable " + name + " is not in the Wavetables folder.";
             return false;

@@ -5,6 +5,7 @@
 
 #include "instance/data_files.h"
 #include "instance/json_text.h"
+#include "instance/user_file.h"
 
 namespace corvalune {
 namespace {
@@ -14,7 +15,7 @@ std::string settingsPath(const std::string& dataFolder) { return dataFolder + "/
 }  // namespace
 
 std::string loadPageSettings(const std::string& dataFolder) {
-    const nlohmann::json settings = parseJson(readTextFile(settingsPath(dataFolder)));
+    const nlohmann::json settings = parseJson(readTextFile(settingsPath(dataFolder), kMaxSettingsFileBytes));
     return settings.is_object() ? dumpJson(settings) : std::string("null");
 }
 

@@ -1,6 +1,7 @@
 #include "instance/presets.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -8,6 +9,7 @@
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/platform.h"
+#include "instance/user_file.h"
 
 namespace corvalune {
 namespace {
@@ -19,6 +21,8 @@ constexpr const char* kFalse = "false";
 constexpr const char* kNull = "null";
 constexpr const char* kFormat = "corvalune-preset";
 constexpr const char* kOptionalMembers[] = {"tables", "samples", "mods", "macros"};
+// What sanitizeName takes out of a name wherever it stands.
+constexpr std::string_view kRemoved = "\"#@,;:<>*^|?\\/";
 
 // A string member, or `fallback` when it is missing or of another type.
 std::string textMember(const nlohmann::json& object, const char* key, const std::string& fallback) {
@@ -35,17 +39,52 @@ bool usableName(const std::string& name) {
            name.find_first_of("/\\") == std::string::npos;
 }
 
+// A folder directly in "Presets" is a pack whatever it is called, even
+// "X.corvalune"; deeper folders are not looked into.
 void walkFolder(const fs::path& folder, bool intoPacks, std::vector<fs::path>& files) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
-        if (isPresetFile(path)) {
+        std::error_code kind;
+        const bool isFolder = it->is_directory(kind);
+        if (isFolder) {
+            if (intoPacks) walkFolder(path, false, files);
+        } else if (isPresetFile(path)) {
             files.push_back(path);
-        } else if (intoPacks) {
-            std::error_code kind;
-            if (it->is_directory(kind)) walkFolder(path, false, files);
         }
     }
+}
+
+// The entry "listPresets" shows for one file; nothing when the file is not a
+// readable preset.
+std::optional<nlohmann::json> listedEntry(const fs::path& presets, const fs::path& path) {
+    const nlohmann::json file = parseJson(readTextFile(path.string(), kMaxPresetFileBytes));
+    // Unreadable, unparsable or foreign files are simply not presets.
+    if (textMember(file, "format", "") != kFormat || !file.contains("values")) return std::nullopt;
+
+    nlohmann::json entry = nlohmann::json::object();
+    entry["name"] = textMember(file, "name", path.stem().string());
+    entry["pack"] = path.parent_path() == presets ? std::string() : path.parent_path().filename().string();
+    for (const char* key : {"author", "category", "description"}) entry[key] = textMember(file, key, "");
+    entry["values"] = file["values"];
+    for (const char* key : kOptionalMembers)
+        if (file.contains(key)) entry[key] = file[key];
+    return entry;
+}
+
+// The name a file is listed under; nothing when it is not listed.
+std::optional<std::string> listedName(const fs::path& presets, const fs::path& path) {
+    const std::optional<nlohmann::json> entry = listedEntry(presets, path);
+    if (!entry) return std::nullopt;
+    return (*entry)["name"].get<std::string>();
+}
+
+// The first file in path order that is listed under `name` and, when `stem`
+// is given, is also called so.
+fs::path firstListedAs(const fs::path& presets, const std::string& name, const std::string* stem = nullptr) {
+    for (const fs::path& path : listPresetFiles(presets))
+        if ((!stem || path.stem() == *stem) && listedName(presets, path) == name) return path;
+    return {};
 }
 
 // A pack exists only while it holds something.
@@ -60,7 +99,6 @@ void removeEmptyPack(const fs::path& presets, const fs::path& folder) {
 bool isPresetFile(const fs::path& path) { return path.extension() == ".corvalune"; }
 
 std::string sanitizeName(const std::string& name) {
-    static constexpr std::string_view kRemoved = "\"#@,;:<>*^|?\\/";
     std::string clean;
     for (const char c : name)
         if (kRemoved.find(c) == std::string_view::npos) clean += c;
@@ -87,25 +125,14 @@ fs::path findPresetFile(const fs::path& presets, const std::string& name) {
 std::string presetListJson(const std::string& presetsFolder) {
     const fs::path presets(presetsFolder);
     nlohmann::json list = nlohmann::json::array();
-    for (const fs::path& path : listPresetFiles(presets)) {
-        const nlohmann::json file = parseJson(readTextFile(path.string()));
-        // Unreadable, unparsable or foreign files are simply not presets.
-        if (textMember(file, "format", "") != kFormat || !file.contains("values")) continue;
-
-        nlohmann::json entry = nlohmann::json::object();
-        entry["name"] = textMember(file, "name", path.stem().string());
-        entry["pack"] = path.parent_path() == presets ? std::string() : path.parent_path().filename().string();
-        for (const char* key : {"author", "category", "description"}) entry[key] = textMember(file, key, "");
-        entry["values"] = file["values"];
-        for (const char* key : kOptionalMembers)
-            if (file.contains(key)) entry[key] = file[key];
-        list.push_back(std::move(entry));
-    }
+    for (const fs::path& path : listPresetFiles(presets))
+        if (std::optional<nlohmann::json> entry = listedEntry(presets, path)) list.push_back(std::move(*entry));
     return dumpJson(list);
 }
 
 bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& preset) {
-    const std::string name = sanitizeName(textMember(preset, "name", ""));
+    const std::string asked = textMember(preset, "name", "");
+    const std::string name = sanitizeName(asked);
     if (name.empty() || !preset.contains("values")) return false;
     const std::string pack = sanitizeName(textMember(preset, "pack", ""));
     if (!usableName(name) || (!pack.empty() && !usableName(pack))) return false;
@@ -118,16 +145,30 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
 
     const fs::path presets(presetsFolder);
     const fs::path folder = pack.empty() ? presets : presets / pack;
+    const fs::path file = folder / (name + ".corvalune");
+    // The page saves the preset it lists under the name it sends. When that
+    // name is another file's, one this program could not have written ("A#1"),
+    // cleaning it would turn the save onto a different preset ("A1"); and a
+    // file listed under another name than its own is someone else's preset.
+    // Neither is replaced.
+    if (asked != name && !firstListedAs(presets, asked).empty()) return false;
+    if (const std::optional<std::string> listed = listedName(presets, file); listed && *listed != name) return false;
     // Looked up before writing: the name is unique across the tree, so the
     // file it had elsewhere goes once the new one stands.
     const fs::path old = findPresetFile(presets, name);
 
     std::error_code ec;
+    const bool newFolder = !fs::exists(folder, ec);
     fs::create_directories(folder, ec);  // a failure shows as the failed write
-    const fs::path file = folder / (name + ".corvalune");
-    if (!writeFileReplacing(file.string(), dumpJson(document, 2))) return false;
+    if (!writeFileReplacing(file.string(), dumpJson(document, 2))) {
+        // A pack made for this save alone would be left behind empty.
+        if (newFolder && folder != presets) fs::remove(folder, ec);
+        return false;
+    }
 
-    if (!old.empty() && old != file) {
+    // Only a file listed under this very name is the same preset moving; a
+    // file of that name listed under another is left alone.
+    if (!old.empty() && old != file && listedName(presets, old) == name) {
         // Another spelling of a path can be the very file just written: a pack
         // named in other letter case on a case-insensitive volume, or a linked
         // pack folder. Removing it then would lose the preset.
@@ -140,10 +181,19 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
 }
 
 bool deletePresetFile(const std::string& presetsFolder, const std::string& name) {
-    const std::string clean = sanitizeName(name);
-    if (clean.empty() || !usableName(clean)) return false;
     const fs::path presets(presetsFolder);
-    const fs::path path = findPresetFile(presets, clean);
+    // The entry the page shows under exactly this name. Failing that, as the
+    // name was always taken, its cleaned form: the file this program writes
+    // under it, provided it is listed so. A name holding a character that
+    // cleaning takes out is never one this program listed for its own file:
+    // it only ever means another's ("A#1"), and must not fall onto "A1".
+    fs::path path = firstListedAs(presets, name);
+    if (path.empty()) {
+        const std::string clean = sanitizeName(name);
+        if (clean.empty() || clean == name || !usableName(clean) || name.find_first_of(kRemoved) != std::string::npos)
+            return false;
+        path = firstListedAs(presets, clean, &clean);
+    }
     if (path.empty()) return false;
     std::error_code ec;
     if (!fs::remove(path, ec) || ec) return false;
@@ -179,7 +229,7 @@ void Instance::onPresetFileChosen(int32_t id, const std::string& path) {
     if (path.empty()) return reply(id, kNull);
     // The page tells a preset from a pack itself; bytes that are not UTF-8 come
     // out replaced, so the answer is always a valid JSON string.
-    reply(id, dumpJson(nlohmann::json(readTextFile(path))));
+    reply(id, dumpJson(nlohmann::json(readTextFile(path, kMaxImportedFileBytes))));
 }
 
 }  // namespace corvalune

@@ -19,7 +19,8 @@ bool isPresetFile(const std::filesystem::path& path);
 std::string sanitizeName(const std::string& name);
 
 // Every preset-file path directly in `presets` or in one of its folders (one
-// level only), in path order. A folder that cannot be walked ends its own walk.
+// level only; a folder is a pack whatever its name), in path order. A folder
+// that cannot be walked ends its own walk.
 std::vector<std::filesystem::path> listPresetFiles(const std::filesystem::path& presets);
 
 // The first path of listPresetFiles whose file name without extension is
@@ -32,12 +33,15 @@ std::string presetListJson(const std::string& presetsFolder);
 
 // "savePreset": writes the preset under its cleaned name, into its cleaned pack,
 // and removes the file the name had elsewhere in the tree. False when refused or
-// not written; the previous file then stays as it was.
+// not written; the previous file then stays as it was. Refused as well when the
+// save would replace, or remove, a file listed under another name, or when the
+// name as sent is that of another listed preset.
 bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& preset);
 
-// "deletePreset": removes the first file of that cleaned name, and its pack
-// folder when that is left empty. False for an unknown or refused name or a
-// file that could not be removed.
+// "deletePreset": removes the first file listed under exactly that name (or,
+// when none is, the file of the cleaned name listed under it), and its pack
+// folder when that is left empty. False for a name nothing is listed under or
+// a file that could not be removed.
 bool deletePresetFile(const std::string& presetsFolder, const std::string& name);
 
 }  // namespace corvalune

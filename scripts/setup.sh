@@ -13,7 +13,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libgtk-3-dev libwebkit2gtk-4.1-dev librtaudio-dev librtmidi-dev libjack-jackd2-dev
           libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
           # a display and a sound server for the shell's tests on machines without either
-          xvfb xauth jackd2 nodejs)
+          xvfb xauth jackd2 nodejs
+          # the sanitizer runs and fuzz targets (scripts/fuzz.sh)
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -51,6 +51,11 @@ bool IPlugAPP::EditorResize(int width, int height) {
         // The title bar stays where it is; the window grows or shrinks at its
         // bottom-right corner.
         appHost->SetMainWindowRect({window.left, window.top, window.left + newWidth, window.top + newHeight});
+        // The host fits the window to the screen: the editor is what it got.
+        if (appHost->GetMainWindowRects(window, client)) {
+            width = client.Width();
+            height = client.Height();
+        }
     }
     SetEditorSize(width, height);
     return true;

@@ -45,6 +45,14 @@ public:
     // that kind and text (a group box: its title); false when it draws
     // nothing, and the template's units stay as they are.
     virtual bool minimumSize(ControlKind kind, const std::string& text, int& width, int& height) = 0;
+    // The part of the screen windows may use (without the desktop's panels);
+    // the whole screen unless the back end knows better.
+    virtual RECT workArea() {
+        int width = 0;
+        int height = 0;
+        screenSize(width, height);
+        return RECT{0, 0, width, height};
+    }
 };
 
 Backend& backend();

@@ -539,6 +539,17 @@ public:
         width = area.width;
         height = area.height;
     }
+
+    RECT workArea() override {
+        GdkDisplay* display = gdk_display_get_default();
+        GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+        if (monitor == nullptr && display && gdk_display_get_n_monitors(display) > 0)
+            monitor = gdk_display_get_monitor(display, 0);
+        if (monitor == nullptr) return Backend::workArea();
+        GdkRectangle area;
+        gdk_monitor_get_workarea(monitor, &area);
+        return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+    }
 };
 
 GtkBackend& gtkBackend() {

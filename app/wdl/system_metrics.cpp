@@ -10,3 +10,9 @@ int GetSystemMetrics(int index) {
     if (index == SM_CYSCREEN) return height;
     return 0;
 }
+
+BOOL SystemParametersInfo(UINT action, UINT, void* param, UINT) {
+    if (action != SPI_GETWORKAREA || param == nullptr) return 0;
+    *static_cast<RECT*>(param) = wdl::detail::backend().workArea();
+    return 1;
+}

@@ -138,6 +138,7 @@ inline constexpr int GWLP_USERDATA = -21;
 // GetSystemMetrics.
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 // Menus.
 inline constexpr UINT MF_BYCOMMAND = 0x0000;

@@ -160,6 +160,7 @@
       app.scale = s > 0 ? s : 1;
       app.offset = [Math.max(0, (w - DESIGN_WIDTH * app.scale) / 2), Math.max(0, (hgt - DESIGN_HEIGHT * app.scale) / 2)];
       app.root.style.transform = `translate(${app.offset[0].toFixed(1)}px, ${app.offset[1].toFixed(1)}px) scale(${app.scale.toFixed(5)})`;
+      app.emit('fit');
     };
 
     app.showPage = (key) => {
@@ -198,9 +199,33 @@
     };
 
 
+    // Every picture of the panel with the function that draws it. A canvas
+    // that was hidden can come back blank (the web view drops the backing of
+    // hidden canvases), so each one shown again is drawn afresh.
+    const pictures = [];
+    app.picture = (canvas, draw, ids) => {
+      const key = 'picture' + drawCounter++;
+      const redraw = () => app.schedule(key, draw);
+      pictures.push({ canvas, draw });
+      for (const id of ids || []) if (id) app.store.onValue(app.store.indexOf(id), redraw);
+      redraw();
+      return redraw;
+    };
+    const shown = (el) => {
+      for (let e = el; e; e = e.parentNode) if (e.style && e.style.display === 'none') return false;
+      return !!el.parentNode;
+    };
+    // Looked at when the frame comes, after every listener of the change
+    // has shown and hidden what it had to.
+    app.redrawPictures = () => app.schedule('pictures', () => {
+      for (const p of pictures) if (shown(p.canvas)) p.draw();
+    });
+    app.on('page', app.redrawPictures);
+    app.on('source', app.redrawPictures);
+    app.on('browser', () => { if (!app.browserOpen) app.redrawPictures(); });
+
     // Redraws an envelope picture whenever one of its parameters changes.
     app.drawEnvelopeOn = (canvas, ids) => {
-      const key = 'env' + drawCounter++;
       const plain = (id, fallback) => {
         const v = id ? app.store.plainById(id) : NaN;
         return Number.isNaN(v) ? fallback : v;
@@ -211,18 +236,11 @@
         attackCurve: Math.trunc(plain(ids.attackCurve, 0)), decayCurve: Math.trunc(plain(ids.decayCurve, 2)),
         releaseCurve: Math.trunc(plain(ids.releaseCurve, 2)),
       });
-      for (const id of Object.values(ids)) if (id) app.store.onValue(app.store.indexOf(id), () => app.schedule(key, draw));
-      app.schedule(key, draw);
+      return app.picture(canvas, draw, Object.values(ids));
     };
 
-    app.drawLfoOn = (canvas, shapeId, polarityId) => {
-      const key = 'lfo' + drawCounter++;
-      const draw = () => M.CorvDisplays.drawLfo(canvas, Math.trunc(app.store.plainById(shapeId)) || 0,
-        app.store.plainById(polarityId) >= 0.5);
-      app.store.onValue(app.store.indexOf(shapeId), () => app.schedule(key, draw));
-      app.store.onValue(app.store.indexOf(polarityId), () => app.schedule(key, draw));
-      app.schedule(key, draw);
-    };
+    app.drawLfoOn = (canvas, shapeId, polarityId) => app.picture(canvas, () => M.CorvDisplays.drawLfo(canvas,
+      Math.trunc(app.store.plainById(shapeId)) || 0, app.store.plainById(polarityId) >= 0.5), [shapeId, polarityId]);
 
     M.CorvAppSettings.install(app);
     M.CorvAppDialogs.install(app);
@@ -284,8 +302,9 @@
         contextMenu: app.contextMenu,
         describe: (i) => {
           const info = app.store.info(i);
-          return info.name + '\nDouble-click: reset \u00b7 right-click: modulate, link, type a value';
+          return info.name + ' \u00b7 double-click: reset \u00b7 right-click: modulate, link, more';
         },
+        hint: (text) => app.emit('hint', text),
       });
       app.parts = M.CorvParts.create(app);
       app.pageEls = {};
@@ -306,6 +325,7 @@
       app.keyboard = M.CorvKeyboard.build(app, foot);
       app.showPage(app.settings.page);
       app.emit('source');
+      app.watchModDepths();
     }
 
     function buildFromSnapshot(snap) {
@@ -352,8 +372,13 @@
           else if (app.browserOpen) app.showBrowser(false);
           return;
         }
-        if (tag === 'input' || tag === 'textarea' || tag === 'select') return;
+        if (tag === 'input' || tag === 'textarea') return;
         if (e.ctrlKey || e.metaKey || e.altKey || !app.ready) return;
+        if (tag === 'select') {
+          // A menu keeps its arrows and Enter; a playing key leaves it.
+          if (!M.CorvKeymap.isPlayingKey(e.code)) return;
+          if (t.blur) t.blur();
+        }
         if (e.repeat && M.CorvKeymap.CODE_OFFSETS[e.code] !== undefined) {
           e.preventDefault();
           return;

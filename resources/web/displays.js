@@ -361,7 +361,7 @@
         ctx.stroke();
       }
     }
-    ctx.font = '10px sans-serif';
+    ctx.font = '11px sans-serif';
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
     for (let i = 0; i < 6; i++) {

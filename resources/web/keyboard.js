@@ -12,6 +12,25 @@
   const WHITE = [0, 2, 4, 5, 7, 9, 11];
   const BLACK_AFTER = { 1: 0, 3: 1, 6: 3, 8: 4, 10: 5 };
 
+  // The letter printed on a computer key.
+  function keyLetter(code) {
+    if (code === 'Semicolon') return ';';
+    if (code === 'Quote') return '\u2019';
+    return code.replace(/^Key/, '');
+  }
+
+  // Notes lit (sounding or held) that the drawn keys from `first` to `last`
+  // cannot show: they light the board's edge on their side instead.
+  function offBoard(notes, first, last) {
+    const below = [];
+    const above = [];
+    for (const n of notes) {
+      if (n < first) below.push(n);
+      else if (n > last) above.push(n);
+    }
+    return { below: below.sort((a, b) => a - b), above: above.sort((a, b) => a - b) };
+  }
+
   // A wheel: vertical drag, springs back to its centre when `spring` is set.
   function wheel(label, bipolar, spring, onChange) {
     const thumb = h('div', { class: 'wh-thumb' });
@@ -59,6 +78,7 @@
     const keys = [];
     const keyEls = new Map();
     const board = h('div', { class: 'keys' });
+    const edges = { below: h('div', { class: 'kb-edge lo' }), above: h('div', { class: 'kb-edge hi' }) };
     const heldByPointer = new Set();
     let whiteWidth = 0;
 
@@ -85,26 +105,46 @@
           el.style.left = ((w - 0.32) * whiteWidth).toFixed(3) + '%';
           el.style.width = (whiteWidth * 0.64).toFixed(3) + '%';
         }
-        keys.push({ note: n, white: isWhite, el });
+        const letter = h('span', { class: 'key-letter' });
+        el.appendChild(letter);
+        keys.push({ note: n, white: isWhite, el, letter });
         keyEls.set(n, el);
         board.appendChild(el);
       }
+      board.appendChild(edges.below);
+      board.appendChild(edges.above);
       paint();
     }
 
     function paint() {
       const sounding = app.live.notes;
-      const mapped = new Set();
+      const mapped = new Map();
       const tracker = app.keyTracker;
       for (const code of Object.keys(app.Keymap.CODE_OFFSETS)) {
         const n = tracker.noteFor(code);
-        if (n !== null) mapped.add(n);
+        if (n !== null) mapped.set(n, keyLetter(code));
       }
       for (const k of keys) {
         k.el.classList.toggle('sounding', sounding.has(k.note));
         k.el.classList.toggle('held', app.heldNotes.has(k.note));
         k.el.classList.toggle('mapped', mapped.has(k.note));
+        k.letter.textContent = mapped.get(k.note) || '';
       }
+      const first = keys.length ? keys[0].note : 0;
+      const last = keys.length ? keys[keys.length - 1].note : 127;
+      const lit = offBoard(new Set([...sounding, ...app.heldNotes]), first, last);
+      const away = offBoard(mapped.keys(), first, last);
+      for (const side of ['below', 'above']) {
+        const e = edges[side];
+        const notes = lit[side];
+        e.classList.toggle('lit', notes.length > 0);
+        e.classList.toggle('mapped', away[side].length > 0);
+        e.textContent = notes.length ? notes.map(F.noteName).join(' ') : away[side].length ? 'Z/X' : '';
+        e.title = notes.length ? 'Playing beyond the keys shown: ' + notes.map(F.noteName).join(', ')
+          : away[side].length ? 'The computer keys play ' + (side === 'below' ? 'below' : 'above') + ' the keys shown' : '';
+      }
+      const notes = [...mapped.keys()];
+      compLabel.textContent = notes.length ? 'Computer keys ' + F.noteName(Math.min(...notes)) + '\u2013' + F.noteName(Math.max(...notes)) : '';
     }
 
     // The key under a point, black keys first (they lie on top).
@@ -163,6 +203,7 @@
     app.on('midiMod', (v) => mod.set(v));
 
     const octLabel = h('span', { class: 'oct-label' });
+    const compLabel = h('div', { class: 'kb-comp' });
     const shiftOctave = (d) => {
       app.settings.keyboardOctave = Math.max(0, Math.min(5, app.settings.keyboardOctave + d));
       app.keyTracker.setOctave(app.settings.keyboardOctave + 1);
@@ -179,9 +220,13 @@
       h('button', { class: 'btn small', type: 'button', text: '\u25b6', title: 'Keyboard one octave up', onclick: () => shiftOctave(1) }),
     ]);
     const hold = app.parts.ctl('arpHold', { label: 'Hold' });
-    const side = h('div', { class: 'kb-side' }, [octave, hold,
+    // The help of the control under the pointer, or how to play.
+    const playHint = 'Keys A\u2013\u2019 play, Z/X shift octave';
+    const hintLine = h('div', { class: 'kb-hint', text: playHint });
+    app.on('hint', (text) => { hintLine.textContent = text || playHint; });
+    const side = h('div', { class: 'kb-side' }, [octave, compLabel, hold,
       app.parts.ctl('modDest', { as: 'menu', label: 'Wheel' }),
-      h('div', { class: 'kb-hint', text: 'Keys A\u2013\u2019 play, Z/X shift octave' })]);
+      hintLine]);
     container.appendChild(h('div', { class: 'wheels' }, [bend.el, mod.el]));
     container.appendChild(side);
     container.appendChild(board);
@@ -192,5 +237,5 @@
     return { paint, layout };
   }
 
-  return { build, wheel };
+  return { build, wheel, offBoard, keyLetter };
 });

@@ -66,5 +66,10 @@
     return { down, up, releaseAll, setOctave, octave: () => octave, noteFor };
   }
 
-  return { CODE_OFFSETS, createKeyTracker, MIN_OCTAVE, MAX_OCTAVE };
+  // A key that plays a note or shifts the octave.
+  function isPlayingKey(code) {
+    return CODE_OFFSETS[code] !== undefined || code === 'KeyZ' || code === 'KeyX';
+  }
+
+  return { CODE_OFFSETS, createKeyTracker, isPlayingKey, MIN_OCTAVE, MAX_OCTAVE };
 });

@@ -196,8 +196,18 @@
     };
   }
 
+  // Why source k (1..8) does not sound, or '' when it does: beyond the
+  // "Sources" count (activeCount) or switched off.
+  function sourceSilence(k, activeCount, isOn) {
+    const reasons = [];
+    if (k > activeCount) reasons.push('\u201cSources\u201d is ' + activeCount + ', so only source' + (activeCount === 1 ? ' 1 plays' : 's 1\u2013' + activeCount + ' play'));
+    if (!isOn) reasons.push('it is switched off');
+    return reasons.length ? 'Source ' + k + ' is silent: ' + reasons.join(', and ') + '.' : '';
+  }
+
   return {
     SOURCE_COUNT,
+    sourceSilence,
     TYPE_NAMES,
     TYPE_GROUPS,
     WAVE_USER,

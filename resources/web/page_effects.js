@@ -51,7 +51,7 @@
       pick.value = '-1';
       if (k >= 0 && patterns[k]) applyPattern(app, patterns[k]);
     });
-    pick.addEventListener('keydown', (e) => e.stopPropagation());
+    W.panelMenu(pick);
     return parts.panel('Slicer', [
       parts.row([parts.ctl('slicerRate', { as: 'menu' }), parts.ctl('slicerLength', { as: 'menu' }), parts.ctl('slicerPlace'),
         h('label', { class: 'ctl menu' }, [h('span', { class: 'm-label', text: 'Patterns' }), pick])], 'tight'),

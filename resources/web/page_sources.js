@@ -42,11 +42,9 @@
     let graph = null;
     if (opts && opts.graph) {
       graph = D.makeCanvas(390, 84, 'filter-view');
-      const key = 'filter-' + prefix;
-      const draw = () => D.drawFilter(graph, Math.trunc(store.plainById(id('Type'))) || 0, store.plainById(id('Cutoff')),
-        store.plainById(id('Res')) || 0, store.plainById(id('On')) >= 0.5);
-      ['Type', 'Cutoff', 'Res', 'On'].forEach((t) => store.onValue(store.indexOf(id(t)), () => app.schedule(key, draw)));
-      app.schedule(key, draw);
+      const canvas = graph;
+      app.picture(canvas, () => D.drawFilter(canvas, Math.trunc(store.plainById(id('Type'))) || 0, store.plainById(id('Cutoff')),
+        store.plainById(id('Res')) || 0, store.plainById(id('On')) >= 0.5), ['Type', 'Cutoff', 'Res', 'On'].map(id));
     }
     const p = parts.panel(title, [
       graph,
@@ -133,8 +131,7 @@
       D.drawFm(canvas, alg);
       desc.textContent = alg ? alg.description : '';
     };
-    if (algIndex >= 0) store.onValue(algIndex, sync);
-    sync();
+    app.picture(canvas, sync, [id('FmAlgorithm')]);
     return parts.panel('FM', [
       parts.row([canvas, parts.col([parts.ctl(id('FmAlgorithm'), { as: 'menu', wide: true }), desc], 'fm-side')], 'tight'),
       parts.row([parts.ctl(id('FmRatioMode')), parts.ctl(id('FmVelocity'))], 'tight'),
@@ -181,7 +178,7 @@
     const cells = [];
     names.forEach((name, w) => {
       const c = D.makeCanvas(58, 28, 'wave-thumb');
-      D.drawWave(c, waves[w] ? [waves[w][Math.floor((waves[w].length - 1) / 2)]] : null, 0, { empty: ' ' });
+      app.picture(c, () => D.drawWave(c, waves[w] ? [waves[w][Math.floor((waves[w].length - 1) / 2)]] : null, 0, { empty: ' ' }));
       const cell = h('button', { class: 'wave-cell', type: 'button', title: name }, [c, h('span', { text: name })]);
       cell.addEventListener('click', (e) => {
         const k = app.selectedSource;
@@ -264,7 +261,7 @@
       }
       D.drawWave(canvas, frames, pos, { dim: type !== 0, empty });
     };
-    const redraw = () => app.schedule('wave' + k, drawWave);
+    const redraw = app.picture(canvas, drawWave);
     const knobs = {
       pos: parts.ctl(id('Pos')),
       sub: parts.ctl(id('Sub')),
@@ -308,7 +305,37 @@
       filterPanel(app, id('Filter2'), 'Filter B'),
     ], 'src-col c2');
     const col3 = parts.col([ampPanel(app, k), rangePanel(app, k)], 'src-col c3');
-    const el = h('div', { class: 'src-editor' }, [col1, col2, col3]);
+    // A source that does not sound says so over its editor, with the one
+    // click that makes it sound.
+    const silentText = h('span', { class: 'silent-text' });
+    const fixes = h('span', { class: 'silent-fixes' });
+    const banner = h('div', { class: 'silent-note', role: 'status' }, [silentText, fixes]);
+    const el = h('div', { class: 'src-editor' }, [banner, col1, col2, col3]);
+    const onIndex = store.indexOf(id('On'));
+    const countIndex = store.indexOf('oscCount');
+    const syncSilence = () => {
+      const on = onIndex < 0 || store.plain(onIndex) >= 0.5;
+      const count = app.activeSourceCount();
+      const why = L.sourceSilence(k, count, on);
+      el.classList.toggle('silent', !!why);
+      banner.style.display = why ? '' : 'none';
+      silentText.textContent = why;
+      fixes.textContent = '';
+      const fix = (label, i, plain) => {
+        const b = h('button', { class: 'btn small', type: 'button', text: label });
+        b.addEventListener('click', () => {
+          app.gesture(i, true);
+          store.edit(i, app.P.toNormalised(store.info(i), plain));
+          app.gesture(i, false);
+        });
+        fixes.appendChild(b);
+      };
+      if (k > count && countIndex >= 0) fix('Use ' + k + ' sources', countIndex, store.info(countIndex).min + k - 1);
+      if (!on) fix('Switch on', onIndex, 1);
+    };
+    if (onIndex >= 0) store.onValue(onIndex, syncSilence);
+    if (countIndex >= 0) store.onValue(countIndex, syncSilence);
+    syncSilence();
 
     const syncView = () => {
       const type = typeIndex >= 0 ? store.plain(typeIndex) : 0;

@@ -97,8 +97,9 @@
     return 0;
   }
 
-  // A plain value one notch up or down (wheel, arrow keys): a whole step for
-  // choices and stepped values, 1% of the normalised travel otherwise.
+  // A plain value `direction` notches up or down (wheel, arrow keys): whole
+  // steps for choices and stepped values, 1% of the normalised travel per
+  // notch otherwise.
   function nudge(info, x, direction, fine) {
     if (stepCount(info) > 0) {
       const step = info.kind !== 0 ? 1 : info.step;

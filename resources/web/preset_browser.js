@@ -14,7 +14,10 @@
     let selected = null;
     const search = h('input', { class: 'br-search', type: 'text', placeholder: 'Search presets: name, category, author, description' });
     const side = h('div', { class: 'br-side' });
-    const listEl = h('div', { class: 'br-list' });
+    const listEl = h('div', { class: 'br-list', role: 'listbox', tabindex: '0', 'aria-label': 'Presets' });
+    // The row the arrow keys are on, and the presets the rows show.
+    let cursor = -1;
+    let shownList = [];
     const countEl = h('span', { class: 'br-count' });
     const detail = h('div', { class: 'br-detail' });
     const close = h('button', { class: 'btn', type: 'button', text: 'Close', onclick: () => app.showBrowser(false) });
@@ -30,6 +33,41 @@
     search.addEventListener('keydown', (e) => {
       e.stopPropagation();
       if (e.key === 'Escape') app.showBrowser(false);
+      else if (e.key === 'ArrowDown' || e.key === 'Enter') {
+        e.preventDefault();
+        moveCursor(0, true);
+        if (e.key === 'Enter' && shownList[cursor]) choose(shownList[cursor]);
+      }
+    });
+
+    // Arrows walk the list, Enter loads the preset they are on.
+    function moveCursor(to, absolute) {
+      if (!shownList.length) return;
+      cursor = Math.max(0, Math.min(shownList.length - 1, absolute ? to : cursor + to));
+      const rows = listEl.children.filter((r) => r.classList.contains('br-row'));
+      rows.forEach((r, k) => {
+        r.classList.toggle('cursor', k === cursor);
+        r.setAttribute('aria-selected', k === cursor ? 'true' : 'false');
+      });
+      if (rows[cursor] && rows[cursor].focus) rows[cursor].focus();
+      if (rows[cursor] && rows[cursor].scrollIntoView) rows[cursor].scrollIntoView({ block: 'nearest' });
+    }
+    function choose(p) {
+      selected = p;
+      app.loadPreset(p);
+      renderList();
+      renderDetail();
+      if (cursor >= 0) moveCursor(cursor, true);
+    }
+    listEl.addEventListener('keydown', (e) => {
+      const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 };
+      if (moves[e.key] !== undefined) moveCursor(cursor < 0 ? 0 : moves[e.key], cursor < 0);
+      else if (e.key === 'Home') moveCursor(0, true);
+      else if (e.key === 'End') moveCursor(shownList.length - 1, true);
+      else if (e.key === 'Enter' && shownList[cursor]) choose(shownList[cursor]);
+      else return;
+      e.preventDefault();
+      e.stopPropagation();
     });
 
     function all() { return app.allPresets(); }
@@ -96,6 +134,9 @@
       const list = visible();
       const fav = app.favourites();
       const current = app.currentPreset();
+      const keep = cursor >= 0 && shownList[cursor] ? PL.presetKey(shownList[cursor]) : null;
+      shownList = list;
+      cursor = keep ? list.findIndex((p) => PL.presetKey(p) === keep) : -1;
       countEl.textContent = list.length + ' of ' + all().length;
       for (const p of list) {
         const key = PL.presetKey(p);
@@ -106,17 +147,16 @@
           renderSide();
           renderList();
         });
-        const row = h('div', { class: 'br-row' + (current && PL.presetKey(current) === key ? ' current' : '') + (selected && PL.presetKey(selected) === key ? ' on' : '') }, [
+        const row = h('div', { class: 'br-row' + (current && PL.presetKey(current) === key ? ' current' : '') + (selected && PL.presetKey(selected) === key ? ' on' : '')
+          + (shownList[cursor] === p ? ' cursor' : ''), role: 'option', tabindex: '-1' }, [
           star,
           h('span', { class: 'br-name', text: p.name }),
           h('span', { class: 'br-catname', text: p.category || '' }),
           h('span', { class: 'br-by', text: p.origin === 'user' ? (p.pack ? p.pack : 'User') : (p.author || '') }),
         ]);
         row.addEventListener('click', () => {
-          selected = p;
-          app.loadPreset(p);
-          renderList();
-          renderDetail();
+          cursor = list.indexOf(p);
+          choose(p);
         });
         listEl.appendChild(row);
       }
@@ -167,9 +207,9 @@
       const pack = h('input', { type: 'text', list: 'corv-packs', placeholder: 'No pack' });
       pack.value = cur && cur.origin === 'user' ? cur.pack || '' : '';
       const datalist = h('datalist', { id: 'corv-packs' }, packs.map((p) => h('option', { value: p })));
-      const cats = [...new Set(all().map((p) => p.category).filter(Boolean))].sort();
+      const cats = PL.saveCategories(all());
       const category = h('select', {}, cats.map((c) => h('option', { value: c, text: c })));
-      category.value = (cur && cur.category) || 'Other';
+      category.value = cur && cats.includes(cur.category) ? cur.category : 'Other';
       const author = h('input', { type: 'text', value: app.settings.author || '' });
       author.value = app.settings.author || '';
       const desc = h('textarea', { rows: '3' });
@@ -182,28 +222,29 @@
           : exists ? 'This replaces your preset of that name.' : '';
       };
       name.addEventListener('input', check);
-      [name, pack, author, desc].forEach((i) => i.addEventListener('keydown', (e) => e.stopPropagation()));
       check();
       const body = h('div', { class: 'form' }, [field('Name', name), field('Pack', pack), datalist, field('Category', category),
         field('Author', author), field('Description', desc), warn]);
+      const save = () => {
+        if (!PL.cleanName(name.value)) {
+          check();
+          return false;
+        }
+        app.settings.author = author.value;
+        app.saveSettingsSoon();
+        app.savePreset({ name: name.value, pack: pack.value, category: category.value, author: author.value, description: desc.value })
+          .then(() => refresh());
+        return true;
+      };
       app.popups.modal('Save preset', body, [
         { label: 'Cancel' },
-        {
-          label: 'Save',
-          primary: true,
-          fn: () => {
-            if (!PL.cleanName(name.value)) {
-              check();
-              return false;
-            }
-            app.settings.author = author.value;
-            app.saveSettingsSoon();
-            app.savePreset({ name: name.value, pack: pack.value, category: category.value, author: author.value, description: desc.value })
-              .then(() => refresh());
-            return true;
-          },
-        },
+        { label: 'Save', primary: true, fn: save },
       ]);
+      // Enter saves from any one-line field (the description takes new lines).
+      [name, pack, category, author, desc].forEach((i) => i.addEventListener('keydown', (e) => {
+        e.stopPropagation();
+        if (e.key === 'Enter' && i !== desc && save()) app.popups.close();
+      }));
       if (name.focus) name.focus();
     }
 
@@ -211,8 +252,7 @@
     app.on('preset', refresh);
     refresh();
     return { el, refresh, saveDialog, step: (dir) => {
-      const list = visible();
-      const next = PL.neighbour(list.length ? list : all(), app.currentPreset(), dir);
+      const next = PL.neighbour(PL.stepList(all(), filter, app.favourites(), app.browserOpen), app.currentPreset(), dir);
       if (next) {
         selected = next;
         app.loadPreset(next);

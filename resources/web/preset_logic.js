@@ -191,6 +191,27 @@
     return [...counts.entries()].filter(([c]) => c !== '').sort((a, b) => a[0].localeCompare(b[0]));
   }
 
+  // What ◀ and ▶ step through: the browser's list while it is open (and
+  // shows any), every preset once it is closed; a search the player closed
+  // no longer narrows the steps.
+  function stepList(all, filter, favourites, browserOpen) {
+    if (!browserOpen) return all;
+    const shown = filterPresets(all, filter, favourites);
+    return shown.length ? shown : all;
+  }
+
+  // The categories a preset is saved under: the factory's, then the user's own.
+  const FACTORY_CATEGORIES = ['Atmosphere', 'Bass', 'Bell', 'Choir', 'Clap', 'Hat', 'Keys', 'Kick', 'Lead', 'Lo-fi',
+    'Other', 'Pad', 'Percussion', 'Pluck', 'Rhythm', 'Snare', 'Stabs', 'Strings'];
+  function saveCategories(presets) {
+    const own = new Set();
+    for (const p of presets || []) {
+      const c = p && typeof p.category === 'string' ? p.category.trim() : '';
+      if (c && !FACTORY_CATEGORIES.includes(c)) own.add(c);
+    }
+    return FACTORY_CATEGORIES.concat([...own].sort((a, b) => a.localeCompare(b)));
+  }
+
   // The preset before or after `current` in a list, wrapping around.
   function neighbour(list, current, dir) {
     if (!list.length) return null;
@@ -223,6 +244,9 @@
     filterPresets,
     categoryCounts,
     neighbour,
+    stepList,
+    FACTORY_CATEGORIES,
+    saveCategories,
     cleanName,
   };
 });

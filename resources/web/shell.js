@@ -11,7 +11,22 @@
 
   const PAGES = [['sources', 'Sources'], ['voice', 'Voice'], ['mod', 'Modulation'], ['effects', 'Effects']];
   const DISPLAY_MODES = [['scope', 'Scope'], ['spectrum', 'Spectrum'], ['both', 'Both'], ['waterfall', 'Waterfall'], ['off', 'Off']];
-  const SCALES = [1, 1.1, 1.25, 1.5, 1.75, 2];
+  // The sizes offered: the whole range "setScale" accepts (0.5 to 2).
+  const SCALES = [0.5, 0.6, 0.7, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
+
+  // The Size menu's entries and the one it shows for the scale the panel is
+  // drawn at: a window fitted to a small screen or resized by hand shows its
+  // own size, listed when it is none of the offered ones.
+  function sizeChoices(inUse) {
+    const choices = SCALES.map((s) => [String(s), Math.round(s * 100) + ' %']);
+    const near = SCALES.find((s) => Math.abs(s - inUse) < 0.005);
+    if (near !== undefined) return { choices, value: String(near) };
+    if (!(inUse > 0) || !isFinite(inUse)) return { choices, value: '1' };
+    const value = 'now';
+    const at = SCALES.findIndex((s) => s > inUse);
+    choices.splice(at < 0 ? choices.length : at, 0, [value, Math.round(inUse * 100) + ' %']);
+    return { choices, value };
+  }
 
   // Meter levels arrive in tenths of a dB; the bars show -60..+6 dB.
   function meterHeight(tenths) {
@@ -50,7 +65,7 @@
     const channel = h('select', { class: 'm-select', title: 'MIDI input channel' },
       [h('option', { value: '0', text: 'All' })].concat(Array.from({ length: 16 }, (_, k) => h('option', { value: String(k + 1), text: String(k + 1) }))));
     channel.addEventListener('change', () => app.setMidiChannel(Number(channel.value)));
-    channel.addEventListener('keydown', (e) => e.stopPropagation());
+    W.panelMenu(channel);
     const midiLed = h('span', { class: 'led midi', title: 'MIDI input' });
     let ledTimer = null;
     app.on('midiActivity', () => {
@@ -67,12 +82,17 @@
     app.on('settings', syncMoves);
     syncMoves();
 
-    const size = h('select', { class: 'm-select', title: 'Window size' },
-      SCALES.map((s) => h('option', { value: String(s), text: Math.round(s * 100) + '%' })));
-    size.addEventListener('change', () => app.setScale(Number(size.value)));
-    size.addEventListener('keydown', (e) => e.stopPropagation());
-    app.on('settings', () => { size.value = String(app.settings.scale); });
-    size.value = String(app.settings.scale);
+    const size = h('select', { class: 'm-select', title: 'Window size' });
+    const syncSize = () => {
+      const { choices, value } = sizeChoices(app.scale);
+      size.textContent = '';
+      for (const [v, text] of choices) size.appendChild(h('option', { value: v, text }));
+      size.value = value;
+    };
+    size.addEventListener('change', () => { if (size.value !== 'now') app.setScale(Number(size.value)); });
+    W.panelMenu(size);
+    app.on('fit', syncSize);
+    syncSize();
 
     const logo = h('div', { class: 'logo' }, [h('span', { class: 'logo-name', text: 'CORVALUNE' }),
       h('span', { class: 'logo-ver', text: app.meta.version ? 'v' + app.meta.version : '' })]);
@@ -199,5 +219,5 @@
     ], { cls: 'side-quick' }).el);
   }
 
-  return { buildHeader, buildSidebar, meterHeight, PAGES, DISPLAY_MODES, SCALES };
+  return { buildHeader, buildSidebar, meterHeight, sizeChoices, PAGES, DISPLAY_MODES, SCALES };
 });

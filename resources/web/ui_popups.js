@@ -134,7 +134,7 @@
             it.sub ? h('span', { class: 'pick-sub', text: it.sub }) : null]);
           row.addEventListener('click', () => { close(); opts.onPick(it); });
           body.appendChild(row);
-          if (++shown >= 400) break;
+          shown++;
         }
         if (!shown) body.appendChild(h('div', { class: 'pick-empty', text: opts.emptyText || 'Nothing found' }));
       };

@@ -104,10 +104,21 @@
     return m ? [Number(m[1]), m[2].trim().toLowerCase()] : [NaN, ''];
   }
 
+  // The unit a value field shows when it is not the parameter's own: "ms"
+  // over seconds, "kHz" over hertz; empty otherwise.
+  function shownUnit(info, shown) {
+    const rest = leadingNumber(String(shown || ''))[1];
+    if (info.unit === 's' && rest === 'ms') return 'ms';
+    if (info.unit === 'Hz' && rest === 'khz') return 'khz';
+    return '';
+  }
+
   // A typed value back to a legal plain value, or NaN when the text makes no
   // sense for the parameter. Accepts the forms `format` writes ("1.2 kHz",
-  // "80 ms", "L30", "C#3", a choice's name) and bare numbers in the unit.
-  function parse(info, text) {
+  // "80 ms", "L30", "C#3", a choice's name); a bare number is read in the
+  // unit the field showed (`shown`, its text before typing), so "500" over
+  // "300 ms" is 500 ms, and in the parameter's unit without one.
+  function parse(info, text, shown) {
     const t = String(text).trim();
     if (t === '') return NaN;
     if (info.kind !== 0) {
@@ -135,8 +146,9 @@
       const [n] = leadingNumber(t);
       return isNaN(n) ? NaN : P.legal(info, n / 100);
     }
-    const [n, rest] = leadingNumber(t);
+    const [n, typed] = leadingNumber(t);
     if (isNaN(n)) return NaN;
+    const rest = typed === '' ? shownUnit(info, shown) : typed;
     let v = n;
     switch (info.unit) {
       case '%': v = n / 100; break;

@@ -30,6 +30,14 @@
     return e;
   }
 
+  // A menu of the panel hands the keyboard back once it closes: after a
+  // choice here, and (in the page's key handler) at the first playing key
+  // when it was closed without one, so the computer keyboard never goes dead.
+  function panelMenu(select) {
+    select.addEventListener('change', () => { if (select.blur) select.blur(); });
+    return select;
+  }
+
   function svg(tag, attrs) {
     const e = document.createElementNS(SVG_NS, tag);
     for (const k of Object.keys(attrs || {})) e.setAttribute(k, attrs[k]);
@@ -52,6 +60,17 @@
     return `M${x0.toFixed(2)} ${y0.toFixed(2)}A${r} ${r} 0 ${large} 1 ${x1.toFixed(2)} ${y1.toFixed(2)}`;
   }
 
+  // Wheel notches of a wheel event, up positive: only its vertical part
+  // counts (a sideways scroll must not turn a knob down), scaled by its size
+  // so that a touchpad's small deltas make small moves. WebKit gives 120 per
+  // notch in wheelDeltaY; otherwise a notch is three lines or 100 pixels.
+  function wheelNotches(e) {
+    if (typeof e.wheelDeltaY === 'number' && e.wheelDeltaY !== 0) return e.wheelDeltaY / 120;
+    const dy = typeof e.deltaY === 'number' && isFinite(e.deltaY) ? e.deltaY : 0;
+    const perNotch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 / 3 : 100;
+    return -dy / perNotch;
+  }
+
   function knobAngle(x) {
     return KNOB_START + (KNOB_END - KNOB_START) * P.clamp(x, 0, 1);
   }
@@ -63,8 +82,31 @@
     return n > 0 ? P.clamp((n - 1) * 14, 60, 320) : 220;
   }
 
+  const MARK_SPACING = 14;
+
+  // One mark per modulation assigned to a knob, in the gap below its travel,
+  // and an outer ring in the colour of the first, so that a modulated
+  // control shows it while nothing moves. list: [{label, depth 0..1}]; a
+  // mark's length follows its depth.
+  function drawModMarks(group, el, list) {
+    while (group.firstChild) group.removeChild(group.firstChild);
+    el.classList.toggle('modulated', list.length > 0);
+    el.setAttribute('aria-description', list.length ? 'Modulated by ' + list.map((m) => m.label).join(', ') : '');
+    if (!list.length) return;
+    group.appendChild(svg('path', { class: 'k-modring', d: arcPath(20, 20, 18.6, KNOB_START, KNOB_END) }));
+    const shown = list.slice(0, 5);
+    const first = 180 - ((shown.length - 1) * MARK_SPACING) / 2;
+    shown.forEach((m, k) => {
+      const a = first + k * MARK_SPACING;
+      const reach = 3 + 4 * P.clamp(Math.abs(m.depth), 0, 1);
+      const [x0, y0] = polar(20, 20, 15.5, a);
+      const [x1, y1] = polar(20, 20, 15.5 + reach, a);
+      group.appendChild(svg('line', { class: 'k-modmark m' + (m.kind || ''), x1: x0.toFixed(2), y1: y0.toFixed(2), x2: x1.toFixed(2), y2: y1.toFixed(2) }));
+    });
+  }
+
   // ctx: { store, gesture(index, begin), contextMenu(index, event),
-  //        describe(index) -> tooltip text }
+  //        describe(index) -> help text, hint(text or null) }
   function createKit(ctx) {
     const store = ctx.store;
     const controls = [];
@@ -81,6 +123,8 @@
     function attachTyping(readout, i) {
       readout.addEventListener('click', (ev) => {
         ev.stopPropagation();
+        // The click that ends a drag over the value is no request to type.
+        if (readout.closestDragged && readout.closestDragged()) return;
         startTyping(readout, i);
       });
     }
@@ -99,7 +143,7 @@
         done = true;
         readout.typing = false;
         if (apply) {
-          const plain = F.parse(store.info(i), input.value);
+          const plain = F.parse(store.info(i), input.value, before);
           if (!Number.isNaN(plain)) store.editPlain(i, plain);
         }
         readout.textContent = apply ? valueText(i) : before;
@@ -118,13 +162,16 @@
     function attachDrag(target, i, opts) {
       let drag = null;
       const axis = (opts && opts.axis) || 'both';
+      // The field a value is typed into, inside the handle, keeps its clicks.
+      const typing = (e) => (e.target && e.target.tagName === 'INPUT') || !!(target.querySelector && target.querySelector('input'));
       target.addEventListener('pointerdown', (e) => {
-        if (e.button !== undefined && e.button !== 0) return;
+        if ((e.button !== undefined && e.button !== 0) || typing(e)) return;
         e.preventDefault();
         if (target.setPointerCapture && e.pointerId !== undefined) {
           try { target.setPointerCapture(e.pointerId); } catch (err) { /* capture is a nicety */ }
         }
         drag = { x: e.clientX, y: e.clientY, start: store.value(i), fine: !!e.shiftKey };
+        target.moved = false;
         ctx.gesture(i, true);
         target.classList.add('dragging');
       });
@@ -135,6 +182,7 @@
         let delta = 0;
         if (axis !== 'x') delta += drag.y - e.clientY;
         if (axis !== 'y') delta += (e.clientX - drag.x) * (axis === 'x' ? 1 : 0.5);
+        if (Math.abs(delta) >= 2) target.moved = true;
         if (!!e.shiftKey !== drag.fine) {
           // Switching to fine mid-drag continues from where the control is.
           drag = { x: e.clientX, y: e.clientY, start: store.value(i), fine: !!e.shiftKey };
@@ -152,15 +200,24 @@
       target.addEventListener('pointercancel', end);
       target.addEventListener('lostpointercapture', end);
       target.addEventListener('dblclick', (e) => {
+        if (typing(e)) return;
         e.preventDefault();
         ctx.gesture(i, true);
         store.edit(i, P.defaultNormalised(store.info(i)));
         ctx.gesture(i, false);
       });
+      // Stepped values move a whole step once the notches add up to one.
+      let wheelRest = 0;
       target.addEventListener('wheel', (e) => {
         e.preventDefault();
-        const dir = e.deltaY < 0 ? 1 : -1;
-        store.edit(i, P.nudge(store.info(i), store.value(i), dir, e.shiftKey));
+        const info = store.info(i);
+        let notches = wheelNotches(e);
+        if (P.stepCount(info) > 0) {
+          wheelRest += notches;
+          notches = Math.trunc(wheelRest);
+          wheelRest -= notches;
+        }
+        if (notches !== 0) store.edit(i, P.nudge(info, store.value(i), notches, e.shiftKey));
       }, { passive: false });
     }
 
@@ -171,6 +228,51 @@
         e.preventDefault();
         if (ctx.contextMenu) ctx.contextMenu(i, e, readout ? () => startTyping(readout, i) : null);
       });
+    }
+
+    // Arrow keys adjust the focused control (Shift finely), Page keys by ten
+    // notches, Home and End go to the ends, Enter types a value.
+    function attachKeys(el, i, readout) {
+      el.addEventListener('keydown', (e) => {
+        const info = store.info(i);
+        const notches = { ArrowUp: 1, ArrowRight: 1, ArrowDown: -1, ArrowLeft: -1, PageUp: 10, PageDown: -10 }[e.key];
+        let x = null;
+        if (notches !== undefined) x = P.nudge(info, store.value(i), notches, e.shiftKey);
+        else if (e.key === 'Home') x = 0;
+        else if (e.key === 'End') x = 1;
+        else if (e.key === 'Enter' && readout) {
+          e.preventDefault();
+          e.stopPropagation();
+          startTyping(readout, i);
+          return;
+        } else return;
+        e.preventDefault();
+        e.stopPropagation();
+        ctx.gesture(i, true);
+        store.edit(i, x);
+        ctx.gesture(i, false);
+      });
+    }
+
+    // What a screen reader says of a control, and the help line the panel
+    // shows while the pointer is over it (a line of its own rather than a
+    // tooltip over the neighbouring controls).
+    function describeTo(el, i, role) {
+      const info = store.info(i);
+      el.setAttribute('tabindex', '0');
+      el.setAttribute('role', role);
+      el.setAttribute('aria-label', info.name);
+      if (role === 'slider') {
+        el.setAttribute('aria-valuemin', String(info.min));
+        el.setAttribute('aria-valuemax', String(info.max));
+      }
+      el.addEventListener('pointerenter', () => { if (ctx.hint) ctx.hint(tooltip(i)); });
+      el.addEventListener('pointerleave', () => { if (ctx.hint) ctx.hint(null); });
+    }
+
+    function announce(el, i) {
+      el.setAttribute('aria-valuenow', String(store.plain(i)));
+      el.setAttribute('aria-valuetext', valueText(i));
     }
 
     function register(i, c) {
@@ -202,14 +304,22 @@
       const readout = h('div', { class: 'k-value' });
       const label = h('div', { class: 'k-label', text: o.label !== undefined ? o.label : info.name });
       if (o.label === '') label.style.display = 'none';
-      const el = h('div', { class: 'ctl knob knob-' + size, title: tooltip(i), 'data-param': info.id }, [face, label, readout]);
+      const bubble = h('div', { class: 'k-bubble', 'aria-hidden': 'true' });
+      const el = h('div', { class: 'ctl knob knob-' + size, 'data-param': info.id }, [bubble, face, label, readout]);
       el.setLabel = (text) => {
         label.textContent = text;
         label.style.display = text ? '' : 'none';
       };
-      attachDrag(face, i);
+      // The whole control is the handle: face, label and value.
+      attachDrag(el, i);
+      readout.closestDragged = () => el.moved;
       attachTyping(readout, i);
       attachMenu(el, i, readout);
+      attachKeys(el, i, readout);
+      describeTo(el, i, 'slider');
+      const marks = svg('g', { class: 'k-marks' });
+      face.appendChild(marks);
+      el.setModMarks = (list) => drawModMarks(marks, el, list);
       modGroup.style.display = 'none';
       store.onMove(i, (m) => {
         if (m < 0) {
@@ -232,6 +342,8 @@
           val.setAttribute('d', arcPath(20, 20, 15, zero, a));
           ptrGroup.setAttribute('transform', `rotate(${a.toFixed(1)} 20 20)`);
           if (!readout.typing) readout.textContent = valueText(i);
+          bubble.textContent = valueText(i);
+          announce(el, i);
         },
       });
     }
@@ -244,11 +356,18 @@
       const moveMark = h('div', { class: 's-move' });
       const bar = h('div', { class: 's-bar' }, [fill, moveMark]);
       const readout = h('div', { class: 's-value' });
-      const el = h('div', { class: 'ctl hslider', title: tooltip(i), 'data-param': info.id },
+      const el = h('div', { class: 'ctl hslider', 'data-param': info.id },
         [o.label ? h('div', { class: 's-label', text: o.label }) : null, bar, readout]);
-      attachDrag(bar, i, { axis: 'x', spanScale: 0.7 });
+      attachDrag(el, i, { axis: 'x', spanScale: 0.7 });
+      readout.closestDragged = () => el.moved;
       attachTyping(readout, i);
       attachMenu(el, i, readout);
+      attachKeys(el, i, readout);
+      describeTo(el, i, 'slider');
+      el.setModMarks = (list) => {
+        el.classList.toggle('modulated', list.length > 0);
+        el.setAttribute('aria-description', list.length ? 'Modulated by ' + list.map((m) => m.label).join(', ') : '');
+      };
       const zero = P.isBipolar(info) ? P.toNormalised(info, 0) : 0;
       moveMark.style.display = 'none';
       store.onMove(i, (m) => {
@@ -264,6 +383,7 @@
           fill.style.left = (a * 100).toFixed(2) + '%';
           fill.style.width = ((b - a) * 100).toFixed(2) + '%';
           if (!readout.typing) readout.textContent = valueText(i);
+          announce(el, i);
         },
       });
     }
@@ -301,11 +421,14 @@
       el.addEventListener('lostpointercapture', end);
       el.addEventListener('dblclick', () => store.edit(i, P.defaultNormalised(info)));
       attachMenu(el, i);
+      attachKeys(el, i, null);
+      describeTo(el, i, 'slider');
       return register(i, {
         el,
         update() {
           fill.style.height = (store.value(i) * 100).toFixed(1) + '%';
           el.title = info.name + ': ' + valueText(i);
+          announce(el, i);
         },
       });
     }
@@ -345,11 +468,8 @@
         const opt = h('option', { value: String(k), text: (o.names && o.names[k]) || c });
         select.appendChild(opt);
       });
-      select.addEventListener('change', () => {
-        choose(i, Number(select.value));
-        if (select.blur) select.blur();
-      });
-      select.addEventListener('keydown', (e) => e.stopPropagation());
+      select.addEventListener('change', () => choose(i, Number(select.value)));
+      panelMenu(select);
       const el = h('label', { class: 'ctl menu' + (o.wide ? ' wide' : ''), title: tooltip(i), 'data-param': info.id },
         [o.label === '' ? null : h('span', { class: 'm-label', text: o.label || info.name }), select]);
       attachMenu(el, i);
@@ -391,8 +511,13 @@
       return knob(i, opts);
     }
 
-    return { knob, hslider, vstep, toggle, menu, segments, control, startTyping, controlCount: () => controls.length };
+    // Every control that can show modulation marks, by parameter id.
+    function markable() {
+      return controls.filter((c) => c.el.setModMarks);
+    }
+
+    return { knob, hslider, vstep, toggle, menu, segments, control, startTyping, markable, controlCount: () => controls.length };
   }
 
-  return { h, svg, arcPath, knobAngle, dragSpan, createKit };
+  return { h, svg, panelMenu, wheelNotches, drawModMarks, arcPath, knobAngle, dragSpan, createKit };
 });

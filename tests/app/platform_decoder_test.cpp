@@ -16,11 +16,13 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "instance/platform.h"
+#include "tests/instance/bounded_child.h"
 #include "tests/instance/temp_folder.h"
 
 namespace {
@@ -461,6 +463,30 @@ TEST(PlatformDecodeAudio, LengthIsCappedByMaxSeconds) {
         EXPECT_FALSE(d.ok) << maxSeconds;
         EXPECT_EQ(d.error, kNoAudio) << maxSeconds;
     }
+}
+
+// A 20-minute recording costs no more than the minute kept: the decoder stops
+// reading there. This WAV file is nearly 4 GiB long, all but its first two
+// seconds a hole; decoded whole it would need far more memory than the child
+// running it may take.
+TEST(PlatformDecodeAudio, ALongFileIsDecodedOnlyAsFarAsMaxSeconds) {
+    TempFolder folder;
+    const std::string path = folder.path + "/long.wav";
+    const int rate = 8000;
+    Bytes file = wavFile(1, 1, rate, 16, Bytes(size_t(rate) * 2 * 2, 0x11));
+    const uint32_t declared = 0xFFFFFF00u;
+    for (int i = 0; i < 4; ++i) {
+        file[4 + size_t(i)] = uint8_t((declared + 36) >> (8 * i));
+        file[40 + size_t(i)] = uint8_t(declared >> (8 * i));
+    }
+    writeFile(path, file);
+    std::filesystem::resize_file(path, 44 + uint64_t(declared));
+    const std::optional<std::string> answer = runBounded(60, size_t(256) << 20, [&] {
+        const Decoded d = decode(path, 60.0);
+        return d.ok ? std::to_string(d.channels.size()) + " " + std::to_string(d.channels[0].size()) : d.error;
+    });
+    ASSERT_TRUE(answer) << "the whole file was decoded";
+    EXPECT_EQ(*answer, "1 480000");
 }
 
 // Each failure has its sentence, and a failure leaves the outputs alone.

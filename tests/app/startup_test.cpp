@@ -28,6 +28,7 @@
 #include "app/wdl/wdl.h"
 #include "app/wdl/gtk_backend.h"
 #include "app/wdl/headless.h"
+#include "app/window_fit.h"
 #include "app/window_screenshot.h"
 #include "tests/app/fake_settings_host.h"
 #include "tests/app/recorded_plugin.h"
@@ -206,6 +207,63 @@ TEST_F(StartupTest, TheWindowKeepsItsLimitsAndThePageFollowsItsSize) {
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.bottom - after.top, 700 + wdl::headless::kMenuBarHeight);
     EXPECT_FALSE(plug.EditorResize(1000, 700));
+}
+
+// A laptop's screen is smaller than the panel: the window opens scaled down
+// to its work area, and a size the page asks for later (a large one saved on
+// another screen) never puts it, or its menus, off the screen.
+TEST_F(StartupTest, TheWindowFitsTheScreenItOpensOn) {
+    struct Screen {
+        int width, height;
+    };
+    for (const Screen screen : {Screen{1366, 768}, Screen{1440, 900}, Screen{1920, 1080}}) {
+        SCOPED_TRACE(screen.width);
+        wdl::headless::setScreenSize(screen.width, screen.height);
+        gNoIO = true;
+        start();
+        iplug::IPlugAPP& plug = *host().plug;
+        const auto onScreen = [&] {
+            RECT w;
+            GetWindowRect(gHWND, &w);
+            EXPECT_GE(w.left, 0);
+            EXPECT_GE(w.top, 0);
+            EXPECT_LE(w.right, screen.width);
+            EXPECT_LE(w.bottom, screen.height);
+            // The panel keeps its proportions, and the page is told the size it got.
+            EXPECT_NEAR(static_cast<double>(client().right) / client().bottom, 1540.0 / 968.0, 0.01);
+            EXPECT_EQ(plug.GetEditorWidth(), client().right);
+            EXPECT_EQ(plug.GetEditorHeight(), client().bottom);
+        };
+        onScreen();
+        if (screen.width == 1920) {
+            EXPECT_EQ(client().right, 1540);  // room enough: the designed size
+        }
+        plug.EditorResize(3080, 1936);
+        onScreen();
+        plug.EditorResize(770, 484);
+        EXPECT_EQ(client().right, 770);
+        onScreen();
+        SWELLAppMain(wdl::kAppMainDestroy, 0, 0);
+        IPlugAPPHost::sInstance.reset();
+        wdl::headless::reset();
+    }
+    wdl::headless::setScreenSize(1920, 1080);
+}
+
+TEST(WindowFit, ScaleCentreAndPlace) {
+    const RECT work{0, 32, 1366, 768};
+    EXPECT_DOUBLE_EQ(FitScale(work, 0, 20, 1540, 968), 716.0 / 968.0);
+    EXPECT_DOUBLE_EQ(FitScale(RECT{0, 0, 1920, 1080}, 0, 20, 1540, 968), 1.0);
+    EXPECT_DOUBLE_EQ(FitScale(work, 0, 20, 0, 968), 1.0);  // nothing to fit
+    const RECT centred = CentredWindow(RECT{0, 0, 1920, 1080}, 1540, 988);
+    EXPECT_EQ(centred.left, 190);
+    EXPECT_EQ(centred.top, 46);
+    const RECT kept = KeptOnWorkArea(work, RECT{1000, 700, 1500, 1000});
+    EXPECT_EQ(kept.left, 866);
+    EXPECT_EQ(kept.top, 468);
+    const RECT tooLarge = KeptOnWorkArea(work, RECT{-50, -50, 2950, 1950});
+    EXPECT_EQ(tooLarge.left, 0);  // the corner with the title and the menus stays on the screen
+    EXPECT_EQ(tooLarge.top, 32);
 }
 
 TEST_F(StartupTest, MenuCommandsOfTheMainWindow) {
@@ -436,6 +494,16 @@ TEST(Program, InstalledIntoAPrefixStartsWithItsPageAndResources) {
                              "share/icons/hicolor/scalable/apps/corvalune.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
     EXPECT_FALSE(std::filesystem::exists(root / "bin/resources"));
+    // Laid out as beside the program in the build tree, factory samples and all.
+    const std::filesystem::path built = std::filesystem::path(CORVALUNE_BUILD_DIR) / "app/resources";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / "share/corvalune" / entry.path().lexically_relative(built)))
+            << entry.path();
+    }
+    EXPECT_GT(files, 1u);
     EXPECT_EQ(iplug::ResourcesBeside((root / "bin/corvalune").string()), (root / "share/corvalune").string());
     const std::string entry = readFile((root / "share/applications/corvalune.desktop").string());
     EXPECT_NE(entry.find("\nExec=corvalune\n"), std::string::npos) << entry;

@@ -10,15 +10,21 @@ namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 
-void noteAllocation() {
+[[maybe_unused]] void noteAllocation() {
     if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 // A sanitizer brings its own allocator and interposes the same functions;
-// replacing them again would break it, so such builds count nothing.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// replacing them again would break it, so such builds count nothing. g++ says
+// so with __SANITIZE_ADDRESS__, clang only through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CORVALUNE_PROBE_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(CORVALUNE_PROBE_UNDER_SANITIZER)
 #define CORVALUNE_PROBE_COUNTS 0
 #else
 #define CORVALUNE_PROBE_COUNTS 1

@@ -487,6 +487,23 @@ TEST(UserWavetableBuild, SilentAndTinyFilesStayFinite) {
     }
 }
 
+// A float file at the top of the float range: the band-limited sums would
+// overflow, and one infinite value turns the normalised table into NaN.
+TEST(UserWavetableBuild, HugeFloatFilesBuildTheSameShapeAsTheirQuietCopy) {
+    std::vector<float> quiet(2048), huge(2048);
+    for (int i = 0; i < 2048; ++i) {
+        quiet[i] = i < 1024 ? 0.5f : -0.5f;
+        huge[i] = i < 1024 ? 3e38f : -3e38f;
+    }
+    const auto reference = UserWavetable::fromCycles(quiet, 2048);
+    const auto table = UserWavetable::fromCycles(huge, 2048);
+    ASSERT_NE(table, nullptr);
+    for (size_t i = 0; i < table->data.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(table->data[i])) << i;
+        ASSERT_NEAR(table->data[i], reference->data[i], 1e-5f) << i;
+    }
+}
+
 TEST(UserWavetablePreview, TableShowsLevelFourOfSpreadFrames) {
     const auto table = UserWavetable::fromCycles(numberedCycles(64, 256, 3), 256);
     ASSERT_NE(table, nullptr);

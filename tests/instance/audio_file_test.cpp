@@ -42,6 +42,38 @@ uint32_t floatBits(float f) {
     return u;
 }
 
+// A sample keeps the first minute of its file, so no more is read: here 70 s
+// of three 24-bit channels, read in pieces that do not fall on whole frames of
+// the file, give exactly 60 s of the first two.
+TEST_F(AudioFile, ReadsTheFirstMinuteOnly) {
+    const uint32_t rate = 8000;
+    const uint32_t frames = 70 * rate;
+    const auto value = [](uint32_t f, uint32_t c) { return (f * 7919u + c * 104729u) & 0xFFFFFFu; };
+    wav::Bytes data;
+    data.reserve(size_t(frames) * 9);
+    for (uint32_t f = 0; f < frames; ++f)
+        for (uint32_t c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k) data.push_back(static_cast<uint8_t>(value(f, c) >> (8 * k)));
+    const std::string path =
+        put("long.wav", wav::riff({wav::chunk("fmt ", wav::fmt(1, 3, rate, 24)), wav::chunk("data", data)}));
+
+    Channels channels;
+    float read = 0;
+    std::string error;
+    ASSERT_TRUE(decodeAudioFile(path, channels, read, error));
+    EXPECT_EQ(read, float(rate));
+    ASSERT_EQ(channels.size(), 2u);
+    for (uint32_t c = 0; c < 2; ++c) {
+        ASSERT_EQ(channels[c].size(), size_t(60 * rate));
+        size_t wrong = 0;
+        for (uint32_t f = 0; f < 60 * rate; ++f) {
+            const int32_t v = int32_t(value(f, c) << 8) >> 8;
+            wrong += channels[c][f] != float(v) / 8388608.0f;
+        }
+        EXPECT_EQ(wrong, 0u) << "channel " << c;
+    }
+}
+
 TEST_F(AudioFile, ReadsEverySampleWidthItself) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {

@@ -12,6 +12,7 @@
 #include "instance/json_text.h"
 #include "instance/media_library.h"
 #include "instance/platform.h"
+#include "instance/user_file.h"
 #include "tests/instance/platform_double.h"
 #include "tests/instance/temp_folder.h"
 #include "tests/instance/test_host.h"
@@ -267,8 +268,8 @@ TEST_F(MediaLibrary, ImportsAWavetableUnderAFreeName) {
         EXPECT_EQ(entry.size(), 2u);
     }
     EXPECT_EQ(filesIn(wavetables), (std::vector<std::string>{"pad (2).wav", "pad (3).wav", "pad (4).wav", "pad.wav"}));
-    EXPECT_EQ(readFileBytes(wavetables + "/pad (2).wav"), kOtherTable);
-    EXPECT_EQ(readFileBytes(wavetables + "/pad.wav"), kTable);
+    EXPECT_EQ(readFileBytes(wavetables + "/pad (2).wav", kMaxWavetableFileBytes), kOtherTable);
+    EXPECT_EQ(readFileBytes(wavetables + "/pad.wav", kMaxWavetableFileBytes), kTable);
 
     // A file the reader refuses is not copied; a mixed-case extension is copied
     // but is not listed.
@@ -292,7 +293,7 @@ TEST_F(MediaLibrary, ImportsASampleAndDescribesIt) {
     EXPECT_EQ(d.at("name"), "Kalimba A4.wav");
     EXPECT_EQ(d.at("overview").size(), 1024u);
     EXPECT_DOUBLE_EQ(d.at("seconds").get<double>(), 0.1);
-    EXPECT_EQ(readFileBytes(samples + "/Kalimba A4.wav"), kSample);
+    EXPECT_EQ(readFileBytes(samples + "/Kalimba A4.wav", kMaxWavetableFileBytes), kSample);
 
     // Not audio, whatever its name says: the decoder's own sentence is not used.
     post("importSample");
@@ -308,6 +309,19 @@ TEST_F(MediaLibrary, ImportsASampleAndDescribesIt) {
     post("importSample");
     EXPECT_EQ(choose(elsewhere.path + "/Kalimba A4.wav"),
               nlohmann::json({{"error", "The file could not be copied into the folder."}}));
+}
+
+// Any name the file system allows imports, the longest included.
+TEST_F(MediaLibrary, ImportsFilesWithTheLongestNames) {
+    const std::string table = std::string(251, 't') + ".wav";
+    const std::string sample = std::string(251, 's') + ".wav";
+    post("importWavetable");
+    EXPECT_EQ(choose(put(elsewhere.path + "/" + table, kTable)).at("name"), table);
+    post("importSample");
+    EXPECT_EQ(choose(put(elsewhere.path + "/" + sample, kSample)).at("name"), sample);
+    EXPECT_EQ(filesIn(wavetables), std::vector<std::string>{table});
+    EXPECT_EQ(filesIn(samples), std::vector<std::string>{sample});
+    EXPECT_EQ(readFileBytes(samples + "/" + sample, kMaxWavetableFileBytes), kSample);
 }
 
 TEST_F(MediaLibrary, APanelFinishedAfterTheInstanceIsGoneDoesNothing) {

@@ -402,15 +402,28 @@ TEST(PageProtocolFolders, RevealRemakesTheMediaFolders) {
     EXPECT_TRUE(fs::is_directory(data + "/Samples"));
 }
 
-TEST_F(PageProtocol, NestingDeeperThanTheLimitIsNotJson) {
+TEST_F(PageProtocol, NestingDeeperThanTheLimitIsRefusedWithAnAnswer) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     // The envelope is one level; its arguments may use the other 63.
     host.clearRecords();
     EXPECT_TRUE(instance->message(callText("setLite", nested(kMaxJsonDepth - 1))));
-    EXPECT_FALSE(instance->message(callText("setLite", nested(kMaxJsonDepth))));
+    // Deeper, the call is not run, but the page's promise still settles: with
+    // the answer the call gives when it cannot be done.
+    EXPECT_TRUE(instance->message(callText("setLite", nested(kMaxJsonDepth), "2")));
+    EXPECT_TRUE(instance->message(callText("savePreset", "[{\"name\":\"Deep\",\"values\":" + nested(200000) + "}]", "3")));
+    EXPECT_TRUE(instance->message(callText("setOscSample", "[0,\"x.wav\"," + nested(kMaxJsonDepth) + "]", "4")));
+    EXPECT_TRUE(instance->message(R"({"id":5,"name":"exportPreset","extra":)" + nested(kMaxJsonDepth) +
+                                  R"(,"msg":"CORV","args":["a","b"]})"));
+    EXPECT_TRUE(instance->message("{\"msg\":\"CORV\",\"args\":" + nested(200000) + "}"));
+    // What is no call stays unconsumed, however deep.
     EXPECT_FALSE(instance->message(std::string(100000, '[')));
-    EXPECT_FALSE(instance->message("{\"msg\":\"CORV\",\"args\":" + nested(200000) + "}"));
-    EXPECT_EQ(host.lines, std::vector<std::string>{"__corvReply(1,true)"});
+    EXPECT_FALSE(instance->message("{\"msg\":\"PAGE\",\"id\":6,\"args\":" + nested(200000) + "}"));
+    EXPECT_FALSE(instance->message("{\"msg\":\"CORV\",\"id\":7,\"args\":" + nested(200000)));
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"__corvReply(1,true)", "__corvReply(2,null)",
+                                                    "__corvReply(3,false)", "__corvReply(4,\"failed\")",
+                                                    "__corvReply(5,false)", "__corvReply(0,null)"}));
+    EXPECT_TRUE(platformDouble().panels.empty());
+    EXPECT_TRUE(platformDouble().decodedPaths.empty());
 
     // Arguments handed to call() directly are held to the same limit: too deep
     // counts as missing.

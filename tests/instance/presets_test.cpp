@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/presets.h"
+#include "instance/user_file.h"
 #include "tests/instance/platform_double.h"
 #include "tests/instance/temp_folder.h"
 #include "tests/instance/test_host.h"
@@ -25,7 +29,36 @@ void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string readText(const fs::path& path) { return readTextFile(path.string()); }
+// Files written while it lives cannot grow beyond `bytes`, as on a full disk;
+// a write past it fails instead of stopping the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+std::vector<std::string> namesIn(const json& list) {
+    std::vector<std::string> names;
+    for (const json& entry : list) names.push_back(entry.value("name", std::string("?")));
+    return names;
+}
+
+std::string readText(const fs::path& path) { return readTextFile(path.string(), kMaxImportedFileBytes); }
 
 struct Presets : ::testing::Test {
     Presets() { platformDouble().reset(); }
@@ -208,10 +241,14 @@ TEST_F(Presets, AFailedSaveKeepsThePreviousFile) {
     writeText(presets / "Bass", "not a folder");
     EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Bass"}, {"values", 2}}), "false");
     EXPECT_EQ(readText(presets / "Pad.corvalune"), before);
-    // The file itself cannot be replaced: the old text stays whole.
-    fs::create_directories(presets / ".Pad.corvalune.tmp" / "busy");
-    EXPECT_EQ(save({{"name", "Pad"}, {"values", 2}}), "false");
+    // The disk fills up half way through the new text: the old text stays
+    // whole, and nothing else is left behind.
+    {
+        const FileSizeLimit full(16);
+        EXPECT_EQ(save({{"name", "Pad"}, {"values", 2}}), "false");
+    }
     EXPECT_EQ(readText(presets / "Pad.corvalune"), before);
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/Bass", "Presets/Pad.corvalune"}));
 }
 
 TEST_F(Presets, SameNameInTwoPacksOnlyTheFirstInPathOrderIsTouched) {
@@ -270,6 +307,112 @@ TEST_F(Presets, ListingSkipsWhatIsNotAReadablePreset) {
     fs::remove_all(presets);
     writeText(presets, good);
     EXPECT_EQ(ask("listPresets"), "[]");
+}
+
+// Files another program wrote (or the user renamed) may list under a name that
+// is not their file name: delete and save act on the preset the page lists.
+TEST_F(Presets, DeleteAndSaveActOnThePresetAsListed) {
+    const std::string handMade = R"({"format":"corvalune-preset","values":1})";
+    // "A#1" cannot come from a save (the # is cleaned out); "A1" does.
+    writeText(presets / "A#1.corvalune", handMade);
+    EXPECT_EQ(save({{"name", "A1"}, {"values", 2}}), "true");
+    const std::string a1 = readText(presets / "A1.corvalune");
+    EXPECT_EQ(namesIn(list()), (std::vector<std::string>{"A#1", "A1"}));
+
+    // Saving the listed "A#1" would land on A1: refused, A1 kept.
+    EXPECT_EQ(save({{"name", "A#1"}, {"values", 3}}), "false");
+    EXPECT_EQ(readText(presets / "A1.corvalune"), a1);
+    // Deleting "A#1" removes A#1, and asked again (a second click before the
+    // list is refreshed) it never falls onto A1.
+    EXPECT_EQ(ask("deletePreset", {"A#1"}), "true");
+    EXPECT_EQ(ask("deletePreset", {"A#1"}), "false");
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{"Presets/A1.corvalune"});
+
+    // Lead.corvalune lists as "Bass"; Bass.corvalune lists as "Deep Bass".
+    writeText(presets / "Lead.corvalune", R"({"format":"corvalune-preset","name":"Bass","values":1})");
+    writeText(presets / "Bass.corvalune", R"({"format":"corvalune-preset","name":"Deep Bass","values":2})");
+    const std::string deepBass = readText(presets / "Bass.corvalune");
+    EXPECT_EQ(namesIn(list()), (std::vector<std::string>{"A1", "Deep Bass", "Bass"}));
+    // A save never replaces a file listed under another name.
+    EXPECT_EQ(save({{"name", "Bass"}, {"values", 3}}), "false");
+    EXPECT_EQ(save({{"name", "Bass"}, {"pack", "Keys"}, {"values", 3}}), "true");
+    EXPECT_EQ(readText(presets / "Bass.corvalune"), deepBass);  // a save elsewhere does not move it either
+    EXPECT_EQ(ask("deletePreset", {"Bass"}), "true");
+    EXPECT_EQ(ask("deletePreset", {"Bass"}), "true");
+    EXPECT_EQ(namesIn(list()), (std::vector<std::string>{"A1", "Deep Bass"}));
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/A1.corvalune", "Presets/Bass.corvalune"}));
+}
+
+// A folder in "Presets" is a pack, whatever it is called.
+TEST_F(Presets, APackNamedLikeAPresetFileIsAPack) {
+    fs::create_directories(presets / "Warm.corvalune");
+    EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Warm.corvalune"}, {"values", 1}}), "true");
+    EXPECT_EQ(save({{"name", "Top"}, {"values", 1}}), "true");
+    const json listed = list();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["name"], "Top");
+    EXPECT_EQ(listed[1]["name"], "Pad");
+    EXPECT_EQ(listed[1]["pack"], "Warm.corvalune");
+    EXPECT_EQ(ask("deletePreset", {"Top"}), "true");
+    EXPECT_EQ(ask("deletePreset", {"Pad"}), "true");
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(presets / "Warm.corvalune"));
+}
+
+// A name as long as the file system allows saves, and a save that fails in a
+// pack it made leaves no empty pack behind.
+TEST_F(Presets, LongNamesSaveAndFailedSavesLeaveNoPack) {
+    const std::string longest(255 - std::string(".corvalune").size(), 'n');
+    EXPECT_EQ(save({{"name", longest}, {"pack", std::string(255, 'p')}, {"values", 1}}), "true");
+    EXPECT_EQ(namesIn(list()), std::vector<std::string>{longest});
+    EXPECT_EQ(ask("deletePreset", {longest}), "true");
+    // Exported under a name as long.
+    const std::string exported = (data / (longest + ".corvalune")).string();
+    EXPECT_TRUE(post("exportPreset", {longest + ".corvalune", "text"}).empty());
+    host.clearRecords();
+    ASSERT_TRUE(platformDouble().finishPanel(exported));
+    EXPECT_EQ(host.lines, std::vector<std::string>{"__corvReply(1,true)"});
+    EXPECT_EQ(readText(exported), "text");
+    fs::remove(exported);
+
+    EXPECT_EQ(save({{"name", longest + "x"}, {"pack", "New"}, {"values", 1}}), "false");
+    {
+        const FileSizeLimit full(16);
+        EXPECT_EQ(save({{"name", "Pad"}, {"pack", "Newer"}, {"values", 1}}), "false");
+    }
+    EXPECT_TRUE(fs::is_directory(presets));
+    EXPECT_TRUE(fs::is_empty(presets));
+
+    // A pack that was there before stays, even empty.
+    fs::create_directories(presets / "Kept");
+    EXPECT_EQ(save({{"name", longest + "x"}, {"pack", "Kept"}, {"values", 1}}), "false");
+    EXPECT_TRUE(fs::is_directory(presets / "Kept"));
+}
+
+// Saving over a preset keeps what the user allowed of it; a new file gets the
+// usual rights. No temporary file stays behind.
+TEST_F(Presets, SavingOverAPresetKeepsItsMode) {
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 1}}), "true");
+    const fs::perms usual = fs::status(presets / "Pad.corvalune").permissions();
+    EXPECT_NE(usual & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(presets / "Pad.corvalune", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 2}}), "true");
+    EXPECT_EQ(fs::status(presets / "Pad.corvalune").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(parseJson(readText(presets / "Pad.corvalune"))["values"], 2);
+    EXPECT_EQ(save({{"name", "Other"}, {"values", 1}}), "true");
+    EXPECT_EQ(fs::status(presets / "Other.corvalune").permissions(), usual);
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/Other.corvalune", "Presets/Pad.corvalune"}));
+
+    // A link lying where a temporary file was once made is never written
+    // through, neither for a preset nor for the settings.
+    writeText(data / "Outside.txt", "keep");
+    fs::create_symlink(data / "Outside.txt", presets / ".Pad.corvalune.tmp");
+    fs::create_symlink(data / "Outside.txt", data / ".Settings.json.tmp");
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 3}}), "true");
+    EXPECT_EQ(ask("saveSettings", json::array({json::object()})), "true");
+    EXPECT_EQ(readText(data / "Outside.txt"), "keep");
+    EXPECT_EQ(parseJson(readText(presets / "Pad.corvalune"))["values"], 3);
 }
 
 TEST_F(Presets, ExportAnswersFromTheSavePanelWithTheCallNumber) {
@@ -384,12 +527,15 @@ TEST(DataFiles, ReadersGiveTheWholeFileOrNothing) {
     std::string bytes(200000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     writeText(file, bytes);
-    EXPECT_EQ(readTextFile(file.string()), bytes);
-    const std::vector<uint8_t> read = readFileBytes(file.string());
+    EXPECT_EQ(readTextFile(file.string(), bytes.size()), bytes);
+    const std::vector<uint8_t> read = readFileBytes(file.string(), bytes.size());
     EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+    // One byte over the bound of its kind is refused whole, never cut.
+    EXPECT_EQ(readTextFile(file.string(), bytes.size() - 1), "");
+    EXPECT_TRUE(readFileBytes(file.string(), bytes.size() - 1).empty());
     for (const fs::path& unreadable : {fs::path(temp.path) / "missing", fs::path(temp.path)}) {
-        EXPECT_EQ(readTextFile(unreadable.string()), "");
-        EXPECT_TRUE(readFileBytes(unreadable.string()).empty());
+        EXPECT_EQ(readTextFile(unreadable.string(), kMaxPresetFileBytes), "");
+        EXPECT_TRUE(readFileBytes(unreadable.string(), kMaxPresetFileBytes).empty());
     }
 }
 

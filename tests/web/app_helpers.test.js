@@ -31,3 +31,21 @@ test('build stamp and change log read as text', () => {
   ]);
   assert.deepEqual(A.markdownBlocks(''), []);
 });
+
+test('the Size menu offers the whole range the instance accepts and shows the size in use', () => {
+  const Shell = require('../../resources/web/shell.js');
+  assert.equal(Shell.SCALES[0], 0.5);
+  assert.equal(Shell.SCALES[Shell.SCALES.length - 1], 2);
+  assert.ok(Shell.SCALES.every((s, k) => k === 0 || s > Shell.SCALES[k - 1]), 'ascending');
+  assert.ok(Shell.SCALES.includes(1));
+  const cases = [[1, '1', '100 %'], [0.5, '0.5', '50 %'], [1.2495, '1.25', '125 %'], [0.7397, 'now', '74 %'], [2, '2', '200 %'], [0, '1', '100 %']];
+  for (const [inUse, value, text] of cases) {
+    const { choices, value: shown } = Shell.sizeChoices(inUse);
+    assert.equal(shown, value, String(inUse));
+    assert.equal(choices.find(([v]) => v === shown)[1], text, String(inUse));
+    const scales = choices.map(([v]) => (v === 'now' ? inUse : Number(v)));
+    assert.ok(scales.every((s, k) => k === 0 || s > scales[k - 1]), 'the size in use sits in order');
+  }
+  // A saved size from anywhere in the range is kept.
+  assert.equal(A.mergeSettings({ scale: 0.75 }).scale, 0.75);
+});

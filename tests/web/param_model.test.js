@@ -100,3 +100,17 @@ test('typed values turn back into legal plain values', () => {
   assert.equal(F.parseNoteName('C-1'), 0);
   assert.equal(F.noteName(61), 'C#4');
 });
+
+test('a bare number takes the unit the field shows', () => {
+  // [info, shown before typing, typed, plain]
+  const cases = [
+    [attack, '300 ms', '500', 0.5], [attack, '300 ms', '1.5 s', 1.5], [attack, '300 ms', '1.5s', 1.5], [attack, '1.25 s', '2', 2],
+    [attack, '80.0 ms', '120 ms', 0.12], [attack, '300 ms', '5', 0.005],
+    [cutoff, '1.27 kHz', '2', 2000], [cutoff, '1.27 kHz', '800 Hz', 800], [cutoff, '440 Hz', '2', 20], [cutoff, '20.0 kHz', '2.5', 2500],
+    [rec({ unit: '%' }), '50%', '25', 0.25], [pitch, '+7 st', '3', 3], [attack, '', '2', 2],
+  ];
+  for (const [info, shown, typed, want] of cases) {
+    const got = F.parse(info, typed, shown);
+    assert.ok(Math.abs(got - want) < 1e-9, `"${typed}" over "${shown}" -> ${got}`);
+  }
+});

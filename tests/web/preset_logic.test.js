@@ -99,3 +99,25 @@ test('names are cleaned as the instance cleans them', () => {
   const cases = [[' My: Pad? ', 'My Pad'], ['a"#@,;:<>*^|?\\/b', 'ab'], ['  ', ''], ['Bass / Lead', 'Bass  Lead']];
   for (const [raw, want] of cases) assert.equal(PL.cleanName(raw), want);
 });
+
+test('the arrows step through what the browser shows, and through everything once it is closed', () => {
+  const list = [
+    { name: 'Acid Bass', category: 'Bass', origin: 'factory' }, { name: 'Glass Pad', category: 'Pad', origin: 'factory' },
+    { name: 'Sub Bass', category: 'Bass', origin: 'factory' }, { name: 'Mine', category: 'Lead', origin: 'user' },
+  ];
+  const search = { origin: 'all', category: '', pack: '', query: 'bass' };
+  const names = (l) => l.map((p) => p.name);
+  assert.deepEqual(names(PL.stepList(list, search, new Set(), true)), ['Acid Bass', 'Sub Bass']);
+  assert.deepEqual(names(PL.stepList(list, search, new Set(), false)), names(list), 'a closed search narrows nothing');
+  assert.deepEqual(names(PL.stepList(list, { query: 'nothing' }, new Set(), true)), names(list), 'an empty view steps through all');
+  assert.equal(PL.neighbour(PL.stepList(list, search, new Set(), false), list[0], 1).name, 'Glass Pad');
+  assert.equal(PL.neighbour(PL.stepList(list, search, new Set(), true), list[0], 1).name, 'Sub Bass');
+});
+
+test('a preset can be saved under every factory category and the user\'s own', () => {
+  assert.deepEqual(PL.FACTORY_CATEGORIES, ['Atmosphere', 'Bass', 'Bell', 'Choir', 'Clap', 'Hat', 'Keys', 'Kick', 'Lead', 'Lo-fi',
+    'Other', 'Pad', 'Percussion', 'Pluck', 'Rhythm', 'Snare', 'Stabs', 'Strings']);
+  assert.deepEqual(PL.saveCategories([]), PL.FACTORY_CATEGORIES, 'without presets all 18 are there');
+  const cats = PL.saveCategories([{ category: 'Bass' }, { category: 'Drones' }, { category: ' Arps ' }, { category: '' }, { category: 3 }, null, { category: 'Drones' }]);
+  assert.deepEqual(cats, PL.FACTORY_CATEGORIES.concat(['Arps', 'Drones']));
+});
