@@ -33,6 +33,8 @@ public:
     int audioChanges = 0;
     int setupLaunches = 0;
     bool setupInstalled = true;
+    bool devicesComeBack = false;  // the next RestoreLostDevices brings them back
+    int forgets = 0;
     std::vector<std::pair<iplug::ERoute, std::string>> midiSelections;
 
     bool TryToChangeAudioDriverType() override {
@@ -69,6 +71,13 @@ public:
         return true;
     }
     bool HasMidiObjects() const override { return midiObjects; }
+    void ForgetLostDevices() override { ++forgets; }
+    bool RestoreLostDevices() override {
+        if (!devicesComeBack) return false;
+        devicesComeBack = false;
+        midiObjects = true;
+        return true;
+    }
     bool OpenAudioSetupUtility() override {
         ++setupLaunches;
         return setupInstalled;

@@ -308,6 +308,36 @@ TEST_F(PreferencesTest, CancelRestoresTheSettingsAndRestartsWhenTheyDiffer) {
     EXPECT_EQ(host.midiSelections[1], std::make_pair(iplug::kOutput, std::string("virtual output")));
 }
 
+// Devices lost with their sound server: the dialog lets go of them before
+// it shows or changes anything; once the server is back, Apply restarts audio
+// and shows the lists again, and OK restarts audio although no setting changed.
+TEST_F(PreferencesTest, ApplyOrOkBringBackDevicesLostWithTheirServer) {
+    host.midiObjects = false;  // gone with the server
+    HWND d = open();
+    EXPECT_GE(host.forgets, 1);
+    EXPECT_TRUE(texts(d, res::kMidiInPortCombo).empty());
+    wdl::userClickButton(item(d, res::kApplyButton));  // still gone: nothing to show
+    EXPECT_EQ(host.audioChanges, 1);
+    EXPECT_TRUE(texts(d, res::kMidiInPortCombo).empty());
+
+    host.devicesComeBack = true;
+    wdl::userClickButton(item(d, res::kApplyButton));
+    EXPECT_EQ(host.audioChanges, 2);
+    EXPECT_EQ(texts(d, res::kMidiInPortCombo), (Texts{"off", "virtual input", "Port A"}));
+    EXPECT_EQ(selected(d, res::kMidiInPortCombo), 2);
+    EXPECT_EQ(texts(d, res::kMidiInChannelCombo).size(), 17u);  // filled anew, not doubled
+    EXPECT_EQ(texts(d, res::kDriverCombo), Texts{"JACK"});
+    EXPECT_EQ(texts(d, res::kBufferSizeCombo).size(), 11u);
+    DestroyWindow(d);
+
+    host.midiObjects = false;
+    host.devicesComeBack = true;
+    EXPECT_EQ(run([](HWND dialog) { wdl::userClickButton(GetDlgItem(dialog, IDOK)); }), IDOK);
+    EXPECT_EQ(host.audioChanges, 3);
+    EXPECT_TRUE(host.midiObjects);
+    EXPECT_EQ(readFile(host.iniPath), fileBefore);
+}
+
 TEST_F(PreferencesTest, ChoosingTheDriverAgainResetsTheDevices) {
     host.state.audioDriverType = 1;  // from a file written elsewhere: no such driver
     host.state.audioOutChanL = 2;
