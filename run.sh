@@ -3,5 +3,6 @@
 # program ("--no-io", "--screenshot PATH").
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh build
+# Only the program and its resources: the tests and benchmarks are ./test.sh's.
+scripts/setup.sh build corvalune
 exec build/app/corvalune "$@"

@@ -30,6 +30,7 @@ IPlugAPPHost::IPlugAPPHost() : plug(MakePlug(InstanceInfo{this})) {}
 IPlugAPPHost::~IPlugAPPHost() {
     // From here on the MIDI callback drops everything.
     exiting.store(true);
+    ForgetLostDevices();
     if (audio) CloseAudio();
     try {
         if (midiInPort) midiInPort->cancelCallback();
@@ -42,13 +43,23 @@ IPlugAPPHost::~IPlugAPPHost() {
     midiOutPort.reset();
     midiInPort.reset();
     audio.reset();
+    jackWatch.reset();
     plug.reset();
 }
 
 bool IPlugAPPHost::Init() {
     plug->SetHost("standalone", plug->GetPluginVersion());
     if (!InitState()) return false;
+    OpenDevices();
+    plug->OnParamReset(kReset);
+    plug->OnActivate(true);
+    return true;
+}
 
+void IPlugAPPHost::OpenDevices() {
+    // Watching before any object reaches the server, so that no loss of it
+    // can go unnoticed.
+    WatchJackServer();
     TryToChangeAudioDriverType();
     ProbeAudioIO();
     InitMidi();
@@ -59,10 +70,6 @@ bool IPlugAPPHost::Init() {
     const std::string outPort = state.midiOutDev;
     SelectMIDIDevice(kInput, inPort.c_str());
     SelectMIDIDevice(kOutput, outPort.c_str());
-
-    plug->OnParamReset(kReset);
-    plug->OnActivate(true);
-    return true;
 }
 
 bool IPlugAPPHost::SendMidiOutput(const uint8_t* bytes, size_t size) {

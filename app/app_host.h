@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_settings_host.h"
+#include "app/jack_watch.h"
 #include "app/iplug/app_host_link.h"
 #include "app/iplug/plug_app.h"
 #include "app/wdl/win32_types.h"
@@ -42,6 +43,10 @@ public:
     // ports. False (with no audio or MIDI object made) when the settings
     // folder cannot be made. Audio does not start here: TryToChangeAudio does.
     bool Init();
+    // The sound system's objects and the ports of the settings: the watch on
+    // a JACK server, the audio object and its device lists, the MIDI objects
+    // and their port lists, then the saved ports.
+    void OpenDevices();
 
     // Audio ----------------------------------------------------------------
 
@@ -71,6 +76,24 @@ public:
                              RtAudioStreamStatus status, void* user);
     // Any thread: "\nerrorCallback: " + text + "\n\n" to standard error.
     static void ErrorCallback(RtAudioError::Type type, const std::string& text);
+
+    // A lost JACK server ----------------------------------------------------
+
+    // Watches the running JACK server, when there is one and no watch yet.
+    void WatchJackServer();
+    // The server the audio and MIDI objects live on has gone: its watch
+    // heard it shut down, or RtAudio closed the running JACK stream by
+    // itself (as it does when its server goes away).
+    bool JackServerLost() const;
+    // When the watched server has gone: lets go of the audio and MIDI objects
+    // that lived on it without calling into them (their destructors would
+    // close dead JACK ports and clients; they are left allocated), empties
+    // the device and port lists and marks the devices lost. The settings
+    // keep the user's choices for when the server is back.
+    void ForgetLostDevices() override;
+    // Once a JACK server runs again after a loss: makes the audio and MIDI
+    // objects anew and reopens the ports of the settings. True when it did.
+    bool RestoreLostDevices() override;
 
     // MIDI -----------------------------------------------------------------
 
@@ -108,6 +131,9 @@ public:
     std::unique_ptr<RtAudio> audio;
     std::unique_ptr<RtMidiIn> midiInPort;
     std::unique_ptr<RtMidiOut> midiOutPort;
+    std::unique_ptr<JackWatch> jackWatch;
+    bool devicesLost = false;    // a server loss took the objects; Apply or OK brings them back
+    bool streamStarted = false;  // a stream was started and not closed since
     double sampleRate = 44100;
     uint32_t callbacksSinceStart = 0;
     unsigned int bufferFrames = 512;  // asked for; the library writes back what it granted

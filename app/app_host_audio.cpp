@@ -36,6 +36,7 @@ void IPlugAPPHost::ErrorCallback(RtAudioError::Type, const std::string& text) {
 }
 
 bool IPlugAPPHost::TryToChangeAudioDriverType() {
+    ForgetLostDevices();
     if (audio) {
         CloseAudio();
         audio.reset();
@@ -57,6 +58,7 @@ std::string IPlugAPPHost::GetAudioDriverName() const {
 }
 
 void IPlugAPPHost::ProbeAudioIO() {
+    ForgetLostDevices();
     audioInputDevs.clear();
     audioOutputDevs.clear();
     if (!audio) return;
@@ -99,6 +101,8 @@ std::optional<uint32_t> IPlugAPPHost::GetAudioDeviceID(const char* name) const {
 
 bool IPlugAPPHost::TryToChangeAudio() {
     if (noIO || !screenshotPath.empty()) return true;
+    // A JACK server that is back after a loss gets the devices and ports anew.
+    RestoreLostDevices();
     // Without an audio object there is nothing to look up, and nothing the
     // user could fix in the device lists: stay silent.
     if (!audio) return false;
@@ -107,24 +111,22 @@ bool IPlugAPPHost::TryToChangeAudio() {
     std::optional<uint32_t> out = GetAudioDeviceID(state.audioOutDev.c_str());
     bool failed = false;
     bool reset = false;
-    if (!in) {
-        if (defaultInputDev) {
-            in = defaultInputDev;
-            if (!audioInputDevs.empty()) state.audioInDev = GetAudioDeviceName(*in);
-            reset = true;
-        } else {
+    // A default that can no longer be read has no name: it counts as no
+    // default, and the saved name stays for when its device returns.
+    const auto fallBack = [&](std::optional<uint32_t>& device, const std::optional<uint32_t>& fallback,
+                              const std::vector<uint32_t>& devices, std::string& saved) {
+        if (device) return;
+        const std::string name = fallback ? GetAudioDeviceName(*fallback) : std::string();
+        if (name.empty()) {
             failed = true;
+            return;
         }
-    }
-    if (!out) {
-        if (defaultOutputDev) {
-            out = defaultOutputDev;
-            if (!audioOutputDevs.empty()) state.audioOutDev = GetAudioDeviceName(*out);
-            reset = true;
-        } else {
-            failed = true;
-        }
-    }
+        device = fallback;
+        if (!devices.empty()) saved = name;
+        reset = true;
+    };
+    fallBack(in, defaultInputDev, audioInputDevs, state.audioInDev);
+    fallBack(out, defaultOutputDev, audioOutputDevs, state.audioOutDev);
     if (reset) UpdateINI();
     if (failed) MessageBox(gHWND, "Please check the audio settings", "Error", MB_OK);
     if (in && out) return InitAudio(*in, *out, state.audioSampleRate, state.bufferSize);
@@ -132,6 +134,8 @@ bool IPlugAPPHost::TryToChangeAudio() {
 }
 
 bool IPlugAPPHost::InitAudio(uint32_t inputId, uint32_t outputId, uint32_t rate, uint32_t frames) {
+    ForgetLostDevices();
+    if (audio && audio->getCurrentApi() == RtAudio::UNIX_JACK) WatchJackServer();
     if (audio && audio->isStreamOpen()) CloseAudio();
 
     const int nIn = plug->NInChannels();
@@ -201,11 +205,14 @@ bool IPlugAPPHost::InitAudio(uint32_t inputId, uint32_t outputId, uint32_t rate,
     // Once a stream is open the library hands later errors to the error
     // callback instead of throwing them.
     if (!audio->isStreamRunning()) return false;
+    streamStarted = true;
     activeState = state;
     return true;
 }
 
 void IPlugAPPHost::CloseAudio() {
+    ForgetLostDevices();
+    streamStarted = false;
     if (!audio || !audio->isStreamOpen()) return;
     try {
         if (audio->isStreamRunning()) {

@@ -23,6 +23,7 @@ void report(const RtMidiError& error) { std::fprintf(stderr, "%s\n", error.what(
 
 bool IPlugAPPHost::InitMidi() {
     if (noIO || !screenshotPath.empty()) return true;
+    ForgetLostDevices();
     midiInPort.reset();
     if (midiOutPort) {
         try {
@@ -34,7 +35,8 @@ bool IPlugAPPHost::InitMidi() {
     midiOutPort.reset();
     // A machine without a sequencer device still gets JACK's objects, which
     // find their ports once a server runs.
-    RtMidi::Api api = ChooseMidiApi(JackServerRunning());
+    // A watched server runs (its watch is asked first); otherwise look.
+    RtMidi::Api api = ChooseMidiApi(jackWatch != nullptr || JackServerRunning());
     if (api == RtMidi::LINUX_ALSA) {
         try {
             RtMidiIn probe(RtMidi::LINUX_ALSA, "RtMidi Probe Client");
@@ -96,7 +98,13 @@ int IPlugAPPHost::GetMIDIPortNumber(ERoute direction, const char* name) const {
 }
 
 bool IPlugAPPHost::SelectMIDIDevice(ERoute direction, const char* name) {
+    ForgetLostDevices();
     RtMidi* object = direction == kInput ? static_cast<RtMidi*>(midiInPort.get()) : midiOutPort.get();
+    // A JACK object made while no server ran finds one that started since:
+    // watched before it connects.
+    const bool onJack = direction == kInput ? midiInPort && midiInPort->getCurrentApi() == RtMidi::UNIX_JACK
+                                            : midiOutPort && midiOutPort->getCurrentApi() == RtMidi::UNIX_JACK;
+    if (onJack) WatchJackServer();
     // Without the direction's object no port can be looked up; the saved
     // name stays, for a later run that has MIDI.
     if (object == nullptr) return false;

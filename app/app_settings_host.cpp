@@ -34,6 +34,6 @@ const std::vector<const char*>& AppSettingsHost::bufferSizeChoices() {
     return choices;
 }
 
-void AppSettingsHost::OpenAudioSetupUtility() { launchAudioSetupUtility(); }
+bool AppSettingsHost::OpenAudioSetupUtility() { return launchAudioSetupUtility(); }
 
 }  // namespace iplug

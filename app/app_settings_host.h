@@ -91,8 +91,18 @@ public:
     virtual bool SelectMIDIDevice(ERoute direction, const char* name) = 0;
     // Both MIDI objects exist.
     virtual bool HasMidiObjects() const = 0;
-    // The "Config..." button: starts the desktop's audio set-up program.
-    virtual void OpenAudioSetupUtility();
+    // The dialog asks these before it shows or changes anything: the first
+    // lets go of devices whose sound server has gone, the second (Apply, OK)
+    // brings them back when it runs again and answers whether it did.
+    virtual void ForgetLostDevices() {}
+    virtual bool RestoreLostDevices() { return false; }
+    // The "Config..." button: starts the desktop's audio set-up program;
+    // false when none could be started.
+    virtual bool OpenAudioSetupUtility();
+    // What "Config..." says when it finds no set-up program to start.
+    static constexpr const char* kNoSetupUtilityText =
+        "No audio set-up program was found.\n\nInstall pavucontrol (for PulseAudio or PipeWire) or qjackctl (for "
+        "JACK), for example with \"sudo apt install pavucontrol\".";
 
     AppState state;        // the current settings
     AppState dialogState;  // taken when the preferences dialog opens

@@ -4,6 +4,7 @@
 
 #include "app/app_settings_host.h"
 #include "app/resource_ids.h"
+#include "app/wdl/message_box.h"
 #include "app/wdl/window.h"
 
 namespace iplug {
@@ -73,6 +74,9 @@ void fillChannelChoices(HWND list, uint32_t channel) {
 
 bool AppSettingsHost::PopulatePreferencesDialog(HWND dialog) {
     HWND drivers = GetDlgItem(dialog, res::kDriverCombo);
+    // Cleared first: the dialog fills itself again when Apply brings lost
+    // devices back.
+    SendMessage(drivers, CB_RESETCONTENT, 0, 0);
     addItem(drivers, GetAudioDriverName());
     select(drivers, static_cast<LRESULT>(state.audioDriverType));
     PopulateAudioDialogs(dialog);
@@ -146,6 +150,8 @@ void AppSettingsHost::PopulateSampleRateList(HWND dialog, const RtAudio::DeviceI
 }
 
 bool AppSettingsHost::PopulateMidiDialogs(HWND dialog) {
+    for (int id : {res::kMidiInPortCombo, res::kMidiOutPortCombo, res::kMidiInChannelCombo, res::kMidiOutChannelCombo})
+        SendMessage(GetDlgItem(dialog, id), CB_RESETCONTENT, 0, 0);
     if (!HasMidiObjects()) return false;
     fillPorts(*this, GetDlgItem(dialog, res::kMidiInPortCombo), midiInputDevs, state.midiInDev);
     fillPorts(*this, GetDlgItem(dialog, res::kMidiOutPortCombo), midiOutputDevs, state.midiOutDev);
@@ -158,6 +164,8 @@ INT_PTR AppSettingsHost::PreferencesDlgProc(HWND dialog, UINT message, WPARAM wP
     AppSettingsHost* host = Current();
     if (host == nullptr) return 0;
     AppState& s = host->state;
+    // Nothing here may reach the objects of a sound server that has gone.
+    if (message == WM_INITDIALOG || message == WM_COMMAND) host->ForgetLostDevices();
     if (message == WM_INITDIALOG) {
         host->PopulatePreferencesDialog(dialog);
         host->dialogState = s;
@@ -170,7 +178,7 @@ INT_PTR AppSettingsHost::PreferencesDlgProc(HWND dialog, UINT message, WPARAM wP
     HWND control = GetDlgItem(dialog, id);
     switch (id) {
         case IDOK:
-            if (!(host->activeState == s)) host->TryToChangeAudio();
+            if (host->RestoreLostDevices() || !(host->activeState == s)) host->TryToChangeAudio();
             EndDialog(dialog, IDOK);
             break;
         case IDCANCEL:
@@ -194,9 +202,13 @@ INT_PTR AppSettingsHost::PreferencesDlgProc(HWND dialog, UINT message, WPARAM wP
                 }
             }
             break;
-        case res::kApplyButton:
+        case res::kApplyButton: {
+            const bool restored = host->RestoreLostDevices();
             host->TryToChangeAudio();
+            // The lists show what is there now.
+            if (restored) host->PopulatePreferencesDialog(dialog);
             break;
+        }
         case res::kDriverCombo: {
             const int v = changed ? selection(control) : -1;
             if (v < 0 || static_cast<uint32_t>(v) == s.audioDriverType) break;
@@ -290,7 +302,9 @@ INT_PTR AppSettingsHost::PreferencesDlgProc(HWND dialog, UINT message, WPARAM wP
             break;
         }
         case res::kAudioSetupButton:
-            if (HIWORD(wParam) == BN_CLICKED) host->OpenAudioSetupUtility();
+            // A button that silently does nothing leaves the user guessing.
+            if (HIWORD(wParam) == BN_CLICKED && !host->OpenAudioSetupUtility())
+                MessageBox(dialog, kNoSetupUtilityText, "Config...", MB_OK);
             break;
         default:
             break;

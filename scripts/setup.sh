@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need (only those missing), makes a
 # comma-decimal locale for the number-format tests, and configures and builds.
-# Usage: scripts/setup.sh BUILD_DIR
+# Usage: scripts/setup.sh BUILD_DIR [TARGET...]   (no target: everything)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
+targets=("${@:2}")
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev locales
           # the application shell
-          libgtk-3-dev libwebkit2gtk-4.1-dev librtaudio-dev librtmidi-dev
+          libgtk-3-dev libwebkit2gtk-4.1-dev librtaudio-dev librtmidi-dev libjack-jackd2-dev
           libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
           # a display and a sound server for the shell's tests on machines without either
           xvfb xauth jackd2 nodejs
@@ -36,4 +37,8 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir" -j"$(nproc)"
+if ((${#targets[@]})); then
+  cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
+else
+  cmake --build "$build_dir" -j"$(nproc)"
+fi

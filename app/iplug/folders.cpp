@@ -26,11 +26,21 @@ std::string withoutTrailingSlash(std::string path) {
 
 }  // namespace
 
+std::string ResourcesBeside(const std::string& executable) {
+    const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+    const std::filesystem::path beside = folder / "resources";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    const std::filesystem::path installed = folder.parent_path() / "share" / "corvalune";
+    if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    return beside.string();
+}
+
 std::string BundleResourcePath(const char* /*bundleID*/) {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return "resources";
-    return (exe.parent_path() / "resources").string();
+    return ResourcesBeside(exe.string());
 }
 
 std::string AppSupportPath() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wdl/dialog_resource.h"
 #include "app/wdl/win32_types.h"
 
 // What a back end does for the window layer's shared model. Internal to the
@@ -40,6 +41,10 @@ public:
     virtual void timerStopped(Timer& timer) = 0;
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
     virtual void screenSize(int& width, int& height) = 0;
+    // The smallest size in pixels at which the back end draws a control of
+    // that kind and text (a group box: its title); false when it draws
+    // nothing, and the template's units stay as they are.
+    virtual bool minimumSize(ControlKind kind, const std::string& text, int& width, int& height) = 0;
     // The part of the screen windows may use (without the desktop's panels);
     // the whole screen unless the back end knows better.
     virtual RECT workArea() {

@@ -235,33 +235,45 @@ void refreshControl(HWND c) {
     n->updating = false;
 }
 
+// A combo box's texts are cut short with an ellipsis rather than widening
+// the box over its neighbours; its opened list is as wide as its texts.
+GtkWidget* newComboBox() {
+    GtkWidget* w = gtk_combo_box_text_new();
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(w));
+    for (GList* cell = cells; cell != nullptr; cell = cell->next)
+        if (GTK_IS_CELL_RENDERER_TEXT(cell->data)) g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+    g_list_free(cells);
+    gtk_combo_box_set_popup_fixed_width(GTK_COMBO_BOX(w), FALSE);
+    return w;
+}
+
+GtkWidget* newWidget(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::DefaultButton:
+        case ControlKind::Button: return gtk_button_new_with_mnemonic("");
+        case ControlKind::CheckBox: return gtk_check_button_new_with_mnemonic("");
+        case ControlKind::Label: {
+            GtkWidget* w = gtk_label_new("");
+            gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
+            return w;
+        }
+        case ControlKind::GroupBox: return gtk_frame_new("");
+        case ControlKind::Edit: return gtk_entry_new();
+        case ControlKind::ComboBox: return newComboBox();
+    }
+    return nullptr;
+}
+
 GtkWidget* makeControlWidget(HWND c) {
-    GtkWidget* w = nullptr;
+    GtkWidget* w = newWidget(c->kind);
     switch (c->kind) {
         case ControlKind::DefaultButton:
-        case ControlKind::Button:
-            w = gtk_button_new_with_mnemonic("");
-            g_signal_connect(w, "clicked", G_CALLBACK(onButtonClicked), c);
-            break;
-        case ControlKind::CheckBox:
-            w = gtk_check_button_new_with_mnemonic("");
-            g_signal_connect(w, "toggled", G_CALLBACK(onCheckToggled), c);
-            break;
+        case ControlKind::Button: g_signal_connect(w, "clicked", G_CALLBACK(onButtonClicked), c); break;
+        case ControlKind::CheckBox: g_signal_connect(w, "toggled", G_CALLBACK(onCheckToggled), c); break;
+        case ControlKind::Edit: g_signal_connect(w, "changed", G_CALLBACK(onEditChanged), c); break;
+        case ControlKind::ComboBox: g_signal_connect(w, "changed", G_CALLBACK(onComboChanged), c); break;
         case ControlKind::Label:
-            w = gtk_label_new("");
-            gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
-            break;
-        case ControlKind::GroupBox:
-            w = gtk_frame_new("");
-            break;
-        case ControlKind::Edit:
-            w = gtk_entry_new();
-            g_signal_connect(w, "changed", G_CALLBACK(onEditChanged), c);
-            break;
-        case ControlKind::ComboBox:
-            w = gtk_combo_box_text_new();
-            g_signal_connect(w, "changed", G_CALLBACK(onComboChanged), c);
-            break;
+        case ControlKind::GroupBox: break;
     }
     return w;
 }
@@ -482,6 +494,35 @@ public:
         const int response = gtk_dialog_run(GTK_DIALOG(box));
         gtk_widget_destroy(box);
         return response > 0 ? response : closed;
+    }
+
+    bool minimumSize(ControlKind kind, const std::string& text, int& width, int& height) override {
+        // A group box's frame stretches; its title is what must fit.
+        GtkWidget* w = newWidget(kind == ControlKind::GroupBox ? ControlKind::Label : kind);
+        if (w == nullptr) return false;
+        g_object_ref_sink(w);
+        switch (kind) {
+            case ControlKind::DefaultButton:
+            case ControlKind::Button:
+            case ControlKind::CheckBox: gtk_button_set_label(GTK_BUTTON(w), gtkLabel(text).c_str()); break;
+            case ControlKind::Label:
+            case ControlKind::GroupBox: gtk_label_set_text(GTK_LABEL(w), text.c_str()); break;
+            case ControlKind::ComboBox:
+                // Closed, showing a line of text.
+                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w), "Ag");
+                gtk_combo_box_set_active(GTK_COMBO_BOX(w), 0);
+                break;
+            case ControlKind::Edit: break;
+        }
+        // A hidden widget asks for no room at all.
+        gtk_widget_show_all(w);
+        int natural = 0;
+        gtk_widget_get_preferred_width(w, &width, &natural);
+        gtk_widget_get_preferred_height(w, &height, &natural);
+        // An entry's width is whatever its template gives it.
+        if (kind == ControlKind::Edit) width = 0;
+        g_object_unref(w);
+        return true;
     }
 
     void screenSize(int& width, int& height) override {

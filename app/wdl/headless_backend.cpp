@@ -47,6 +47,9 @@ public:
         return answer;
     }
 
+    // No font here: a template keeps its own units.
+    bool minimumSize(ControlKind, const std::string&, int&, int&) override { return false; }
+
     void screenSize(int& width, int& height) override {
         width = screenWidth;
         height = screenHeight;

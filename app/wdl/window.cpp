@@ -9,6 +9,7 @@
 
 #include "app/wdl/app_main.h"
 #include "app/wdl/backend.h"
+#include "app/wdl/dialog_fit.h"
 #include "app/wdl/window_model.h"
 
 namespace wdl::detail {
@@ -34,6 +35,17 @@ int resourceId(const char* resource) {
 }
 
 int scaled(int units, double scale) { return static_cast<int>(std::lround(units * scale)); }
+
+wdl::FitFactors fitToText(const wdl::DialogResource& res) {
+    std::vector<wdl::PixelSize> sizes;
+    bool measured = false;
+    for (const wdl::ControlResource& cr : res.controls) {
+        wdl::PixelSize size;
+        measured = backend().minimumSize(cr.kind, cr.text, size.width, size.height) || measured;
+        sizes.push_back(size);
+    }
+    return measured ? wdl::fitFactors(res, sizes) : wdl::FitFactors{};
+}
 
 // Asks the procedure for the client-area bounds of the user's resizing.
 void queryLimits(HWND d) {
@@ -134,7 +146,10 @@ HWND CreateDialogParam(HINSTANCE, const char* resource, HWND parent, DLGPROC pro
     d->text = res->title;
     d->proc = proc;
     d->flags = res->flags;
-    d->rect = {0, 0, res->width, res->height};
+    // The units grow with the desktop's font when its texts need more room
+    // than the template gives them.
+    const wdl::FitFactors fit = fitToText(*res);
+    d->rect = {0, 0, scaled(res->width, fit.across), scaled(res->height, fit.down)};
     for (const wdl::ControlResource& cr : res->controls) {
         HWND c = new HWND__;
         c->kind = cr.kind;
@@ -142,10 +157,10 @@ HWND CreateDialogParam(HINSTANCE, const char* resource, HWND parent, DLGPROC pro
         c->parent = d;
         c->text = cr.text;
         c->visible = true;
-        c->rect.left = scaled(cr.x, res->scale);
-        c->rect.top = scaled(cr.y, res->scale);
-        c->rect.right = c->rect.left + scaled(cr.width, res->scale);
-        c->rect.bottom = c->rect.top + scaled(cr.height, res->scale);
+        c->rect.left = scaled(cr.x, res->scale * fit.across);
+        c->rect.top = scaled(cr.y, res->scale * fit.down);
+        c->rect.right = c->rect.left + scaled(cr.width, res->scale * fit.across);
+        c->rect.bottom = c->rect.top + scaled(cr.height, res->scale * fit.down);
         d->controls.push_back(c);
         gLive.insert(c);
     }

@@ -32,6 +32,9 @@ public:
     int probes = 0;
     int audioChanges = 0;
     int setupLaunches = 0;
+    bool setupInstalled = true;
+    bool devicesComeBack = false;  // the next RestoreLostDevices brings them back
+    int forgets = 0;
     std::vector<std::pair<iplug::ERoute, std::string>> midiSelections;
 
     bool TryToChangeAudioDriverType() override {
@@ -68,7 +71,17 @@ public:
         return true;
     }
     bool HasMidiObjects() const override { return midiObjects; }
-    void OpenAudioSetupUtility() override { ++setupLaunches; }
+    void ForgetLostDevices() override { ++forgets; }
+    bool RestoreLostDevices() override {
+        if (!devicesComeBack) return false;
+        devicesComeBack = false;
+        midiObjects = true;
+        return true;
+    }
+    bool OpenAudioSetupUtility() override {
+        ++setupLaunches;
+        return setupInstalled;
+    }
 };
 
 // A private temporary folder for one test; XDG_CONFIG_HOME points below it

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/dialog_resources.h"
 #include "app/resource_ids.h"
+#include "app/wdl/dialog_fit.h"
 #include "app/wdl/gtk_backend.h"
 #include "app/wdl/headless.h"
 #include "app/wdl/wdl.h"
@@ -227,6 +229,27 @@ TEST_F(PreferencesTest, PicksChangeTheSettingsAndMidiPortsOpenAtOnce) {
     EXPECT_EQ(readFile(host.iniPath), fileBefore);
     wdl::userClickButton(item(d, res::kAudioSetupButton));
     EXPECT_EQ(host.setupLaunches, 1);
+    EXPECT_TRUE(wdl::headless::messageBoxes().empty());
+}
+
+// "Config..." with neither set-up program installed says what to install,
+// instead of doing nothing.
+TEST_F(PreferencesTest, ConfigWithoutASetupProgramNamesWhatToInstall) {
+    HWND d = open();
+    host.setupInstalled = false;
+    wdl::userClickButton(item(d, res::kAudioSetupButton));
+    ASSERT_EQ(wdl::headless::messageBoxes().size(), 1u);
+    const auto& box = wdl::headless::messageBoxes().front();
+    EXPECT_EQ(box.owner, d);
+    EXPECT_NE(box.text.find("pavucontrol"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("qjackctl"), std::string::npos) << box.text;
+
+    // The real launcher finds neither on an empty search path.
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", home.root.c_str(), 1);
+    EXPECT_FALSE(host.AppSettingsHost::OpenAudioSetupUtility());
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(PreferencesTest, OkRestartsAudioOnlyWhenSomethingDiffersFromTheRunningStream) {
@@ -285,6 +308,36 @@ TEST_F(PreferencesTest, CancelRestoresTheSettingsAndRestartsWhenTheyDiffer) {
     EXPECT_EQ(host.midiSelections[1], std::make_pair(iplug::kOutput, std::string("virtual output")));
 }
 
+// Devices lost with their sound server: the dialog lets go of them before
+// it shows or changes anything; once the server is back, Apply restarts audio
+// and shows the lists again, and OK restarts audio although no setting changed.
+TEST_F(PreferencesTest, ApplyOrOkBringBackDevicesLostWithTheirServer) {
+    host.midiObjects = false;  // gone with the server
+    HWND d = open();
+    EXPECT_GE(host.forgets, 1);
+    EXPECT_TRUE(texts(d, res::kMidiInPortCombo).empty());
+    wdl::userClickButton(item(d, res::kApplyButton));  // still gone: nothing to show
+    EXPECT_EQ(host.audioChanges, 1);
+    EXPECT_TRUE(texts(d, res::kMidiInPortCombo).empty());
+
+    host.devicesComeBack = true;
+    wdl::userClickButton(item(d, res::kApplyButton));
+    EXPECT_EQ(host.audioChanges, 2);
+    EXPECT_EQ(texts(d, res::kMidiInPortCombo), (Texts{"off", "virtual input", "Port A"}));
+    EXPECT_EQ(selected(d, res::kMidiInPortCombo), 2);
+    EXPECT_EQ(texts(d, res::kMidiInChannelCombo).size(), 17u);  // filled anew, not doubled
+    EXPECT_EQ(texts(d, res::kDriverCombo), Texts{"JACK"});
+    EXPECT_EQ(texts(d, res::kBufferSizeCombo).size(), 11u);
+    DestroyWindow(d);
+
+    host.midiObjects = false;
+    host.devicesComeBack = true;
+    EXPECT_EQ(run([](HWND dialog) { wdl::userClickButton(GetDlgItem(dialog, IDOK)); }), IDOK);
+    EXPECT_EQ(host.audioChanges, 3);
+    EXPECT_TRUE(host.midiObjects);
+    EXPECT_EQ(readFile(host.iniPath), fileBefore);
+}
+
 TEST_F(PreferencesTest, ChoosingTheDriverAgainResetsTheDevices) {
     host.state.audioDriverType = 1;  // from a file written elsewhere: no such driver
     host.state.audioOutChanL = 2;
@@ -304,6 +357,165 @@ TEST_F(PreferencesTest, ChoosingTheDriverAgainResetsTheDevices) {
     EXPECT_EQ(texts(d, res::kBufferSizeCombo).size(), 11u);
     pick(d, res::kDriverCombo, 0);  // the same driver again changes nothing
     EXPECT_EQ(host.driverChanges, 1);
+}
+
+// How far each control of the preferences may reach: to the next control in
+// its row or below it, within its group box and the dialog.
+TEST(DialogFit, RoomsReachToTheNeighboursAndFactorsFollowTheTexts) {
+    registerDialogResources();
+    const wdl::DialogResource& prefs = *wdl::findDialogResource(res::kPreferencesDialog);
+    const std::vector<wdl::ControlRoom> rooms = wdl::controlRooms(prefs);
+    ASSERT_EQ(rooms.size(), prefs.controls.size());
+    const auto roomOf = [&](const std::string& text, int y) {
+        for (size_t i = 0; i < prefs.controls.size(); ++i)
+            if (prefs.controls[i].text == text && prefs.controls[i].y == y) return rooms[i];
+        ADD_FAILURE() << text;
+        return wdl::ControlRoom{};
+    };
+    const struct {
+        const char* text;
+        int y;
+        double width, height;
+    } cases[] = {
+        {"Output 1 (L)", 145, 45, 10},  // up to "Output 2 (R)", down to its list
+        {"Output 2 (R)", 145, 70, 10},  // up to the "Config..." column
+        {"Driver Type", 25, 115, 10},  // up to "Buffer Size"
+        {"Cancel", 285, 222.0 + 2.0 / 3 - 166, 308.0 + 2.0 / 3 - 285},  // to the dialog's edges
+        {"Audio Device Settings", 10, 210, 15},                          // the strip above its first control
+    };
+    for (const auto& c : cases) {
+        const wdl::ControlRoom room = roomOf(c.text, c.y);
+        EXPECT_NEAR(room.width, c.width, 1e-9) << c.text;
+        EXPECT_NEAR(room.height, c.height, 1e-9) << c.text;
+    }
+    // A closed list reaches down to the label of the next row.
+    EXPECT_EQ(rooms[3].height, 20);  // the driver list
+
+    // Controls a template lays over each other keep their own rectangles.
+    wdl::DialogResource crowded;
+    crowded.width = 300;
+    crowded.height = 200;
+    crowded.scale = 2.0;
+    crowded.controls = {{wdl::ControlKind::Label, -1, "A label", 10, 2, 40, 8},
+                        {wdl::ControlKind::GroupBox, -1, "Group", 5, 5, 120, 70}};
+    const std::vector<wdl::ControlRoom> crowdedRooms = wdl::controlRooms(crowded);
+    EXPECT_EQ(crowdedRooms[0].width, 140);  // to the dialog's edge
+    EXPECT_EQ(crowdedRooms[0].height, 8);   // not the 3 above the group box
+
+    std::vector<wdl::PixelSize> sizes(prefs.controls.size());
+    EXPECT_EQ(wdl::fitFactors(prefs, sizes).across, 1.0);
+    EXPECT_EQ(wdl::fitFactors(prefs, sizes).down, 1.0);
+    // "Output 1 (L)" drawn 90 pixels wide and 28 high: the units grow until
+    // it fits its 45 x 10 units with the gaps.
+    for (size_t i = 0; i < prefs.controls.size(); ++i)
+        if (prefs.controls[i].text == "Output 1 (L)") sizes[i] = {90, 28};
+    const wdl::FitFactors fit = wdl::fitFactors(prefs, sizes);
+    EXPECT_DOUBLE_EQ(fit.across, (90.0 + wdl::kFitGapAcross) / 45 / 1.5);
+    EXPECT_DOUBLE_EQ(fit.down, (28.0 + wdl::kFitGapDown) / 10 / 1.5);
+}
+
+namespace {
+
+struct Placed {
+    GtkWidget* widget;
+    GtkAllocation at;
+};
+
+bool intersect(const GtkAllocation& a, const GtkAllocation& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::string describe(GtkWidget* w) {
+    if (GTK_IS_LABEL(w)) return gtk_label_get_text(GTK_LABEL(w));
+    if (GTK_IS_BUTTON(w)) return gtk_button_get_label(GTK_BUTTON(w));
+    if (GTK_IS_FRAME(w)) return gtk_frame_get_label(GTK_FRAME(w));
+    return G_OBJECT_TYPE_NAME(w);
+}
+
+}  // namespace
+
+// The dialog as drawn by GTK at the desktop's font and with its text scaled
+// by 1.5 (as GDK_DPI_SCALE=1.5 or a larger Xft.dpi does): no text runs into a
+// neighbour or out of the window, and no group box title is covered.
+TEST(PreferencesGtk, EveryTextReadsWholeAtTheDesktopFontAndWithLargerText) {
+    TempConfigHome home;
+    wdl::headless::reset();
+    if (!wdl::gtk::use()) GTEST_SKIP() << "no display";
+    registerDialogResources();
+    FakeSettingsHost host;
+    host.devices = {{"Dummy Card: Analog Stereo Duplex, a long device name", 8, 8, {44100, 48000}}};
+    host.ProbeAudioIO();
+    host.midiInputDevs = {"off", "virtual input", "a2j:Keyboard [20] (capture): Keyboard MIDI 1 with a long name"};
+    host.midiOutputDevs = {"off", "virtual output"};
+    ASSERT_TRUE(host.InitState());
+    host.state.audioInDev = host.state.audioOutDev = host.devices[0].name;
+    host.state.midiInDev = host.midiInputDevs[2];
+
+    GtkSettings* settings = gtk_settings_get_default();
+    gint desktopDpi = 0;
+    g_object_get(settings, "gtk-xft-dpi", &desktopDpi, nullptr);
+    const double base = desktopDpi > 0 ? desktopDpi : 96.0 * 1024;
+    int smallerWidth = 0;
+    for (const double textScale : {1.0, 1.5}) {
+        SCOPED_TRACE(textScale);
+        g_object_set(settings, "gtk-xft-dpi", static_cast<gint>(base * textScale), nullptr);
+        HWND d = CreateDialogParam(nullptr, MAKEINTRESOURCE(res::kPreferencesDialog), nullptr,
+                                   iplug::AppSettingsHost::PreferencesDlgProc, 0);
+        ASSERT_NE(d, nullptr);
+        ShowWindow(d, SW_SHOW);
+        for (int i = 0; i < 200 && gtk_events_pending(); ++i) gtk_main_iteration();
+
+        GtkWidget* client = wdl::gtk::clientArea(d);
+        GtkAllocation area;
+        gtk_widget_get_allocation(client, &area);
+        std::vector<Placed> controls;
+        std::vector<Placed> titles;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(client))));
+        for (GList* child = children; child != nullptr; child = child->next) {
+            auto* w = static_cast<GtkWidget*>(child->data);
+            Placed placed{w, {}};
+            gtk_widget_get_allocation(w, &placed.at);
+            EXPECT_GE(placed.at.x, area.x) << describe(w);
+            EXPECT_GE(placed.at.y, area.y) << describe(w);
+            EXPECT_LE(placed.at.x + placed.at.width, area.x + area.width) << describe(w);
+            EXPECT_LE(placed.at.y + placed.at.height, area.y + area.height) << describe(w);
+            if (GTK_IS_FRAME(w)) {
+                GtkWidget* title = gtk_frame_get_label_widget(GTK_FRAME(w));
+                ASSERT_NE(title, nullptr);
+                Placed t{w, {}};
+                gtk_widget_get_allocation(title, &t.at);
+                titles.push_back(t);
+            } else {
+                controls.push_back(placed);
+            }
+            if (GTK_IS_LABEL(w) || GTK_IS_BUTTON(w)) {
+                int minimum = 0;
+                int natural = 0;
+                gtk_widget_get_preferred_width(w, &minimum, &natural);
+                EXPECT_GE(placed.at.width, natural) << describe(w);
+            }
+        }
+        g_list_free(children);
+        EXPECT_EQ(controls.size(), 30u);
+        EXPECT_EQ(titles.size(), 2u);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(intersect(controls[i].at, controls[j].at))
+                    << describe(controls[i].widget) << " and " << describe(controls[j].widget);
+            for (const Placed& title : titles)
+                EXPECT_FALSE(intersect(controls[i].at, title.at))
+                    << describe(controls[i].widget) << " and " << describe(title.widget);
+        }
+        // Larger text, larger dialog.
+        RECT r;
+        GetClientRect(d, &r);
+        EXPECT_GT(r.right, smallerWidth);
+        smallerWidth = r.right;
+        DestroyWindow(d);
+        while (gtk_events_pending()) gtk_main_iteration();
+    }
+    g_object_set(settings, "gtk-xft-dpi", desktopDpi, nullptr);
+    EXPECT_TRUE(wdl::headless::use());
 }
 
 TEST(PreferencesGtk, DialogOpensAndACombosPickReachesTheSettings) {

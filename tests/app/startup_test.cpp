@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "app/command_line.h"
 #include "app/corvalune_plugin.h"
 #include "app/dialog_resources.h"
+#include "app/iplug/folders.h"
 #include "app/main_menu.h"
 #include "app/resource_ids.h"
 #include "app/wdl/wdl.h"
@@ -395,7 +397,12 @@ TEST(WindowScreenshot, CapturesTheWholeWindowIntoAPng) {
     GtkWidget* native = wdl::gtk::window(d);
     EXPECT_EQ(pngSize(path), std::make_pair(gtk_widget_get_allocated_width(native),
                                             gtk_widget_get_allocated_height(native)));
-    EXPECT_EQ(pngSize(path), std::make_pair(334, 463));
+    // The dialog's units follow the desktop's font: at least the template's size.
+    RECT client;
+    GetClientRect(d, &client);
+    EXPECT_EQ(pngSize(path), std::make_pair(static_cast<int>(client.right), static_cast<int>(client.bottom)));
+    EXPECT_GE(client.right, 334);
+    EXPECT_GE(client.bottom, 463);
     // Written through a temporary file that is moved into place.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.root)) ++files;
@@ -408,15 +415,10 @@ TEST(WindowScreenshot, CapturesTheWholeWindowIntoAPng) {
     EXPECT_TRUE(wdl::headless::use());
 }
 
-// The program itself, in screenshot mode: no devices, the window with the
-// page, the picture, and the end by itself.
-TEST(Program, ScreenshotModeWritesThePageAndQuits) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-    char self[PATH_MAX] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) GTEST_SKIP() << "cannot find the test binary";
-    const std::filesystem::path program = std::filesystem::path(self).parent_path().parent_path() / "app" / "corvalune";
-    if (!std::filesystem::exists(program)) GTEST_SKIP() << "no program at " << program;
-
+// Runs the program in screenshot mode with the test's own folders and checks
+// what a player would see: no devices, the window with the page drawn, the
+// picture, and the end by itself.
+void expectScreenshotOfThePage(const std::filesystem::path& program) {
     TempConfigHome config;
     TempDataHome data;
     const std::string shot = config.root + "/page.png";
@@ -466,6 +468,63 @@ TEST(Program, ScreenshotModeWritesThePageAndQuits) {
     g_object_unref(picture);
     // It kept to the folders it was given.
     EXPECT_TRUE(std::filesystem::exists(config.iniFile()));
+}
+
+TEST(Program, ScreenshotModeWritesThePageAndQuits) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    char self[PATH_MAX] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) GTEST_SKIP() << "cannot find the test binary";
+    const std::filesystem::path program = std::filesystem::path(self).parent_path().parent_path() / "app" / "corvalune";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "no program at " << program;
+    expectScreenshotOfThePage(program);
+}
+
+// Installed as a user installs it: the program, its resources, the desktop
+// entry and the icon land under the prefix, and the installed program, with
+// no resources beside it, finds them there and draws its page.
+TEST(Program, InstalledIntoAPrefixStartsWithItsPageAndResources) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    TempConfigHome scratch;
+    const std::string prefix = scratch.root + "/prefix with space";
+    const std::string command = std::string("'") + CORVALUNE_CMAKE_COMMAND + "' --install '" + CORVALUNE_BUILD_DIR +
+                                "' --prefix '" + prefix + "' >'" + scratch.root + "/install.log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(scratch.root + "/install.log");
+    const std::filesystem::path root(prefix);
+    for (const char* file : {"bin/corvalune", "share/corvalune/web/index.html", "share/applications/corvalune.desktop",
+                             "share/icons/hicolor/scalable/apps/corvalune.svg"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
+    EXPECT_FALSE(std::filesystem::exists(root / "bin/resources"));
+    // Laid out as beside the program in the build tree, factory samples and all.
+    const std::filesystem::path built = std::filesystem::path(CORVALUNE_BUILD_DIR) / "app/resources";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / "share/corvalune" / entry.path().lexically_relative(built)))
+            << entry.path();
+    }
+    EXPECT_GT(files, 1u);
+    EXPECT_EQ(iplug::ResourcesBeside((root / "bin/corvalune").string()), (root / "share/corvalune").string());
+    const std::string entry = readFile((root / "share/applications/corvalune.desktop").string());
+    EXPECT_NE(entry.find("\nExec=corvalune\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=corvalune\n"), std::string::npos) << entry;
+    EXPECT_NE(readFile((root / "share/icons/hicolor/scalable/apps/corvalune.svg").string()).find("<svg"),
+              std::string::npos);
+    expectScreenshotOfThePage(root / "bin/corvalune");
+}
+
+// The resources beside the program win (the build tree); without them, the
+// installed place; with neither, the folder beside it is still the answer.
+TEST(Program, ResourcesBesideTheProgramOrWhereItIsInstalled) {
+    TempConfigHome scratch;
+    const std::filesystem::path root(scratch.root);
+    std::filesystem::create_directories(root / "bin");
+    const std::string program = (root / "bin/corvalune").string();
+    EXPECT_EQ(iplug::ResourcesBeside(program), (root / "bin/resources").string());
+    std::filesystem::create_directories(root / "share/corvalune");
+    EXPECT_EQ(iplug::ResourcesBeside(program), (root / "share/corvalune").string());
+    std::filesystem::create_directories(root / "bin/resources");
+    EXPECT_EQ(iplug::ResourcesBeside(program), (root / "bin/resources").string());
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include <string>
+
+#include "app/app_host.h"
+#include "app/wdl/timer.h"
+
+// What the application host does when its JACK server goes away while it
+// runs, and when a server is back.
+
+namespace iplug {
+
+namespace {
+
+// RtAudio closes a JACK stream whose server went away on a thread of its
+// own; no other JACK call should run beside that one.
+constexpr uint32_t kLostStreamWaitMs = 500;
+
+}  // namespace
+
+void IPlugAPPHost::WatchJackServer() {
+    if (noIO || !screenshotPath.empty() || jackWatch) return;
+    jackWatch = JackWatch::Open();
+}
+
+bool IPlugAPPHost::JackServerLost() const {
+    if (jackWatch && jackWatch->lost()) return true;
+    return streamStarted && audio && audio->getCurrentApi() == RtAudio::UNIX_JACK && !audio->isStreamOpen();
+}
+
+void IPlugAPPHost::ForgetLostDevices() {
+    if (!JackServerLost()) return;
+    streamStarted = false;
+    if (audio && audio->getCurrentApi() == RtAudio::UNIX_JACK) {
+        for (uint32_t waited = 0; audio->isStreamOpen() && waited < kLostStreamWaitMs; waited += 10) Sleep(10);
+        // Deliberately never deleted: RtAudio 5.2 offers no way to let go of
+        // a dead server's client without calling into it.
+        (void)audio.release();
+    }
+    // RtMidi 5.0 likewise closes its port and client in its destructors and
+    // has no call that forgets them: the objects stay allocated. Cancelling
+    // the input's callback touches no JACK state.
+    if (midiInPort && midiInPort->getCurrentApi() == RtMidi::UNIX_JACK) {
+        try {
+            midiInPort->cancelCallback();
+        } catch (const RtMidiError&) {
+        }
+        (void)midiInPort.release();
+    }
+    if (midiOutPort && midiOutPort->getCurrentApi() == RtMidi::UNIX_JACK) (void)midiOutPort.release();
+    jackWatch.reset();  // its dead client is left alone, see JackWatch
+    audioInputDevs.clear();
+    audioOutputDevs.clear();
+    defaultInputDev.reset();
+    defaultOutputDev.reset();
+    midiInputDevs.clear();
+    midiOutputDevs.clear();
+    devicesLost = true;
+}
+
+bool IPlugAPPHost::RestoreLostDevices() {
+    ForgetLostDevices();
+    if (!devicesLost || noIO || !screenshotPath.empty()) return false;
+    // The watch opens only on a running server.
+    WatchJackServer();
+    if (!jackWatch) return false;
+    devicesLost = false;
+    OpenDevices();
+    return true;
+}
+
+}  // namespace iplug

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <jack/jack.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_entry.h"
+#include "app/app_host.h"
+#include "app/dialog_resources.h"
+#include "app/main_menu.h"
+#include "app/resource_ids.h"
+#include "app/wdl/headless.h"
+#include "app/wdl/wdl.h"
+#include "tests/app/fake_settings_host.h"
+#include "tests/app/host_fixtures.h"
+#include "tests/app/recorded_plugin.h"
+
+// The JACK server goes away under the running application and comes back,
+// as when the player stops and restarts it in a patchbay: nothing the player
+// then does in the preferences may crash, the settings keep the devices, and
+// Apply or OK bring the audio and the virtual ports back.
+
+using corvalune_test::readFile;
+using corvalune_test::TempConfigHome;
+using corvalune_test::waitFor;
+using corvalune_test::writeFile;
+using iplug::IPlugAPPHost;
+
+namespace {
+
+// A JACK server of the test's own on a dummy card, under a name no other
+// test uses, so that it can be stopped and started at will. The name is one
+// of a few fixed ones: JACK keeps a small machine-wide table of server
+// names, and an entry left by a server that died uncleanly is reclaimed
+// only by a server of the same name.
+class OwnJackServer {
+public:
+    // The first name no other run of this test holds.
+    OwnJackServer() {
+        for (int k = 0; k < 8; ++k) {
+            name = "corvalune-loss-test-" + std::to_string(k);
+            lockFd = open(("/tmp/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) == 0) return;
+            if (lockFd >= 0) close(lockFd);
+            lockFd = -1;
+        }
+    }
+    ~OwnJackServer() {
+        stop();
+        std::remove(log().c_str());
+        if (lockFd >= 0) close(lockFd);  // releases the name
+    }
+    OwnJackServer(const OwnJackServer&) = delete;
+    OwnJackServer& operator=(const OwnJackServer&) = delete;
+
+    // True once a client can connect.
+    bool start() {
+        pid = fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+            if (std::freopen(log().c_str(), "w", stdout) == nullptr || std::freopen(log().c_str(), "a", stderr) == nullptr)
+                _exit(126);
+            execlp("jackd", "jackd", "-n", name.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "64",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return waitFor([&] { return running(); }, 10.0);
+    }
+
+    // Ends the server as a patchbay's stop does and waits for it to be gone.
+    void stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        if (!waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5.0)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        pid = -1;
+    }
+
+    bool running() const {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) != 0) return false;  // it ended already
+        return !ports().empty();
+    }
+
+    // Every port of the server; empty when none can be read.
+    std::vector<std::string> ports() const {
+        std::vector<std::string> found;
+        jack_status_t status{};
+        jack_client_t* client = jack_client_open(
+            "corvtest ports", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name.c_str());
+        if (client == nullptr) return found;
+        if (const char** names = jack_get_ports(client, nullptr, nullptr, 0)) {
+            for (const char** n = names; *n != nullptr; ++n) found.emplace_back(*n);
+            jack_free(names);
+        }
+        jack_client_close(client);
+        return found;
+    }
+
+    bool hasPortEndingWith(const std::string& suffix) const {
+        for (const std::string& port : ports())
+            if (port.size() > suffix.size() && port.compare(port.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
+        return false;
+    }
+
+    std::string name;
+    // What the server said, for a failure's message.
+    std::string log() const { return "/tmp/" + name + ".log"; }
+
+private:
+    pid_t pid = -1;
+    int lockFd = -1;
+};
+
+class JackServerLossTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd";
+        // A server of its own, but not beside the tests on the shared one:
+        // two dummy servers busy at once on a loaded machine turn clients away.
+        if (!jackLock.held) GTEST_SKIP() << "another test kept the JACK servers busy too long";
+        alarm(90);
+        if (const char* old = std::getenv("JACK_DEFAULT_SERVER")) savedServer = old;
+        setenv("JACK_DEFAULT_SERVER", server.name.c_str(), 1);
+        wdl::headless::reset();
+        registerDialogResources();
+        mainMenu = BuildMainInterfaceMenu();
+        wdl::setCurrentMenu(mainMenu);
+        wdl::setAppMainProc(SWELLAppMain);
+    }
+    void TearDown() override {
+        SWELLAppMain(wdl::kAppMainDestroy, 0, 0);
+        IPlugAPPHost::sInstance.reset();
+        wdl::setAppMainProc(nullptr);
+        wdl::headless::reset();
+        DestroyMenu(mainMenu);
+        server.stop();
+        if (savedServer.empty()) unsetenv("JACK_DEFAULT_SERVER");
+        else setenv("JACK_DEFAULT_SERVER", savedServer.c_str(), 1);
+        alarm(0);
+    }
+
+    IPlugAPPHost& host() { return *IPlugAPPHost::sInstance; }
+
+    bool virtualPortsThere() {
+        return waitFor([&] {
+            return server.hasPortEndingWith(":To Corvalune") && server.hasPortEndingWith(":From Corvalune");
+        }, 5.0);
+    }
+    bool streamRunning() { return host().audio && host().audio->isStreamRunning(); }
+
+    // Stops the server and waits until the application has heard of it, as
+    // a player would take a moment before reaching for the preferences.
+    void loseServer() {
+        server.stop();
+        ASSERT_TRUE(waitFor([&] { return host().JackServerLost(); }, 5.0));
+    }
+
+    // The Preferences command with the player's actions in the dialog.
+    void preferences(std::function<void(HWND)> player) {
+        wdl::headless::setModalHandler(std::move(player));
+        SWELLAppMain(wdl::kAppMainCommand, res::kCmdPreferences, 0);
+        wdl::headless::setModalHandler(nullptr);
+    }
+    static void click(HWND dialog, int id) { wdl::userClickButton(GetDlgItem(dialog, id)); }
+
+    corvalune_test::JackLock jackLock;
+    OwnJackServer server;
+    TempConfigHome config;
+    TempDataHome data;
+    HMENU mainMenu = nullptr;
+    std::string savedServer;
+};
+
+TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkBringTheDevicesBack) {
+    ASSERT_TRUE(server.start()) << "jackd -n " << server.name << " did not start:\n" << readFile(server.log());
+    writeFile(config.iniFile(), "[audio]\nsr=48000\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
+    SWELLAppMain(wdl::kAppMainLoad, 0, 0);
+    SWELLAppMain(wdl::kAppMainLaunched, 0, 0);
+    ASSERT_NE(IPlugAPPHost::sInstance, nullptr);
+    ASSERT_TRUE(streamRunning());
+    ASSERT_TRUE(virtualPortsThere());
+    const std::string inDev = host().state.audioInDev;
+    const std::string outDev = host().state.audioOutDev;
+    ASSERT_FALSE(inDev.empty());
+    ASSERT_FALSE(outDev.empty());
+    const auto savedDevicesKept = [&] {
+        const std::string ini = readFile(config.iniFile());
+        const std::string audio = ini.substr(0, ini.find("[midi]"));
+        return audio.find("\nindev=" + inDev + "\n") != std::string::npos &&
+               audio.find("\noutdev=" + outDev + "\n") != std::string::npos &&
+               ini.find("[midi]\nindev=virtual input\noutdev=virtual output\n") != std::string::npos;
+    };
+
+    for (const int bringBack : {res::kApplyButton, IDOK}) {
+        SCOPED_TRACE(bringBack == IDOK ? "OK" : "Apply");
+        loseServer();
+        // Ports changed and the dialog cancelled; then Apply and OK while
+        // the server is still down: no crash, no device name lost.
+        preferences([](HWND d) {
+            wdl::userSelectComboItem(GetDlgItem(d, res::kMidiInPortCombo), 0);
+            wdl::userSelectComboItem(GetDlgItem(d, res::kMidiOutPortCombo), 2);
+            click(d, IDCANCEL);
+        });
+        preferences([](HWND d) {
+            click(d, res::kApplyButton);
+            click(d, IDOK);
+        });
+        EXPECT_FALSE(streamRunning());
+        EXPECT_EQ(host().state.audioInDev, inDev);
+        EXPECT_EQ(host().state.audioOutDev, outDev);
+        EXPECT_TRUE(savedDevicesKept()) << readFile(config.iniFile());
+
+        // The server is back: Apply (the dialog then lists the ports again)
+        // or OK opens audio and the virtual ports anew.
+        ASSERT_TRUE(server.start()) << readFile(server.log());
+        std::vector<std::string> listed;
+        preferences([&](HWND d) {
+            click(d, bringBack);
+            if (bringBack == res::kApplyButton) {
+                listed = wdl::comboTexts(GetDlgItem(d, res::kMidiInPortCombo));
+                click(d, IDOK);
+            }
+        });
+        EXPECT_TRUE(streamRunning());
+        EXPECT_TRUE(virtualPortsThere());
+        if (bringBack == res::kApplyButton) {
+            ASSERT_GE(listed.size(), 2u);
+            EXPECT_EQ(listed[1], "virtual input");
+        }
+        EXPECT_TRUE(savedDevicesKept()) << readFile(config.iniFile());
+    }
+
+    // Lost once more, then Cancel and Quit.
+    loseServer();
+    preferences([](HWND d) { click(d, IDCANCEL); });
+    ASSERT_TRUE(wdl::userChooseMenuCommand(gHWND, res::kCmdQuit));
+    EXPECT_EQ(IPlugAPPHost::sInstance, nullptr);
+    EXPECT_TRUE(savedDevicesKept()) << readFile(config.iniFile());
+}
+
+}  // namespace
