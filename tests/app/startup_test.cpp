@@ -490,8 +490,10 @@ TEST(Program, InstalledIntoAPrefixStartsWithItsPageAndResources) {
                                 "' --prefix '" + prefix + "' >'" + scratch.root + "/install.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(scratch.root + "/install.log");
     const std::filesystem::path root(prefix);
-    for (const char* file : {"bin/corvalune", "share/corvalune/web/index.html", "share/applications/corvalune.desktop",
-                             "share/icons/hicolor/scalable/apps/corvalune.svg"})
+    // Factory samples lie at the top of the resources, where "Factory/" names point.
+    for (const char* file : {"bin/corvalune", "share/corvalune/web/index.html", "share/corvalune/manual/index.html",
+                             "share/corvalune/manual/sources.png", "share/corvalune/Grand Piano C4.wav",
+                             "share/applications/corvalune.desktop", "share/icons/hicolor/scalable/apps/corvalune.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
     EXPECT_FALSE(std::filesystem::exists(root / "bin/resources"));
     // Laid out as beside the program in the build tree, factory samples and all.
