@@ -110,18 +110,24 @@ void FactoryPresetPlayer::render(const std::vector<Note>& notes, double seconds,
     if (!instance || used) apply(ignored);
     used = true;
 
+    // Ordered by time, and by the order the notes were given within a frame.
+    // (No std::stable_sort: libstdc++ 12's temporary buffer trips clang's
+    // AddressSanitizer with a false new/delete mismatch.)
     struct Event {
         int64_t frame;
+        size_t order;
         Midi midi;
     };
     std::vector<Event> events;
     for (const Note& n : notes) {
         const auto key = static_cast<uint8_t>(std::clamp(n.key, 0, 127));
         const auto velocity = static_cast<uint8_t>(std::clamp(n.velocity, 1, 127));
-        events.push_back({std::llround(n.start * rate), Midi{0, 0x90, key, velocity}});
-        events.push_back({std::llround((n.start + n.length) * rate), Midi{0, 0x80, key, 0}});
+        events.push_back({std::llround(n.start * rate), events.size(), Midi{0, 0x90, key, velocity}});
+        events.push_back({std::llround((n.start + n.length) * rate), events.size(), Midi{0, 0x80, key, 0}});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
+    });
 
     const auto total = static_cast<int64_t>(std::llround(seconds * rate));
     left.assign(static_cast<size_t>(total), 0.0f);
