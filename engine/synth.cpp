@@ -178,8 +178,9 @@ void Synth::prepare(double rate) {
 
 void Synth::setParam(int index, float value) {
     if (index < 0 || index >= kParamCount) return;
-    // NaN would otherwise pass the clamp as the maximum.
-    if (!std::isfinite(value)) return;
+    // NaN would otherwise pass the clamp as the maximum; an infinity is just
+    // a value beyond the range and clamps like one.
+    if (std::isnan(value)) return;
     const float v = legalValue(paramTable[index], value);
     baseParams[index] = v;
     if (!movedByMod[index]) params[index] = v;

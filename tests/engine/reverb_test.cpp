@@ -529,3 +529,35 @@ TEST(ReverbEffect, WidthZeroMakesTheWetMono) {
             EXPECT_GT(side, 0.1 * level);
     }
 }
+
+// A reverb prepared again after playing renders what a fresh one renders: no
+// wobble phase, glide or tail of the earlier run is left, at any type.
+TEST(ReverbEffect, PreparedAgainItSoundsLikeAFreshOne) {
+    struct Case {
+        const char* name;
+        Type type;
+        float firstRate;
+    };
+    for (const Case& c : {Case{"hall", kHall, kRate}, Case{"shimmer", kShimmer, kRate}, Case{"spring", kSpring, kRate},
+                          Case{"spring from 96 kHz", kSpring, 96000}, Case{"hall from 44.1 kHz", kHall, 44100}}) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.type = c.type;
+        s.mod = 1;
+        Rig fresh(s);
+        Rig again(s, c.firstRate);
+        // Seconds of playing move every wobble and glide on.
+        for (int i = 0; i < int(kRate); ++i) {
+            const float x = float(0.3 * std::sin(2 * kPi * 300 * i / kRate));
+            again.run(x, -x);
+        }
+        again.reverb->prepare(kRate);
+        again.countdown = 0;
+        again.left.clear();
+        again.right.clear();
+        fresh.impulse(int(0.5f * kRate));
+        again.impulse(int(0.5f * kRate));
+        EXPECT_EQ(again.left, fresh.left);
+        EXPECT_EQ(again.right, fresh.right);
+    }
+}

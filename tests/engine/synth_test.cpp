@@ -73,12 +73,20 @@ TEST_F(SynthCore, SetParamKeepsValuesLegalAndIgnoresWhatIsNot) {
 
     const int volume = param("volume");
     synth->setParam(volume, -12);
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      -std::numeric_limits<float>::infinity()}) {
-        synth->setParam(volume, bad);
-        EXPECT_EQ(synth->params[volume], -12);
-        EXPECT_EQ(synth->baseParams[volume], -12);
+    synth->setParam(volume, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(synth->params[volume], -12);
+    EXPECT_EQ(synth->baseParams[volume], -12);
+    // An infinity is a value beyond the range: it clamps like one.
+    struct Beyond {
+        float value, expected;
+    };
+    for (const Beyond c : {Beyond{std::numeric_limits<float>::infinity(), 24},
+                           Beyond{-std::numeric_limits<float>::infinity(), -60}}) {
+        synth->setParam(volume, c.value);
+        EXPECT_EQ(synth->params[volume], c.expected) << c.value;
+        EXPECT_EQ(synth->baseParams[volume], c.expected) << c.value;
     }
+    synth->setParam(volume, -12);
     synth->setParam(-1, 1);
     synth->setParam(kParamCount, 1);  // ignored, nothing written past the end
 
