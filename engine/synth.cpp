@@ -272,8 +272,9 @@ void Synth::process(float* left, float* right, int frames, int offset) {
 
             const float w = mixCurrent[kPhaserWet];
             const float g = mixCurrent[kPhaserFeedback];
-            l = Phaser::tick(xL, phaser.coefL, g, w, phaser.stages, phaser.stateL, phaser.lastL);
-            r = Phaser::tick(xR, phaser.coefR, g, w, phaser.stages, phaser.stateR, phaser.lastR);
+            phaser.glideStages();
+            l = Phaser::tick(xL, phaser.coefL, g, w, phaser.stages, phaser.stateL, phaser.lastL, phaser.eight);
+            r = Phaser::tick(xR, phaser.coefR, g, w, phaser.stages, phaser.stateR, phaser.lastR, phaser.eight);
 
             lofi.process(l, r, lofiPlaces[1]);
 
