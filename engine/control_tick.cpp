@@ -210,8 +210,8 @@ void Synth::updateControl() {
     computeTargets();
 
     // Step 12: which lo-fi stages run at each place. Vinyl is placed only
-    // while it is on or fading out; the others run at their places with neutral settings
-    // when off, so their lines stay warm.
+    // while it is on or fading out; the others run at their places with
+    // neutral settings when off, so their lines stay warm.
     lofiPlaces[0] = lofiPlaces[1] = lofiPlaces[2] = 0;
     for (const auto& stage : kLofiStages) {
         const int place = static_cast<int>(params[stage.place]);

@@ -11,9 +11,9 @@
 
 #include "engine/resonator.h"
 #include "engine/synth.h"
+#include "instance/denormal_flush.h"
 #include "tests/engine/allocation_probe.h"
 #include "tests/engine/audio_probe.h"
-#include "instance/denormal_flush.h"
 
 using namespace corvalune;
 
