@@ -26,6 +26,7 @@ void Chorus::prepare(float rate) {
     stepCos = 1;
     smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
     bbdAmount = bbdTarget;
+    primed = false;
 }
 
 void Chorus::update(bool bbdOn, float rate, float amount) {
@@ -46,7 +47,13 @@ void Chorus::update(bool bbdOn, float rate, float amount) {
         lfoCos /= length;
     }
 
-    depth = amount * 0.003f * sampleRate;
+    // The depth glides like the BBD amount: a jump would move the read
+    // point by up to 144 samples at once, a click.
+    depthTarget = amount * 0.003f * sampleRate;
+    if (!primed) {
+        primed = true;
+        depth = depthTarget;
+    }
 }
 
 void Chorus::process(float l, float r, float& outL, float& outR) {
@@ -55,6 +62,7 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     lfoSin = s;
     bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
     if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
+    depth += (depthTarget - depth) * smoothCoef;
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
 

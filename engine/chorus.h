@@ -11,7 +11,9 @@ namespace corvalune {
 // in opposite directions, with an optional bucket-brigade colouring.
 struct Chorus {
     float sampleRate = 48000;
-    float depth = 0;  // samples
+    float depth = 0;  // samples, gliding towards depthTarget
+    float depthTarget = 0;
+    bool primed = false;  // the first update after prepare has set the depth
     DelayLine lineL, lineR;
     BbdStage bbd[2] = {{.stages = 256}, {.stages = 256}};
     float smoothCoef = 0;

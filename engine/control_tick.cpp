@@ -210,14 +210,15 @@ void Synth::updateControl() {
     computeTargets();
 
     // Step 12: which lo-fi stages run at each place. Vinyl is placed only
-    // while it is on; the others run at their places with neutral settings
-    // when off, so their lines stay warm.
+    // while it is on or fading out; the others run at their places with
+    // neutral settings when off, so their lines stay warm.
     lofiPlaces[0] = lofiPlaces[1] = lofiPlaces[2] = 0;
     for (const auto& stage : kLofiStages) {
         const int place = static_cast<int>(params[stage.place]);
         if (place >= 0 && place < 3) lofiPlaces[place] += stage.bit;
     }
-    if (params[kVinylOn] > 0.5f) {
+    lofi.setVinyl(params[kVinylOn] > 0.5f);
+    if (params[kVinylOn] > 0.5f || lofi.vinyl > 0) {
         const int place = static_cast<int>(params[kVinylPlace]);
         if (place >= 0 && place < 3) lofiPlaces[place] += kVinylBit;
     }

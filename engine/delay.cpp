@@ -49,6 +49,7 @@ void Delay::prepare(float rate) {
     bbdL.reset(4096);
     bbdR.reset(4096);
     bbdAmount = bbdTarget;
+    primed = false;
 }
 
 void Delay::update(const float* params, double tempo) {
@@ -73,6 +74,15 @@ void Delay::update(const float* params, double tempo) {
     for (BbdStage* chip : {&bbdL, &bbdR}) {
         chip->stages = stages;
         chip->setClock(chipDelay, sampleRate);
+    }
+
+    // A freshly prepared delay starts at its settings, without glides, so
+    // its first echo lands on time.
+    if (!primed) {
+        primed = true;
+        time = timeTarget;
+        pingPong = pingPongTarget;
+        bbdAmount = bbdTarget;
     }
 
     loCutPole = std::exp(-kTwoPi * params[param("delayLoCut")] / sampleRate);

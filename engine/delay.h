@@ -31,6 +31,9 @@ struct Delay {
     BbdStage bbdR{.stages = 4096};
     float bbdAmount = 0;
     float bbdTarget = 0;
+    // The first update after prepare has set the glides: until then the
+    // targets are the construction values or the old rate's lengths.
+    bool primed = false;
 
     void prepare(float rate);
     // Control rate, from the "delay..." parameters of `params` (catalogue

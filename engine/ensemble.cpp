@@ -42,6 +42,7 @@ void Ensemble::prepare(float rate) {
     for (auto& channel : bbd)
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
+    primed = false;
 }
 
 void Ensemble::update(bool bbdOn, float rate, float depth) {
@@ -62,8 +63,15 @@ void Ensemble::update(bool bbdOn, float rate, float depth) {
     normalize(fastSin, fastCos);
 
     // The fast shimmer narrows as it speeds up, so it never turns into vibrato.
-    slowDepth = 0.0016f * depth * sampleRate;
-    fastDepth = 0.00022f * depth * sampleRate / std::max(k, 1.0f);
+    // Both depths glide like the BBD amount: a jump moves the read points at
+    // once, a click.
+    slowDepthTarget = 0.0016f * depth * sampleRate;
+    fastDepthTarget = 0.00022f * depth * sampleRate / std::max(k, 1.0f);
+    if (!primed) {
+        primed = true;
+        slowDepth = slowDepthTarget;
+        fastDepth = fastDepthTarget;
+    }
 }
 
 void Ensemble::process(float l, float r, float& outL, float& outR) {
@@ -71,6 +79,8 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     rotate(fastSin, fastCos, fastStepSin, fastStepCos);
     bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
     if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
+    slowDepth += (slowDepthTarget - slowDepth) * smoothCoef;
+    fastDepth += (fastDepthTarget - fastDepth) * smoothCoef;
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
 

@@ -12,8 +12,11 @@ namespace corvalune {
 // optional bucket-brigade colouring on every tap.
 struct Ensemble {
     float sampleRate = 48000;
-    float slowDepth = 0;  // samples
-    float fastDepth = 0;  // samples
+    float slowDepth = 0;  // samples, gliding towards slowDepthTarget
+    float fastDepth = 0;  // samples, gliding towards fastDepthTarget
+    float slowDepthTarget = 0;
+    float fastDepthTarget = 0;
+    bool primed = false;  // the first update after prepare has set the depths
     DelayLine lines[2][3];  // [channel][tap]
     BbdStage bbd[2][3] = {{{.stages = 512}, {.stages = 512}, {.stages = 512}},
                           {{.stages = 512}, {.stages = 512}, {.stages = 512}}};

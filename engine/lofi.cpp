@@ -50,6 +50,7 @@ void Lofi::prepare(float rate) {
     tapeDrive = 0;
     vhs = 0;
     follower = hissGate = vinylGate = 0;
+    vinylPrimed = false;
     dropoutDepth = dropoutGain = dropoutBurst = 0;
     dropoutCounter = 0;
     crackleEnv = 0;
@@ -138,6 +139,11 @@ void Lofi::tick() {
     wowDelay += fastCoef * (wowDelayTarget - wowDelay);
     flutterDelay += fastCoef * (flutterDelayTarget - flutterDelay);
     wowAmount += slowCoef * (wowAmountTarget - wowAmount);
+    if (vinyl != vinylTarget) {
+        vinyl += slowCoef * (vinylTarget - vinyl);
+        if (vinylTarget == 1 && vinyl > 0.9999f) vinyl = 1;
+        if (vinylTarget == 0 && vinyl < 1e-4f) vinyl = 0;
+    }
     flutterAmount += slowCoef * (flutterAmountTarget - flutterAmount);
     tapeDrive += slowCoef * (tapeDriveTarget - tapeDrive);
     vhs += slowCoef * (vhsTarget - vhs);
@@ -270,7 +276,8 @@ void Lofi::process(float& left, float& right, int mask) {
 
             crackleTone[ch] = w + 0.35f * (crackleTone[ch] - w);
             const float pan = ch == 0 ? 1 - cracklePan : cracklePan;
-            x = band + noise + 2 * crackleTone[ch] * crackleEnv * pan * vinylGate;
+            const float y = band + noise + 2 * crackleTone[ch] * crackleEnv * pan * vinylGate;
+            x = vinyl < 1 ? x + vinyl * (y - x) : y;
         }
 
         *io[ch] = x;

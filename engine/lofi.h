@@ -93,6 +93,11 @@ struct Lofi {
     bool vinylAlways = false;
     uint32_t crackleRandom = 2067541521u;
     uint32_t vinylRandom[2] = {324508639u, 610839776u};
+    // The vinyl stage fades in and out of the chain (leaving at once clicks):
+    // its weight, gliding towards 1 while "vinylOn" is on and to 0 when off;
+    // the control tick keeps the stage placed until the weight reaches 0.
+    float vinyl = 1, vinylTarget = 1;
+    bool vinylPrimed = false;  // the first tick after prepare has set the weight
 
     // Sizes the lines and clears the playing state; the random generators keep
     // their sequences.
@@ -107,6 +112,14 @@ struct Lofi {
     // Control rate, right after update: machine (0 Cassette, 1 VHS), dropouts
     // and the vinyl surface.
     void updateMedia(int machine, bool vinylAlways, float dropouts, float crackle, float noise, float wear);
+    // Control rate: the "vinylOn" switch.
+    void setVinyl(bool on) {
+        vinylTarget = on ? 1.0f : 0.0f;
+        if (!vinylPrimed) {
+            vinylPrimed = true;
+            vinyl = vinylTarget;
+        }
+    }
 
     // Once per sample, before the first place: smoothing, dropout and crackle
     // events, the crush clock.

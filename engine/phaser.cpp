@@ -12,14 +12,26 @@ void Phaser::prepare(float rate) {
     std::fill(std::begin(stateL), std::end(stateL), 0.0f);
     std::fill(std::begin(stateR), std::end(stateR), 0.0f);
     lastL = lastR = 0;
+    fadeCoef = 1 - std::exp(-1 / (0.02f * rate));
+    primed = false;
 }
 
 void Phaser::update(int requested, int n, float rate, float depth, float width) {
-    if (stages != requested) {
-        // Stages switched off start clean when they come back.
-        for (int j = std::max(requested, 0); j <= 7; ++j) stateL[j] = stateR[j] = 0;
-        stages = requested;
+    const float target = requested > 4 ? 1.0f : 0.0f;
+    if (!primed) {
+        // A freshly prepared phaser starts at its count, without a crossfade.
+        primed = true;
+        if (stages != requested) {
+            for (int j = std::max(requested, 0); j <= 7; ++j) stateL[j] = stateR[j] = 0;
+            stages = requested;
+        }
+        eight = target;
+    } else if (target == 1 && stages == 4) {
+        // Stages switched off start clean when they come back, and fade in.
+        for (int j = 4; j <= 7; ++j) stateL[j] = stateR[j] = 0;
+        stages = 8;
     }
+    eightTarget = target;
     phase += n * rate / sampleRate;
     phase -= std::floor(phase);
     const float pi = 3.14159265358979f;

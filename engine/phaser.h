@@ -14,21 +14,42 @@ struct Phaser {
     float stateL[8] = {};
     float stateR[8] = {};
     float lastL = 0, lastR = 0;
+    // A change of the stage count crossfades the output after four stages
+    // and the one after eight (a jump between them clicks): `eight` is the
+    // weight of the latter, gliding towards `eightTarget`; all eight stages
+    // run while it is above 0.
+    float eight = 0, eightTarget = 0;
+    float fadeCoef = 0;
+    bool primed = false;  // the first update after prepare has set the count
 
     void prepare(float rate);
     // Control rate: stage count, LFO and the two coefficients.
     void update(int stages, int n, float rate, float depth, float width);
+    // Once per sample, before the two ticks: the crossfade between the counts.
+    void glideStages() {
+        if (stages == 4 && eightTarget == 0) return;
+        eight += (eightTarget - eight) * fadeCoef;
+        if (eightTarget == 1 && eight > 0.9999f) eight = 1;
+        if (eightTarget == 0 && eight < 1e-4f) {
+            eight = 0;
+            stages = 4;
+        }
+    }
 
     // One sample of one channel; g is the feedback, w the wet level. The
     // feedback reaches only the all-pass chain, and the tiny constant keeps the
-    // loop out of denormals.
-    static float tick(float x, float a, float g, float w, int n, float* state, float& last) {
+    // loop out of denormals. With eight stages, `eight` below 1 blends in the
+    // output after the first four.
+    static float tick(float x, float a, float g, float w, int n, float* state, float& last, float eight = 1) {
         float u = x + g * last + 1e-20f;
+        float four = u;
         for (int j = 0; j < n; ++j) {
             const float y = a * u + state[j];
             state[j] = u - a * y;
             u = y;
+            if (j == 3) four = u;
         }
+        if (n > 4 && eight < 1) u = four + eight * (u - four);
         last = u;
         return x * (1 - w / 2) + u * (w / 2);
     }

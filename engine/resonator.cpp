@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/delay_line.h"
 #include "engine/synth.h"
 
 // The Resonator source: an exciter (or another source of the voice) driving a
@@ -165,13 +166,32 @@ inline float loopFilters(ResonatorVoice& r, float f) {
     return y;
 }
 
-// The bucket-brigade's soft clip and hiss on the string's output.
-inline float bbdOutput(ResonatorVoice& r, float out) {
+// The bucket-brigade's soft clip on the string's output.
+inline float outputClip(float out) {
     const float g = 1.5f * out;
     const float h = g > 3 ? 1.0f : g < -3 ? -1.0f : g * (g * g + 27) / (9 * g * g + 27);
+    return h / 1.5f;
+}
+
+// The bucket-brigade's hiss, added to what is heard: the string's silence is
+// judged on its own signal, or a dead string would never stop.
+inline float bbdHiss(ResonatorVoice& r) {
     r.bbdRng = lcg(r.bbdRng);
     r.bbdNoise += (signedUnit(r.bbdRng) - r.bbdNoise) * r.bbdCoef;
-    return h / 1.5f + 0.0004f * r.bbdNoise;
+    return 0.0004f * r.bbdNoise;
+}
+
+// What a bucket-brigade line stores: its loop gain may exceed 1 at some
+// frequency (the cap that makes up for its filters at the note), and a real
+// chip then saturates inside the loop. Up to kLineKnee, far above what any
+// note stores, the line is linear; above it the chip's curve bends it softly
+// (slope 1 at the knee) to at most kLineKnee + kLineSpan.
+constexpr float kLineKnee = 32;
+constexpr float kLineSpan = 16;
+inline float bbdStore(float v) {
+    const float a = std::fabs(v);
+    if (!(a > kLineKnee)) return v;
+    return std::copysign(kLineKnee + kLineSpan * bbdClip((a - kLineKnee) / kLineSpan), v);
 }
 
 void clearStringState(ResonatorVoice& r) {
@@ -471,12 +491,13 @@ float Synth::tickString(ResonatorVoice& r, const ResonatorSettings& rs, float ex
     const int w = r.writeIndex & mask;
     const float y = loopFilters(r, r.line1[(w - r.delay) & mask]);
     const float gain = rs.inputSlot >= 0 ? kExternalStringGain : kStringGain[std::clamp(rs.exciter, 0, kBow)];
-    r.line1[w] = y * r.loopGain * r.sign + excitation * rs.drivenGain * gain;
+    const float stored = y * r.loopGain * r.sign + excitation * rs.drivenGain * gain;
+    r.line1[w] = r.bbdOn ? bbdStore(stored) : stored;
     float out = (r.line1[w] - r.line1[(w - r.pickOffset) & mask]) * 0.5f;
-    if (r.bbdOn) out = bbdOutput(r, out);
+    if (r.bbdOn) out = outputClip(out);
     r.writeIndex = (w + 1) & mask;
     r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
-    return out;
+    return r.bbdOn ? out + bbdHiss(r) : out;
 }
 
 float Synth::bowString(ResonatorVoice& r, const ResonatorSettings& rs, float bowVelocity) {
@@ -492,11 +513,15 @@ float Synth::bowString(ResonatorVoice& r, const ResonatorSettings& rs, float bow
     const float force = friction(bowVelocity + y * r.loopGain + t, rs.friction);
     r.line2[w] = -y * r.loopGain + force;
     r.line1[w] = force - t;
+    if (r.bbdOn) {
+        r.line1[w] = bbdStore(r.line1[w]);
+        r.line2[w] = bbdStore(r.line2[w]);
+    }
     r.writeIndex = (w + 1) & mask;
     float out = 1.8f * f;
-    if (r.bbdOn) out = bbdOutput(r, out);
+    if (r.bbdOn) out = outputClip(out);
     r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
-    return out;
+    return r.bbdOn ? out + bbdHiss(r) : out;
 }
 
 float Synth::renderResonator(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, float input,

@@ -27,6 +27,11 @@ constexpr float kDiffuserSign[kDiffuserStages][kReverbLines] = {
 constexpr int32_t kDiffuserOffset[kDiffuserStages] = {1, 6, 3, 0};
 constexpr float kDiffuserBase[kDiffuserStages] = {0.007f, 0.014f, 0.028f, 0.056f};  // s
 constexpr float kShiftRatio[4] = {2, 1.5f, 4, 0.5f};
+// The shimmer's feedback against the hall's gain (limitShimmer). That
+// estimate credits nothing for what the shifter's crossfade and the band
+// filters take; at this value the true loop gain stays below one, so every
+// tail dies (measured over sizes, shifts and decays up to 20 s).
+constexpr float kShimmerLoop = 1.25f;
 
 // A level below this counts as silence, and a glide that gets this close to 0
 // is finished.
@@ -122,6 +127,25 @@ void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, flo
     }
 }
 
+void Reverb::limitShimmer(float shortest) {
+    // The hall's power gain for a steady signal in the shimmer's band: the
+    // lines lose 1 - g^2 of what they hold at every read and give back g^2,
+    // and each side hears half of them. A shimmer feeding back more than the
+    // tail loses keeps the tail alive for ever (or lets it grow), so the
+    // feedback stays below kShimmerLoop / sqrt(that gain). How much of the
+    // shifted signal the hall takes up again grows as its lines shorten
+    // against the shifter's 50 ms window; measured, the bound scales with
+    // the square root of the shortest line's share of that window.
+    float kept = 0, lost = 0;
+    for (int i = 0; i < kReverbLines; ++i) {
+        kept += fdnGain[i] * fdnGain[i];
+        lost += 1 - fdnGain[i] * fdnGain[i];
+    }
+    const float hallPower = 4 * kept / lost;
+    const float reach = std::sqrt(shortest / 0.05f);
+    shimmerTarget = std::min(shimmerTarget, kShimmerLoop * reach / std::sqrt(hallPower));
+}
+
 void Reverb::update(int n, float size, float decay, float predelay, float damping, float loCut, float mod) {
     const float k = 1.6f * size + 0.4f;
     const float longest = 0.45f * sampleRate;
@@ -145,6 +169,7 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
         // 60 dB down over the decay time at the nominal length.
         fdnGain[i] = std::pow(10.0f, -3 * nominal / decay);
     }
+    limitShimmer(shortest);
 
     const float cutoff = 20000 * std::pow(0.075f, damping);
     dampPole = cutoff > 0.45f * sampleRate ? 0.0f : std::exp(-kTwoPi * cutoff / sampleRate);
@@ -162,6 +187,7 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
             for (int j = 0; j < kReverbLines; ++j) diffuserLength[s][j] = diffuserTarget[s][j];
         for (int i = 0; i < kReverbLines; ++i) fdnLength[i] = fdnTarget[i];
         preDelay = preDelayTarget;
+        shimmer = std::min(shimmer, shimmerTarget);
     }
 }
 

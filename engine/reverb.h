@@ -61,6 +61,9 @@ struct Reverb {
     // Control rate: n samples since the last update; size, damping and mod
     // 0..1, decay in seconds to -60 dB, pre-delay in seconds, low cut in Hz.
     void update(int n, float size, float decay, float predelay, float damping, float loCut, float mod);
+    // Within update, after the decay gains: keeps the shimmer's loop gain
+    // below one; `shortest` is the shortest nominal line in seconds.
+    void limitShimmer(float shortest);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
 };

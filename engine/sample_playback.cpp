@@ -202,6 +202,13 @@ void Synth::renderSample(SamplePlayback& pb, const Sample& sample, const SampleS
 
     if (pb.done) return;
 
+    // A loop shortened under the playhead leaves it past the new end, where
+    // the wrap below would bring it back one loop per sample, a burst: it
+    // goes back into the loop at once, where that wrap would end.
+    const double cycle = st.loopEnd - st.loopStart - st.crossfade;
+    if (loop && pb.position >= st.loopEnd && cycle > 0)
+        pb.position = st.loopStart + st.crossfade + std::fmod(pb.position - st.loopEnd, cycle);
+
     float l, r;
     read(reader, pb.position, l, r);
     if (loop) {

@@ -16,6 +16,8 @@ void SpringReverb::prepare(float rate) {
     sampleRate = rate;
     for (DelayLine& line : lines) line.prepare(static_cast<int>(0.08f * rate) + 68);
     clearStates();
+    // A prepared spring starts as a fresh one, its wobble included.
+    for (int i = 0; i < kSpringCount; ++i) modPhase[i] = modSine[i] = 0;
 }
 
 void SpringReverb::clearStates() {

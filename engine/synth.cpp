@@ -178,8 +178,9 @@ void Synth::prepare(double rate) {
 
 void Synth::setParam(int index, float value) {
     if (index < 0 || index >= kParamCount) return;
-    // NaN would otherwise pass the clamp as the maximum.
-    if (!std::isfinite(value)) return;
+    // NaN would otherwise pass the clamp as the maximum; an infinity is just
+    // a value beyond the range and clamps like one.
+    if (std::isnan(value)) return;
     const float v = legalValue(paramTable[index], value);
     baseParams[index] = v;
     if (!movedByMod[index]) params[index] = v;
@@ -271,8 +272,9 @@ void Synth::process(float* left, float* right, int frames, int offset) {
 
             const float w = mixCurrent[kPhaserWet];
             const float g = mixCurrent[kPhaserFeedback];
-            l = Phaser::tick(xL, phaser.coefL, g, w, phaser.stages, phaser.stateL, phaser.lastL);
-            r = Phaser::tick(xR, phaser.coefR, g, w, phaser.stages, phaser.stateR, phaser.lastR);
+            phaser.glideStages();
+            l = Phaser::tick(xL, phaser.coefL, g, w, phaser.stages, phaser.stateL, phaser.lastL, phaser.eight);
+            r = Phaser::tick(xR, phaser.coefR, g, w, phaser.stages, phaser.stateR, phaser.lastR, phaser.eight);
 
             lofi.process(l, r, lofiPlaces[1]);
 

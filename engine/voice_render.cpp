@@ -26,6 +26,19 @@ struct SlotMix {
 };
 
 float panLeft(float p) { return p > 0 ? std::sqrt(1 - p) : 1.0f; }
+
+// The voice goes idle with its envelopes and filter channels cleared; its
+// sources start clean at its next note.
+void endVoice(Synth::Voice& v) {
+    v.state = 0;
+    v.key = -1;
+    for (Envelope& e : v.ampEnv) e = Envelope{};
+    for (FilterVoice& f : v.filters) {
+        f.envelope = Envelope{};
+        f.channel[0] = FilterChannel{};
+        f.channel[1] = FilterChannel{};
+    }
+}
 float panRight(float p) { return p < 0 ? std::sqrt(1 + p) : 1.0f; }
 
 // Steps one amplitude envelope through the sub-block, keeping its level at
@@ -398,6 +411,15 @@ void Synth::renderVoices(float* L, float* R, int n) {
             batch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sumR, scratch[1], n);
             batch.run(n);
         }
+        // A voice whose state has turned infinite or not a number is silenced
+        // and ended: the fault stays in the voice, never reaching the
+        // instrument's output and effects.
+        float total = 0;
+        for (int t = 0; t < n; ++t) total += sumL[t] + sumR[t];
+        if (!std::isfinite(total)) {
+            endVoice(v);
+            continue;
+        }
         for (int t = 0; t < n; ++t) {
             L[t] += sumL[t];
             R[t] += sumR[t];
@@ -408,16 +430,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
             bool quiet = true;
             for (int i = 0; i < slots; ++i)
                 if (!(v.ampEnv[slotSource[i]].level < 1e-4f)) quiet = false;
-            if (quiet) {
-                v.state = 0;
-                v.key = -1;
-                for (Envelope& e : v.ampEnv) e = Envelope{};
-                for (FilterVoice& f : v.filters) {
-                    f.envelope = Envelope{};
-                    f.channel[0] = FilterChannel{};
-                    f.channel[1] = FilterChannel{};
-                }
-            }
+            if (quiet) endVoice(v);
         }
     }
 }

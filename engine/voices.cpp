@@ -110,8 +110,10 @@ void Synth::noteOff(int key) {
 void Synth::setSustain(bool down) {
     sustain = down;
     if (down) return;
+    // A voice already in its release keeps it: releasing it again would
+    // restart the release from its current level.
     for (Voice& v : voices)
-        if (!v.gate && v.state != 0) releaseVoice(v);
+        if (!v.gate && v.state != 0 && v.state != 3) releaseVoice(v);
 }
 
 void Synth::allNotesOff() {

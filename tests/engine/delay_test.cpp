@@ -305,3 +305,36 @@ TEST(Delay, PrepareRestartsTheGlideInsideTheNewLines) {
     same.run(impulse(20000), impulse(20000));
     EXPECT_EQ(peakIndex(same.outL), 14400);
 }
+
+TEST(Delay, FirstEchoAfterPrepareLandsOnTime) {
+    // Until the first update after prepare the glide's target is the
+    // construction value or a length at the old rate; the first echo must
+    // not glide in from there, early and bent.
+    struct Case {
+        const char* name;
+        float firstRate;  // 0: a delay never prepared before
+        float seconds;
+        float mode;
+        float bbd;
+    };
+    for (const Case& c : {Case{"fresh", 0, 0.3f, 0, 0}, Case{"fresh ping-pong", 0, 0.25f, 1, 0},
+                          Case{"fresh with BBD", 0, 0.3f, 0, 1}, Case{"from 96 kHz", 96000, 0.1f, 0, 0},
+                          Case{"from 44.1 kHz", 44100, 0.5f, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Rig rig(c.firstRate > 0 ? c.firstRate : kRate);
+        rig.set("delayTime", c.seconds);
+        rig.set("delayMode", c.mode);
+        rig.set("delayBbd", c.bbd);
+        if (c.firstRate > 0) {
+            rig.silence(4800);
+            rig.delay.prepare(kRate);
+            rig.clock = 0;
+        }
+        const int n = static_cast<int>(c.seconds * kRate) + 2000;
+        rig.run(impulse(n), impulse(n));
+        // The chip's low-pass holds the peak back by a sample or two.
+        EXPECT_NEAR(peakIndex(rig.outL), std::lround(c.seconds * kRate), c.bbd > 0 ? 3 : 0);
+        // Nothing arrives before the echo.
+        EXPECT_LT(probe::peak(rig.outL, 0, static_cast<size_t>(c.seconds * kRate) - 8), 1e-3f);
+    }
+}

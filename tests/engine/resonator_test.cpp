@@ -4,12 +4,14 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/resonator.h"
 #include "engine/synth.h"
+#include "instance/denormal_flush.h"
 #include "tests/engine/allocation_probe.h"
 #include "tests/engine/audio_probe.h"
 
@@ -521,6 +523,107 @@ TEST_F(ResonatorSource, ExtremeSettingsStayFinite) {
                 ASSERT_TRUE(allFinite(x));
                 EXPECT_LT(peak(x), 4);
             }
+}
+
+// A bucket-brigade string held for minutes at the settings whose loop gain
+// lets a low mode grow (a high note, long decay, the 1.05 cap) stays finite
+// and bounded: its line saturates inside the loop, as a real chip does, and
+// stops growing. The resonator is run on its own, with denormals flushed as
+// the instance flushes them, so four minutes take a fraction of a second.
+TEST(ResonatorBbd, HeldStringStaysBoundedForMinutes) {
+    struct Case {
+        int exciter;
+        float structure, brightness, damping;
+        int note;
+    };
+    const DenormalFlush flush;
+    for (const Case& c : {Case{kImpulse, 0, 0.6f, 0, 97}, Case{kImpulse, 0.25f, 0.6f, 0, 97},
+                          Case{kImpulse, 0.5f, 0.6f, 0, 97}, Case{kImpulse, 0.25f, 0.6f, 0.4f, 97},
+                          Case{kImpulse, 0, 1, 0, 110}, Case{kBow, 0.25f, 0.6f, 0, 97}}) {
+        SCOPED_TRACE(testing::Message() << kExciterNames[c.exciter] << ", structure " << c.structure << ", damping "
+                                        << c.damping << ", note " << c.note);
+        ResonatorSettings rs;
+        Synth::setupResonator(rs, c.exciter, -1, false, kString, true, 0.001f, 0.2f, 1, 0.5f, c.structure,
+                              c.brightness, c.damping, 0.3f, kRate, false);
+        ResonatorVoice r;
+        std::vector<float> lines(2 * 8192);
+        r.mask = 8191;
+        r.line1 = lines.data();
+        r.line2 = lines.data() + 8192;
+        const float increment = static_cast<float>(noteHz(c.note) / kRate);
+        Synth::tuneString(r, rs, increment);
+        const auto lineMax = [&] {
+            float m = 0;
+            for (float v : lines) m = std::max(m, std::fabs(v));
+            return m;
+        };
+        float outPeak = 0, lineAtThree = 0;
+        for (int second = 0; second < 240; ++second) {
+            for (int i = 0; i < kRate; ++i) {
+                const float y = Synth::renderResonator(r, rs, true, 0, increment);
+                ASSERT_TRUE(std::isfinite(y)) << "at " << second << " s";
+                outPeak = std::max(outPeak, std::fabs(y));
+            }
+            if (second == 179) lineAtThree = lineMax();
+        }
+        // The output never passes the chip's clip (and its faint hiss); the
+        // line holds at its saturation, no longer growing in the last minute.
+        EXPECT_LT(outPeak, 0.67f);
+        EXPECT_LT(lineMax(), 48);
+        EXPECT_LE(lineMax(), 1.01f * lineAtThree + 1e-6f);
+    }
+}
+
+// A released bucket-brigade string falls silent like any other once its own
+// sound has died, whatever its hiss: it stops costing anything, and the voice
+// (still releasing) is heard as silence.
+TEST_F(ResonatorSource, ReleasedBbdStringFallsSilent) {
+    for (int exciter : {kImpulse, kMallet, kPluck, kNoise, kBow}) {
+        SCOPED_TRACE(kExciterNames[exciter]);
+        restart();
+        osc("Model", kString);
+        osc("Bbd", 1);
+        osc("Exciter", static_cast<float>(exciter));
+        osc("ExSustain", 1);
+        osc("ExDecay", 0.05f);
+        osc("Damping", 0.6f);
+        osc("AmpRelease", 30);
+        play(57, 24000);
+        synth->noteOff(57);
+        render(6 * kRate);
+        EXPECT_EQ(state().silent, 1);
+        EXPECT_EQ(synth->voices[0].state, 3) << "the voice itself is still releasing";
+        EXPECT_EQ(peak(render(4800)), 0);
+    }
+}
+
+// A voice whose state turns non-finite is silenced and ended; the other
+// voices and the instrument play on.
+TEST_F(ResonatorSource, ANonFiniteVoiceIsSilencedAlone) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        restart();
+        osc("Model", kString);
+        osc("Exciter", kBow);
+        osc("ExSustain", 1);
+        synth->updateControl();
+        synth->noteOn(57, 0.8f);
+        synth->noteOn(64, 0.8f);
+        std::vector<float> l(4800), r(4800);
+        synth->process(l.data(), r.data(), 4800, 0);
+        const ResonatorVoice& broken = state(0);
+        std::fill_n(synth->stringLines.begin() + broken.lineA, broken.mask + 1, bad);
+        synth->process(l.data(), r.data(), 4800, 0);
+        EXPECT_TRUE(allFinite(l) && allFinite(r));
+        EXPECT_EQ(synth->voices[0].state, 0);
+        EXPECT_EQ(synth->voices[1].state, 1);
+        EXPECT_GT(peak(l, 2400, 4800), 1e-3f) << "the other voice sounds on";
+        // The voice starts clean at its next note.
+        synth->noteOn(60, 0.8f);
+        synth->process(l.data(), r.data(), 4800, 0);
+        EXPECT_TRUE(allFinite(l) && allFinite(r));
+        EXPECT_EQ(synth->voices[0].state, 1);
+    }
 }
 
 // The Resonator passes render without allocating.

@@ -13,6 +13,7 @@
 #include "engine/reverb.h"
 #include "engine/synth.h"
 #include "engine/wavetable_bank.h"
+#include "instance/denormal_flush.h"
 #include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
@@ -527,5 +528,74 @@ TEST(ReverbEffect, WidthZeroMakesTheWetMono) {
             EXPECT_EQ(side, 0);
         else
             EXPECT_GT(side, 0.1 * level);
+    }
+}
+
+// A reverb prepared again after playing renders what a fresh one renders: no
+// wobble phase, glide or tail of the earlier run is left, at any type.
+TEST(ReverbEffect, PreparedAgainItSoundsLikeAFreshOne) {
+    struct Case {
+        const char* name;
+        Type type;
+        float firstRate;
+    };
+    for (const Case& c : {Case{"hall", kHall, kRate}, Case{"shimmer", kShimmer, kRate}, Case{"spring", kSpring, kRate},
+                          Case{"spring from 96 kHz", kSpring, 96000}, Case{"hall from 44.1 kHz", kHall, 44100}}) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.type = c.type;
+        s.mod = 1;
+        Rig fresh(s);
+        Rig again(s, c.firstRate);
+        // Seconds of playing move every wobble and glide on.
+        for (int i = 0; i < int(kRate); ++i) {
+            const float x = float(0.3 * std::sin(2 * kPi * 300 * i / kRate));
+            again.run(x, -x);
+        }
+        again.reverb->prepare(kRate);
+        again.countdown = 0;
+        again.left.clear();
+        again.right.clear();
+        fresh.impulse(int(0.5f * kRate));
+        again.impulse(int(0.5f * kRate));
+        EXPECT_EQ(again.left, fresh.left);
+        EXPECT_EQ(again.right, fresh.right);
+    }
+}
+
+// Shimmer feeds the hall's output back, shifted; with a long decay the hall
+// gives back more than it takes, and without a bound the tail never died (or
+// grew). Every tail falls 60 dB, and the level stays near the input's (the
+// hall alone peaks near twice a tone's amplitude).
+TEST(ReverbEffect, EveryShimmerTailDies) {
+    struct Case {
+        const char* name;
+        float shift, size, damp;
+        int seconds;  // rendered; the tail is measured in the last one
+    };
+    const DenormalFlush flush;
+    for (const Case& c : {Case{"octave", 0, 0.6f, 0.4f, 35}, Case{"fifth", 1, 0.6f, 0.4f, 35},
+                          Case{"octave, small and bright", 0, 0, 0, 35},
+                          Case{"fifth, large and bright", 1, 1, 0, 60}}) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.type = kShimmer;
+        s.shimmer = 1;
+        s.shift = c.shift;
+        s.size = c.size;
+        s.damp = c.damp;
+        s.decay = 20;
+        Rig rig(s);
+        for (int i = 0; i < int(0.5f * kRate); ++i) {
+            const float x = float(0.5 * std::sin(2 * kPi * 440 * i / kRate));
+            rig.run(x, x);
+        }
+        rig.silence(int((c.seconds - 0.5f) * kRate));
+        const std::vector<float> m = mono(rig);
+        const double early = rms(m, size_t(0.5f * kRate), size_t(kRate));
+        const double tail = rms(m, size_t((c.seconds - 1) * kRate), m.size());
+        EXPECT_LT(tail, 1e-3 * early) << "early " << early << ", tail " << tail;
+        EXPECT_LT(probe::peak(rig.left), 1.5f);
+        EXPECT_LT(probe::peak(rig.right), 1.5f);
     }
 }

@@ -281,6 +281,41 @@ TEST_F(SampleSource, LoopRepeatsWithoutClicksAtAnEvenLevel) {
     EXPECT_NEAR(db(fadePower / fadeCount / (restPower / restCount)), 0, 0.3);
 }
 
+// "Length" shortened while a note plays leaves the playhead far past the new
+// loop end: it comes back into the loop at once, with one jump, not a burst
+// of jumps back one loop per sample. Shrinking from the whole sample to a
+// tenth and to the 10 ms minimum, from two moments of playing.
+TEST_F(SampleSource, ShorteningTheLoopUnderThePlayheadBringsItBackOnce) {
+    struct Case {
+        float length;
+        int playedFor;  // samples before the loop shrinks
+    };
+    for (const Case c : {Case{0, 24000}, Case{0, 40000}, Case{0.1f, 60000}}) {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << " after " << c.playedFor);
+        restart();
+        load(makeSample({tone(110, 2 * kRate, kRate)}, kRate));
+        set("osc1Mode", 1);
+        set("osc1Length", 1);
+        settle();
+        synth->noteOn(69, 1);  // the root: one frame a sample
+        const Stereo before = voices(c.playedFor);
+        const SampleSettings& loop = synth->slotSampleSettings[0];
+        const double position = synth->voices[0].playback[0].position;
+        set("osc1Length", c.length);
+        const Stereo after = voices(4800);
+        ASSERT_GT(position, loop.loopEnd + 2 * (loop.loopEnd - loop.loopStart)) << "far past the new end";
+        EXPECT_LT(synth->voices[0].playback[0].position, loop.loopEnd);
+
+        std::vector<float> heard = before.l;
+        heard.insert(heard.end(), after.l.begin(), after.l.end());
+        const float steepest = largestJump(before.l, 1000, c.playedFor);
+        int jumps = 0;
+        for (int i = c.playedFor; i < static_cast<int>(heard.size()); ++i)
+            if (std::fabs(heard[i] - heard[i - 1]) > 3 * steepest) ++jumps;
+        EXPECT_LE(jumps, 1);
+    }
+}
+
 TEST_F(SampleSource, LoopRaisesADecayingNoteToItsStartLevelUpTo30Db) {
     // A one-second note looped whole: the level is compared in two stretches
     // of its first pass (0.05-0.15 s and 0.65-0.75 s).

@@ -73,12 +73,20 @@ TEST_F(SynthCore, SetParamKeepsValuesLegalAndIgnoresWhatIsNot) {
 
     const int volume = param("volume");
     synth->setParam(volume, -12);
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      -std::numeric_limits<float>::infinity()}) {
-        synth->setParam(volume, bad);
-        EXPECT_EQ(synth->params[volume], -12);
-        EXPECT_EQ(synth->baseParams[volume], -12);
+    synth->setParam(volume, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(synth->params[volume], -12);
+    EXPECT_EQ(synth->baseParams[volume], -12);
+    // An infinity is a value beyond the range: it clamps like one.
+    struct Beyond {
+        float value, expected;
+    };
+    for (const Beyond c : {Beyond{std::numeric_limits<float>::infinity(), 24},
+                           Beyond{-std::numeric_limits<float>::infinity(), -60}}) {
+        synth->setParam(volume, c.value);
+        EXPECT_EQ(synth->params[volume], c.expected) << c.value;
+        EXPECT_EQ(synth->baseParams[volume], c.expected) << c.value;
     }
+    synth->setParam(volume, -12);
     synth->setParam(-1, 1);
     synth->setParam(kParamCount, 1);  // ignored, nothing written past the end
 
@@ -229,9 +237,16 @@ TEST(Phaser, UpdateSweepsAroundEightHundredHertz) {
     p.update(4, 16, 1, 1, 180);  // at the top of the sweep, right at the bottom
     EXPECT_NEAR(p.coefL, coefOf(3200), 1e-4);
     EXPECT_NEAR(p.coefR, coefOf(200), 1e-4);
-    for (float& s : p.stateL) s = 1;
     p.update(8, 16, 1, 1, 0);
-    p.update(4, 16, 1, 1, 0);  // going down to 4 clears stages 4-7
+    for (float& s : p.stateL) s = 1;
+    // Going down to 4 fades the last four stages out; when they come back
+    // they start clean.
+    p.update(4, 16, 1, 1, 0);
+    for (int i = 0; i < 48000 && p.stages == 8; ++i) p.glideStages();
+    EXPECT_EQ(p.stages, 4);
+    EXPECT_EQ(p.eight, 0);
+    p.update(8, 16, 1, 1, 0);
+    EXPECT_EQ(p.stages, 8);
     EXPECT_EQ(p.stateL[3], 1);
     EXPECT_EQ(p.stateL[4], 0);
     EXPECT_EQ(p.stateL[7], 0);
@@ -280,4 +295,68 @@ TEST(SynthEffectsChain, DelayAndReverbKeepTheDrySignalUpToHalfMix) {
         EXPECT_GT(added, 1.0);  // the wet part is there at full level
         for (float x : wet) ASSERT_TRUE(std::isfinite(x));
     }
+}
+
+// Moving an effect's control while a tone plays bends or blends the sound; it
+// never clicks. The largest sample-to-sample step after the move stays near
+// the tone's own largest step, before the move and after it has settled. The
+// move comes at a few moments, so the modulation is caught where a jump of
+// its depth would move the read point far.
+TEST(SynthEffectsChain, ControlChangesDoNotClick) {
+    struct Move {
+        const char* id;
+        float from, to;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Move> setup;
+        Move move;
+    };
+    const std::vector<Case> cases = {
+        {"chorus depth", {{"fxOn", 0, 1}, {"fxType", 0, 1}}, {"fxDepth", 0, 1}},
+        {"ensemble depth", {{"fxOn", 0, 1}, {"fxType", 0, 0}}, {"fxDepth", 0, 1}},
+        {"ensemble depth down", {{"fxOn", 0, 1}, {"fxType", 0, 0}}, {"fxDepth", 1, 0}},
+        // A slow, narrow sweep: the notches stay put while the tone is measured.
+        {"phaser 4 to 8", {{"phaserOn", 0, 1}, {"phaserRate", 0, 0.02f}, {"phaserDepth", 0, 0.25f}}, {"phaserStages", 0, 1}},
+        {"phaser 8 to 4", {{"phaserOn", 0, 1}, {"phaserRate", 0, 0.02f}, {"phaserDepth", 0, 0.25f}}, {"phaserStages", 1, 0}},
+        {"vinyl off", {}, {"vinylOn", 1, 0}},
+        {"vinyl off, worn", {{"vinylWear", 0, 1}}, {"vinylOn", 1, 0}},
+        {"vinyl on, worn", {{"vinylWear", 0, 1}}, {"vinylOn", 0, 1}},
+    };
+    // Over the steps into samples from .. to - 1.
+    const auto largestStep = [](const std::vector<float>& x, size_t from, size_t to) {
+        float m = 0;
+        for (size_t i = std::max<size_t>(from, 1); i < to; ++i) m = std::max(m, std::fabs(x[i] - x[i - 1]));
+        return m;
+    };
+    for (const Case& c : cases)
+        for (const size_t moveAt : {19200, 30720, 43520}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", moved at sample " << moveAt);
+            auto synth = std::make_unique<Synth>();
+            const auto set = [&](const char* id, float value) { synth->setParam(paramIndex(id), value); };
+            set("osc1Wave", 11);  // sine
+            set("delayOn", 0);
+            set("reverbOn", 0);
+            // Vinyl without its noise and crackle, whose own steps are large.
+            set("vinylCrackle", 0);
+            set("vinylNoise", 0);
+            for (const Move& m : c.setup) set(m.id, m.to);
+            set(c.move.id, c.move.from);
+            synth->prepare(48000);
+            synth->noteOn(45, 0.8f);  // 110 Hz: a period longer than any jump of the read points
+            const size_t settled = moveAt + 38400, end = settled + 9600;
+            std::vector<float> l(end), r(end);
+            const auto render = [&](size_t from, size_t to) {
+                for (size_t pos = from; pos < to; pos += 64)
+                    synth->process(&l[pos], &r[pos], static_cast<int>(std::min<size_t>(64, to - pos)), 0);
+            };
+            render(0, moveAt);
+            set(c.move.id, c.move.to);
+            render(moveAt, end);
+            const float normal = std::max(largestStep(l, moveAt - 9600, moveAt), largestStep(l, settled, end));
+            ASSERT_GT(normal, 0.0005f) << "the tone is heard";
+            // A click is many times the normal step; a glide through the
+            // modulation may bend the tone a little.
+            EXPECT_LT(largestStep(l, moveAt, settled), 2 * normal);
+        }
 }

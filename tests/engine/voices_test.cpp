@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/synth.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
 
@@ -534,4 +535,42 @@ TEST_F(Voices, ARunningArpeggiatorTakesTheKeys) {
     synth->noteOn(67, kVel);
     EXPECT_FALSE(synth->arpHeld[64]);
     EXPECT_TRUE(synth->arpHeld[67]);
+}
+
+// A pedal pressed and lifted while a note is already in its release must not
+// restart that release from the level it has reached: the note sounds as if
+// the pedal had not been touched, and ends on time.
+TEST(VoicesHeard, PedalTappedDuringAReleaseChangesNothing) {
+    const auto render = [](float curve, bool tap) {
+        auto synth = std::make_unique<Synth>();
+        probe::hearSource1Alone(*synth);
+        probe::setParam(*synth, "osc1Wave", 11);  // sine
+        probe::setParam(*synth, "osc1AmpRelease", 1);
+        probe::setParam(*synth, "osc1AmpReleaseCurve", curve);
+        synth->prepare(probe::kRate);
+        probe::playNote(*synth, 60, 0.8f, 4800);
+        synth->noteOff(60);
+        std::vector<float> out = probe::renderVoices(*synth, 24000).l;  // half-way through the release
+        if (tap) {
+            synth->setSustain(true);
+            synth->setSustain(false);
+        }
+        const std::vector<float> rest = probe::renderVoices(*synth, 48000).l;
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        float curve;
+        bool endsWithinOneSecond;
+    };
+    for (const Case& c : {Case{"Lin", 0, true}, Case{"Log", 1, true}, Case{"Exp", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> plain = render(c.curve, false), tapped = render(c.curve, true);
+        EXPECT_EQ(tapped, plain);
+        // 1 s after the key went up the release is over.
+        if (c.endsWithinOneSecond) {
+            EXPECT_LT(probe::peak(tapped, 48500, 72000), 1e-4f);
+        }
+    }
 }
