@@ -295,11 +295,11 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc3AmpAttack", 0.001}, {"osc3AmpRelease", 3}, {"oscCount", 2}, {"reverbOn", 1}, {"reverbMix", 0.25},
               {"reverbDecay", 3}, {"volume", -4.5}}),
     preset("FM Electric Piano").in("Keys", "A classic FM electric piano: a bell-like tine over a warm body that barks when played hard; play chords with dynamics.")
-        .set({{"osc1Type", 2}, {"osc1FmVelocity", 3}, {"osc1FmIndex", 0.55}, {"osc1FmModEnv", 0.38},
-              {"osc1FmDetune", 0.25}, {"osc1FmMix", 0.35}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 4},
-              {"osc1AmpSustain", 0.12}, {"osc1AmpRelease", 0.45}, {"fxOn", 1}, {"fxType", 1}, {"fxRate", 0.35},
-              {"fxDepth", 0.35}, {"fxMix", 0.35}, {"reverbOn", 1}, {"reverbMix", 0.15}, {"reverbDecay", 1.8},
-              {"volume", -3.2}}),
+        .set({{"osc1Type", 2}, {"osc1FmVelocity", 3}, {"osc1FmIndex", 0.68}, {"osc1FmHarmonics", 0.15},
+              {"osc1FmModEnv", 0.5}, {"osc1FmDetune", 0.25}, {"osc1FmMix", 0.35}, {"osc1AmpAttack", 0.001},
+              {"osc1AmpDecay", 4}, {"osc1AmpSustain", 0.12}, {"osc1AmpRelease", 0.45}, {"fxOn", 1}, {"fxType", 1},
+              {"fxRate", 0.35}, {"fxDepth", 0.35}, {"fxMix", 0.35}, {"reverbOn", 1}, {"reverbMix", 0.15},
+              {"reverbDecay", 1.8}, {"volume", -1}}),
     preset("FM Glass Bell").in("Bell", "Three FM pairs tuned to a bell's partials ring out with glassy, inharmonic overtones; strike single notes high on the keyboard.")
         .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 7}, {"osc1FmRatioMode", 1}, {"osc1FmIndex", 0.33},
               {"osc1FmModEnv", 0.78}, {"osc1FmCarrierEnv", 1}, {"osc1FmMix", 0.42}, {"osc1FmVelocity", 2},
@@ -331,10 +331,10 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"reverbMix", 0.35}, {"reverbSize", 0.8}, {"reverbDecay", 5}, {"volume", -4.2}}),
     preset("FM Metal Hit").in("Percussion", "A clangorous FM strike of inharmonic metal with operator feedback grit; use it as a percussive accent.")
         .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 7}, {"osc1FmRatioMode", 1}, {"osc1FmCarrier", 0.35},
-              {"osc1FmModulator", 0.62}, {"osc1FmIndex", 0.8}, {"osc1FmFeedback", 0.45}, {"osc1FmModEnv", 0.5},
+              {"osc1FmModulator", 0.62}, {"osc1FmIndex", 0.6}, {"osc1FmFeedback", 0.2}, {"osc1FmModEnv", 0.5},
               {"osc1FmCarrierEnv", 1}, {"osc1FmVelocity", 3}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.9},
-              {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.7}, {"reverbOn", 1}, {"reverbMix", 0.2},
-              {"reverbSize", 0.4}, {"reverbDecay", 1.5}, {"volume", -3.7}}),
+              {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.7}, {"osc1Filter1Cutoff", 8000}, {"reverbOn", 1},
+              {"reverbMix", 0.2}, {"reverbSize", 0.4}, {"reverbDecay", 1.5}, {"volume", -0.6}}),
     preset("FM Organ").in("Pad", "Six sine carriers on the first harmonics, like drawbars, with a touch of feedback edge and a swirling ensemble; hold chords.")
         .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 9}, {"osc1FmFeedback", 0.18}, {"osc1FmMix", 0.55},
               {"osc1AmpAttack", 0.03}, {"osc1AmpDecay", 1}, {"osc1AmpRelease", 0.2}, {"fxOn", 1}, {"fxRate", 0.75},
@@ -474,9 +474,9 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Dusty Record Keys").in("Lo-fi", "An electric piano sampled off a dusty record, crackling and slightly crushed; play laid-back chords.")
         .set({{"osc1Type", 2}, {"osc1FmVelocity", 2}, {"osc1FmIndex", 0.45}, {"osc1FmMix", 0.3},
               {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 3}, {"osc1AmpSustain", 0.2}, {"osc1AmpRelease", 0.4},
-              {"osc1Filter1Cutoff", 3800}, {"vinylOn", 1}, {"vinylCrackle", 0.6}, {"vinylNoise", 0.2},
-              {"vinylWear", 0.55}, {"vinylMode", 1}, {"wowOn", 1}, {"wowDepth", 5}, {"crushOn", 1},
-              {"crushRate", 22000}, {"crushMix", 0.3}, {"volume", -2.4}}),
+              {"osc1Filter1Cutoff", 3800}, {"vinylOn", 1}, {"vinylCrackle", 0.35}, {"vinylNoise", 0.25},
+              {"vinylWear", 0.55}, {"wowOn", 1}, {"wowDepth", 5}, {"crushOn", 1}, {"crushRate", 22000},
+              {"crushMix", 0.3}, {"volume", -2.4}}),
     preset("Attic Strings").in("Strings", "A dusty string machine found in the attic: pulse-width strings through a bucket-brigade ensemble, drifting and hissing; hold chords.")
         .set({{"osc1Wave", 4}, {"osc1Pos", 0.5}, {"osc1AmpAttack", 0.6}, {"osc1AmpRelease", 1.2}, {"osc2Wave", 4},
               {"osc2Pos", 0.3}, {"osc2AmpAttack", 0.6}, {"osc2AmpRelease", 1.2}, {"osc1Filter1Cutoff", 4500},
@@ -484,9 +484,9 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"driftDepth", 8}, {"tapeOn", 1}, {"tapeDrive", 0.3}, {"tapeHiss", 0.12}, {"volume", -3.9}}),
     preset("Worn Record Piano").in("Lo-fi", "An upright piano heard from a worn record: crackle, surface hiss, a slow warble and a dulled top; play gentle chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1Filter1Cutoff", 3200},
-              {"osc1Filter1Res", 0.1}, {"vinylOn", 1}, {"vinylCrackle", 0.55}, {"vinylNoise", 0.35},
-              {"vinylWear", 0.6}, {"vinylMode", 1}, {"wowOn", 1}, {"wowDepth", 9}, {"wowRate", 0.55}, {"reverbOn", 1},
-              {"reverbMix", 0.15}, {"reverbDecay", 1.8}, {"volume", 3.8}}).sample(0, "Factory/Upright Piano C5.wav"),
+              {"osc1Filter1Res", 0.1}, {"vinylOn", 1}, {"vinylCrackle", 0.3}, {"vinylNoise", 0.2}, {"vinylWear", 0.6},
+              {"wowOn", 1}, {"wowDepth", 9}, {"wowRate", 0.55}, {"reverbOn", 1}, {"reverbMix", 0.15},
+              {"reverbDecay", 1.8}, {"volume", 3.8}}).sample(0, "Factory/Upright Piano C5.wav"),
     preset("Glass Harmonics").in("Atmosphere", "The ringing of a wine glass held as a glassy tone that swells and hangs in a long hall; hold high chords.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.2}, {"osc1Length", 0.6}, {"osc1AmpAttack", 0.6}, {"osc1AmpRelease", 3},
               {"reverbOn", 1}, {"reverbMix", 0.4}, {"reverbDecay", 6}, {"reverbSize", 0.85}, {"volume", -6.1}}).sample(0, "Factory/Wine Glass Eb5.wav"),
@@ -659,7 +659,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"volume", 0.6}}).sample(0, "Factory/Lyre Ab4.wav").by("Halvorn"),
     preset("Zither Shimmer").in("Pluck", "A plucked zither ringing into a shimmer reverb an octave up; play sparse notes.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.5}, {"reverbOn", 1},
-              {"reverbType", 1}, {"reverbMix", 0.4}, {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", -0.7}}).sample(0, "Factory/Zither A4.wav"),
+              {"reverbType", 1}, {"reverbMix", 0.4}, {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", -0.6}}).sample(0, "Factory/Zither A4.wav"),
     preset("Body Snap").in("Percussion", "A finger snap recorded close; middle C plays it as recorded.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001},
               {"osc1AmpRelease", 0.3}, {"reverbOn", 1}, {"reverbMix", 0.1}, {"reverbDecay", 0.8}, {"reverbSize", 0.3},
@@ -671,7 +671,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001},
               {"osc1AmpRelease", 0.4}, {"volume", -1.6}}).sample(0, "Factory/Chest Thump C3.wav").by("Halvorn"),
     preset("Giant Hat Open").in("Hat", "A huge, washy open hi-hat; middle C plays it as recorded, hold a key to let it ring.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001}, {"volume", 2.7}}).sample(0, "Factory/Giant Hat Open C3.wav").by("Halvorn"),
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001}, {"volume", 2.8}}).sample(0, "Factory/Giant Hat Open C3.wav").by("Halvorn"),
     preset("Giant Hat Closed").in("Hat", "A huge closed hi-hat, short and chunky; middle C plays it as recorded.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001},
               {"osc1AmpRelease", 0.1}, {"volume", 1.4}}).sample(0, "Factory/Giant Hat Closed C3.wav").by("Halvorn"),
