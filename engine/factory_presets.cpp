@@ -306,10 +306,10 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 3}, {"reverbOn", 1}, {"reverbMix", 0.32},
               {"reverbSize", 0.75}, {"reverbDecay", 4}, {"volume", -5.2}}),
     preset("FM Bass").in("Bass", "A punchy FM bass with a bright, knocking attack that settles into a round low tone; play tight basslines.")
-        .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 3}, {"osc1FmIndex", 0.5}, {"osc1FmModEnv", 0.28},
-              {"osc1FmFeedback", 0.25}, {"osc1FmMix", 0.3}, {"osc1FmVelocity", 2}, {"osc1AmpAttack", 0.001},
-              {"osc1AmpDecay", 0.9}, {"osc1AmpSustain", 0.6}, {"osc1AmpRelease", 0.12}, {"osc1Filter1Cutoff", 2600},
-              {"osc1Filter1Res", 0.1}, {"volume", -2.3}}),
+        .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 3}, {"osc1FmIndex", 0.62}, {"osc1FmModEnv", 0.36},
+              {"osc1FmFeedback", 0.3}, {"osc1FmMix", 0.3}, {"osc1FmVelocity", 2}, {"osc1AmpAttack", 0.001},
+              {"osc1AmpDecay", 0.9}, {"osc1AmpSustain", 0.6}, {"osc1AmpRelease", 0.12}, {"osc1Filter1Cutoff", 3500},
+              {"osc1Filter1Res", 0.1}, {"volume", -2.8}}),
     preset("FM Brass").in("Stabs", "Bright FM brass with a buzzy bite that opens on every note; punch out short chords and fanfares.")
         .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 6}, {"osc1FmIndex", 0.52}, {"osc1FmModEnv", 0.5},
               {"osc1FmFeedback", 0.3}, {"osc1FmVelocity", 2}, {"osc1AmpAttack", 0.025}, {"osc1AmpDecay", 0.6},
@@ -337,9 +337,9 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"reverbMix", 0.2}, {"reverbSize", 0.4}, {"reverbDecay", 1.5}, {"volume", -0.6}}),
     preset("FM Organ").in("Pad", "Six sine carriers on the first harmonics, like drawbars, with a touch of feedback edge and a swirling ensemble; hold chords.")
         .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 9}, {"osc1FmFeedback", 0.18}, {"osc1FmMix", 0.55},
-              {"osc1AmpAttack", 0.03}, {"osc1AmpDecay", 1}, {"osc1AmpRelease", 0.2}, {"fxOn", 1}, {"fxRate", 0.75},
+              {"osc1AmpAttack", 0.25}, {"osc1AmpDecay", 1}, {"osc1AmpRelease", 0.2}, {"fxOn", 1}, {"fxRate", 0.75},
               {"fxDepth", 0.35}, {"fxMix", 0.5}, {"reverbOn", 1}, {"reverbMix", 0.22}, {"reverbDecay", 2.5},
-              {"volume", -8.5}}),
+              {"volume", -8.4}}),
     preset("FM Sync Lead").in("Lead", "A biting FM lead whose bright, sync-like sweep settles as the note holds; play legato lines with a little glide.")
         .set({{"osc1Type", 2}, {"osc1FmAlgorithm", 3}, {"osc1FmRatioMode", 1}, {"osc1FmModulator", 0.55},
               {"osc1FmIndex", 0.68}, {"osc1FmModEnv", 0.55}, {"osc1FmFeedback", 0.35}, {"osc1FmMix", 0.25},
@@ -357,10 +357,10 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1PdVelocity", 2}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.6}, {"osc1AmpSustain", 0.7},
               {"osc1AmpRelease", 0.12}, {"osc1Filter1Cutoff", 3500}, {"volume", -4.8}}),
     preset("PD Brass").in("Pad", "Two phase-distortion saws that open with a brassy swell and stay warm; play slow chords in the middle of the keyboard.")
-        .set({{"osc1Type", 3}, {"osc1PdAmount", 0.3}, {"osc1PdAttack", 0.09}, {"osc1PdDecay", 0.9},
-              {"osc1PdSustain", 0.45}, {"osc1AmpAttack", 0.06}, {"osc1AmpRelease", 0.45}, {"osc2Type", 3},
-              {"osc2PdAmount", 0.3}, {"osc2PdAttack", 0.12}, {"osc2PdDecay", 0.9}, {"osc2PdSustain", 0.45},
-              {"osc2AmpAttack", 0.06}, {"osc2AmpRelease", 0.45}, {"oscCount", 1}, {"spread", 12}, {"vibDepth", 5},
+        .set({{"osc1Type", 3}, {"osc1PdAmount", 0.3}, {"osc1PdAttack", 0.4}, {"osc1PdDecay", 0.9},
+              {"osc1PdSustain", 0.45}, {"osc1AmpAttack", 0.3}, {"osc1AmpRelease", 0.8}, {"osc2Type", 3},
+              {"osc2PdAmount", 0.3}, {"osc2PdAttack", 0.5}, {"osc2PdDecay", 0.9}, {"osc2PdSustain", 0.45},
+              {"osc2AmpAttack", 0.3}, {"osc2AmpRelease", 0.8}, {"oscCount", 1}, {"spread", 12}, {"vibDepth", 5},
               {"fxOn", 1}, {"fxMix", 0.35}, {"reverbOn", 1}, {"reverbMix", 0.22}, {"reverbDecay", 2.5},
               {"volume", -5.1}}),
     preset("PD Wave Pair Strings").in("Strings", "A string machine from a saw and a double sine that alternate cycle by cycle, thickened by the ensemble; hold chords.")
@@ -385,11 +385,10 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1PdSustain", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.7}, {"osc1AmpSustain", 0},
               {"osc1AmpRelease", 0.3}, {"delayOn", 1}, {"delayMix", 0.2}, {"delayFeedback", 0.35}, {"volume", -4.2}}),
     preset("PD Organ").in("Pad", "A phase-distortion organ of two double-sine voices an octave apart, gently churned by the ensemble; hold chords.")
-        .set({{"osc1Type", 3}, {"osc1PdShape", 3}, {"osc1PdAmount", 0.4}, {"osc1PdEnv", 0}, {"osc1AmpAttack", 0.02},
-              {"osc1AmpRelease", 0.2}, {"osc2Type", 3}, {"osc2PdShape", 3}, {"osc2PdAmount", 0.2}, {"osc2PdEnv", 0},
-              {"osc2Pitch", 12}, {"osc2Level", 0.5}, {"osc2AmpAttack", 0.02}, {"osc2AmpRelease", 0.2},
-              {"oscCount", 1}, {"fxOn", 1}, {"fxRate", 0.8}, {"fxDepth", 0.3}, {"fxMix", 0.45}, {"reverbOn", 1},
-              {"reverbMix", 0.2}, {"volume", -4.2}}),
+        .set({{"osc1Type", 3}, {"osc1PdShape", 3}, {"osc1PdAmount", 0.4}, {"osc1PdEnv", 0}, {"osc1AmpAttack", 0.2},
+              {"osc2Type", 3}, {"osc2PdShape", 3}, {"osc2PdAmount", 0.2}, {"osc2PdEnv", 0}, {"osc2Pitch", 12},
+              {"osc2Level", 0.5}, {"osc2AmpAttack", 0.35}, {"oscCount", 1}, {"fxOn", 1}, {"fxRate", 0.8},
+              {"fxDepth", 0.3}, {"fxMix", 0.45}, {"reverbOn", 1}, {"reverbMix", 0.2}, {"volume", -4.3}}),
     preset("PD Reso Sweep Pad").in("Pad", "A resonant phase-distortion pad whose peak sweeps slowly up and back as the chord is held.")
         .set({{"osc1Type", 3}, {"osc1PdShape", 7}, {"osc1PdAmount", 0.5}, {"osc1PdResonance", 3}, {"osc1PdEnv", 0.35},
               {"osc1PdResEnv", 0.8}, {"osc1PdAttack", 3}, {"osc1PdDecay", 5}, {"osc1AmpAttack", 1.2},
@@ -493,7 +492,8 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Glass Cloud").in("Atmosphere", "A wine glass scattered into a shimmering cloud of grains; hold notes and chords for a floating texture.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.3}, {"osc1Grain", 0.25}, {"osc1Density", 22},
               {"osc1Spray", 0.5}, {"osc1AmpAttack", 1.2}, {"osc1AmpRelease", 4}, {"fxOn", 1}, {"fxMix", 0.5},
-              {"reverbOn", 1}, {"reverbMix", 0.45}, {"reverbDecay", 6}, {"reverbSize", 0.9}, {"volume", -0.1}}).sample(0, "Factory/Wine Glass Eb5.wav"),
+              {"reverbOn", 1}, {"reverbType", 1}, {"reverbMix", 0.45}, {"reverbDecay", 6}, {"reverbSize", 0.9},
+              {"volume", -2.2}}).sample(0, "Factory/Wine Glass Eb5.wav"),
     preset("Bowed Psaltery").in("Atmosphere", "A bowed psaltery with its bright, reedy sustain, looped for long notes; play slow melodies.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.7}, {"osc1AmpAttack", 0.2},
               {"osc1AmpRelease", 1.5}, {"reverbOn", 1}, {"volume", -8.7}}).sample(0, "Factory/Bowed Psaltery C5.wav"),
@@ -505,8 +505,8 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.1}, {"osc1Length", 0.8}, {"osc1AmpAttack", 0.4},
               {"osc1AmpRelease", 1.5}, {"reverbOn", 1}, {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"volume", -2.7}}).sample(0, "Factory/Didgeridoo Db2.wav").by("Halvorn"),
     preset("Ocean Bed").in("Atmosphere", "The rolling wash of an ocean drum, looped into a bed of surf; hold a low note and let the waves come in.")
-        .set({{"osc1Wave", 40}, {"osc1Pos", 0.05}, {"osc1Length", 0.9}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 3},
-              {"osc1Pitch", -12}, {"osc1Filter1Cutoff", 6000}, {"reverbOn", 1}, {"reverbDecay", 4}, {"volume", 8.1}}).sample(0, "Factory/Ocean Drum C3.wav").by("Halvorn"),
+        .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.8}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 3},
+              {"osc1Pitch", -12}, {"osc1Filter1Cutoff", 6000}, {"reverbOn", 1}, {"reverbDecay", 4}, {"volume", 6.6}}).sample(0, "Factory/Ocean Drum C3.wav").by("Halvorn"),
     preset("Wind Chime Haze").in("Atmosphere", "Wind chimes looped and blurred in a long hall, a faint haze of random tinkling; hold a note for a breezy bed.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.05}, {"osc1Length", 0.9}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 4},
               {"osc1Pitch", -12}, {"fxOn", 1}, {"fxType", 1}, {"fxMix", 0.4}, {"reverbOn", 1}, {"reverbMix", 0.5},
@@ -523,9 +523,9 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 2}, {"reverbOn", 1},
               {"reverbMix", 0.25}, {"reverbDecay", 3}, {"volume", -2.7}}).sample(0, "Factory/Hand Chime C5.wav").by("Halvorn"),
     preset("Hand Chime Grains").in("Atmosphere", "The ring of a hand chime frozen into soft, overlapping grains; hold chords for a bell-like shimmer.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.25}, {"osc1Grain", 0.3}, {"osc1Density", 16},
-              {"osc1Spray", 0.3}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 4}, {"reverbOn", 1}, {"reverbMix", 0.4},
-              {"reverbDecay", 6}, {"volume", 1.1}}).sample(0, "Factory/Hand Chime C5.wav"),
+        .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.25}, {"osc1Grain", 0.3}, {"osc1Density", 24},
+              {"osc1Spray", 0.5}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 4}, {"reverbOn", 1}, {"reverbType", 1},
+              {"reverbShift", 1}, {"reverbMix", 0.42}, {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", 0.2}}).sample(0, "Factory/Hand Chime C5.wav"),
     preset("Acoustic Clap").in("Clap", "A real hand clap recorded close; middle C plays it as recorded, other keys retune it.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001},
               {"osc1AmpRelease", 0.4}, {"reverbOn", 1}, {"reverbMix", 0.12}, {"reverbDecay", 1}, {"reverbSize", 0.3},
@@ -576,11 +576,11 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"reverbOn", 1}, {"reverbType", 1}, {"reverbMix", 0.5}, {"reverbShimmer", 0.6}, {"reverbDecay", 8},
               {"volume", -3.8}}).sample(0, "Factory/Wind Chimes C3.wav"),
     preset("Tidal Pad").in("Pad", "A warm string pad riding on the slow wash of an ocean drum, breathing with a filter tide; hold chords.")
-        .set({{"osc1Wave", 40}, {"osc1Pos", 0.05}, {"osc1Length", 0.9}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 3},
+        .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.8}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 3},
               {"osc1Pitch", -12}, {"osc1Level", 0.7}, {"osc2Wave", 20}, {"osc2Pos", 0.5}, {"osc2AmpAttack", 1.5},
               {"osc2AmpRelease", 3}, {"osc2Filter1Cutoff", 1500}, {"osc2Filter1LfoARate", 0.12},
               {"osc2Filter1LfoADepth", 0.35}, {"oscCount", 1}, {"fxOn", 1}, {"fxMix", 0.5}, {"reverbOn", 1},
-              {"reverbMix", 0.35}, {"reverbDecay", 5}, {"volume", -1.1}}).sample(0, "Factory/Ocean Drum C3.wav"),
+              {"reverbMix", 0.35}, {"reverbDecay", 5}, {"volume", -0.5}}).sample(0, "Factory/Ocean Drum C3.wav"),
     preset("Gong Drone").in("Atmosphere", "A gong's bronze hum held as an endless, darkened drone; hold one low note.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.3}, {"osc1Length", 0.5}, {"osc1AmpAttack", 2}, {"osc1AmpRelease", 5},
               {"osc1Pitch", -12}, {"osc1Filter1Cutoff", 1200}, {"osc1Filter1Res", 0.15}, {"reverbOn", 1},
@@ -594,17 +594,17 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"volume", -0.7}}).sample(0, "Factory/Kalimba A4.wav"),
     preset("Frozen Glass").in("Atmosphere", "A wine glass frozen in place: dense, still grains at one point of the ring; hold chords for an icy sheen.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.25}, {"osc1Grain", 0.3}, {"osc1Density", 35},
-              {"osc1Spray", 0.05}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 4}, {"reverbOn", 1},
-              {"reverbMix", 0.45}, {"reverbDecay", 9}, {"reverbSize", 0.95}, {"volume", -1.3}}).sample(0, "Factory/Wine Glass Eb5.wav"),
+              {"osc1Spray", 0.05}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 4}, {"reverbOn", 1}, {"reverbType", 1},
+              {"reverbShift", 2}, {"reverbMix", 0.45}, {"reverbShimmer", 0.35}, {"reverbDecay", 9},
+              {"reverbSize", 0.95}, {"reverbDamp", 0.2}, {"volume", -2.3}}).sample(0, "Factory/Wine Glass Eb5.wav"),
     preset("Gong Stab").in("Stabs", "A short, choked gong crash on a minor chord for dramatic hits; tap single keys.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.7},
               {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.5}, {"chordOn", 1}, {"reverbOn", 1}, {"reverbMix", 0.25},
               {"reverbDecay", 2.5}, {"volume", -2.5}}).sample(0, "Factory/Gong C3.wav"),
     preset("Ocean Tape").in("Lo-fi", "Ocean surf on a worn cassette, wobbling and hissing; hold a note for a nostalgic shore.")
-        .set({{"osc1Wave", 40}, {"osc1Pos", 0.05}, {"osc1Length", 0.9}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 2.5},
+        .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.8}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 2.5},
               {"osc1Pitch", -12}, {"osc1Filter1Cutoff", 3000}, {"wowOn", 1}, {"wowDepth", 15}, {"wowRate", 0.35},
-              {"flutterOn", 1}, {"tapeOn", 1}, {"tapeDrive", 0.5}, {"tapeHiss", 0.4}, {"tapeHissMode", 1},
-              {"volume", 10.2}}).sample(0, "Factory/Ocean Drum C3.wav"),
+              {"flutterOn", 1}, {"tapeOn", 1}, {"tapeDrive", 0.5}, {"volume", 9.8}}).sample(0, "Factory/Ocean Drum C3.wav"),
     preset("Chime Arpeggio").in("Rhythm", "Hand chimes rippling up two octaves through the held chord; hold chords and let them cascade.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.5}, {"arpOn", 1},
               {"arpRate", 5}, {"arpOctaves", 1}, {"arpGate", 0.8}, {"reverbOn", 1}, {"reverbDecay", 3}, {"volume", -4}}).sample(0, "Factory/Hand Chime C5.wav"),
@@ -653,13 +653,15 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"volume", -4.1}}).sample(0, "Factory/Erhu D5.wav").by("Halvorn"),
     preset("Squidpipes Drone").in("Atmosphere", "Squidpipes held into a reedy drone with a soft chanter tone; hold a note and play over it.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.75}, {"osc1AmpAttack", 0.3},
-              {"osc1AmpRelease", 1.2}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 3}, {"volume", -2.6}}).sample(0, "Factory/Squidpipes A4.wav"),
+              {"osc1AmpRelease", 1.2}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 3}, {"volume", -1.9}}).sample(0, "Factory/Squidpipes A4.wav"),
     preset("Lyre").in("Pluck", "A gut-strung lyre, plucked and softly ringing; play simple melodies and chords.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.2}, {"reverbOn", 1},
-              {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"volume", 0.6}}).sample(0, "Factory/Lyre Ab4.wav").by("Halvorn"),
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.2},
+              {"osc1AmpDecay", 2.5}, {"osc1AmpSustain", 0}, {"reverbOn", 1}, {"reverbMix", 0.2}, {"reverbDecay", 2.5},
+              {"volume", 1.2}}).sample(0, "Factory/Lyre Ab4.wav").by("Halvorn"),
     preset("Zither Shimmer").in("Pluck", "A plucked zither ringing into a shimmer reverb an octave up; play sparse notes.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.5}, {"reverbOn", 1},
-              {"reverbType", 1}, {"reverbMix", 0.4}, {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", -0.6}}).sample(0, "Factory/Zither A4.wav"),
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.5},
+              {"osc1AmpDecay", 3}, {"osc1AmpSustain", 0}, {"reverbOn", 1}, {"reverbType", 1}, {"reverbMix", 0.4},
+              {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", -0.7}}).sample(0, "Factory/Zither A4.wav"),
     preset("Body Snap").in("Percussion", "A finger snap recorded close; middle C plays it as recorded.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pitch", -12}, {"osc1AmpAttack", 0.001},
               {"osc1AmpRelease", 0.3}, {"reverbOn", 1}, {"reverbMix", 0.1}, {"reverbDecay", 0.8}, {"reverbSize", 0.3},
@@ -680,8 +682,9 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"reverbOn", 1}, {"reverbMix", 0.4}, {"reverbDecay", 5}, {"volume", -8.5}}).sample(0, "Factory/Bowed Vibraphone D5.wav").by("Halvorn"),
     preset("Bowed Vibes Grains").in("Atmosphere", "Bowed vibraphone dissolved into sparkling grains that drift in stereo; hold chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.4}, {"osc1Grain", 0.22}, {"osc1Density", 20},
-              {"osc1Spray", 0.45}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 4}, {"reverbOn", 1}, {"reverbMix", 0.45},
-              {"reverbDecay", 6}, {"volume", -5.2}}).sample(0, "Factory/Bowed Vibraphone D5.wav"),
+              {"osc1Spray", 0.6}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 4}, {"fxOn", 1}, {"fxType", 1},
+              {"fxMix", 0.4}, {"reverbOn", 1}, {"reverbType", 1}, {"reverbMix", 0.45}, {"reverbShimmer", 0.4},
+              {"reverbDecay", 6}, {"volume", -7.9}}).sample(0, "Factory/Bowed Vibraphone D5.wav"),
     preset("Vibraphone").in("Bell", "A vibraphone struck with soft mallets, ringing with its motor tremolo; play jazzy chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.2}, {"reverbOn", 1},
               {"reverbMix", 0.2}, {"reverbDecay", 2.2}, {"volume", 2.5}}).sample(0, "Factory/Vibraphone C4.wav").by("Halvorn"),
@@ -725,7 +728,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Enceladus").in("Atmosphere", "Radio hiss and tones from Saturn's icy moon, looped into a cold, distant field; hold a note.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.05}, {"osc1Length", 0.9}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 4},
               {"osc1Pitch", -12}, {"osc1Filter1Cutoff", 6000}, {"reverbOn", 1}, {"reverbMix", 0.45},
-              {"reverbDecay", 8}, {"reverbSize", 0.9}, {"volume", 1.5}}).sample(0, "Factory/Enceladus C3.wav"),
+              {"reverbDecay", 8}, {"reverbSize", 0.9}, {"volume", 0.8}}).sample(0, "Factory/Enceladus C3.wav"),
     preset("Deep Space Choir").in("Choir", "A soft choir singing through chirping radio waves from space; hold chords for a cosmic hymn.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.4}, {"osc1Grain", 0.3}, {"osc1Density", 14},
               {"osc1Spray", 0.5}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 4}, {"osc1Pitch", -12},
@@ -765,7 +768,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.05}, {"osc1Length", 0.9}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 4},
               {"osc1Pitch", -12}, {"osc1Level", 0.6}, {"osc2Wave", 21}, {"osc2Pos", 0.4}, {"osc2AmpAttack", 1.5},
               {"osc2AmpRelease", 4}, {"osc2Filter1Cutoff", 2500}, {"oscCount", 1}, {"fxOn", 1}, {"fxMix", 0.5},
-              {"reverbOn", 1}, {"reverbMix", 0.45}, {"reverbDecay", 7}, {"reverbSize", 0.9}, {"volume", 1.5}}).sample(0, "Factory/Enceladus C3.wav"),
+              {"reverbOn", 1}, {"reverbMix", 0.45}, {"reverbDecay", 7}, {"reverbSize", 0.9}, {"volume", 1.8}}).sample(0, "Factory/Enceladus C3.wav"),
     preset("Vibes Lo-fi").in("Lo-fi", "A vibraphone sampled off an old tape: wobbling, crushed and hissing; play mellow chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1},
               {"osc1Filter1Cutoff", 3500}, {"wowOn", 1}, {"wowDepth", 10}, {"tapeOn", 1}, {"tapeHiss", 0.3},
@@ -826,8 +829,9 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.2}, {"arpOn", 1},
               {"delayOn", 1}, {"delayMix", 0.15}, {"delayFeedback", 0.3}, {"volume", 0.7}}).sample(0, "Factory/E-Guitar Mute A2.wav"),
     preset("Shiny Guitar").in("Pluck", "A bright, chorused electric guitar; play arpeggiated chords.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"fxOn", 1}, {"fxType", 1},
-              {"fxMix", 0.45}, {"reverbOn", 1}, {"reverbMix", 0.2}, {"reverbDecay", 2.2}, {"volume", 0.2}}).sample(0, "Factory/E-Guitar Shiny A3.wav"),
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 2.5},
+              {"osc1AmpSustain", 0}, {"fxOn", 1}, {"fxType", 1}, {"fxMix", 0.45}, {"reverbOn", 1}, {"reverbMix", 0.2},
+              {"reverbDecay", 2.2}, {"volume", 0.6}}).sample(0, "Factory/E-Guitar Shiny A3.wav"),
     preset("Guitar Grains").in("Atmosphere", "A picked guitar string scattered into sustained, drifting grains; hold chords for an ambient wash.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.25}, {"osc1Grain", 0.18}, {"osc1Density", 22},
               {"osc1Spray", 0.4}, {"osc1AmpAttack", 0.8}, {"osc1AmpRelease", 3.5}, {"reverbOn", 1},
@@ -835,7 +839,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Feedback Lead").in("Lead", "An electric guitar singing into feedback, held as a lead; play slow, bending solo lines.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.3}, {"osc1Length", 0.6}, {"osc1AmpAttack", 0.05}, {"glide", 0.05},
               {"vibRate", 5.5}, {"vibDepth", 10}, {"delayOn", 1}, {"delayMix", 0.2}, {"delayFeedback", 0.35},
-              {"reverbOn", 1}, {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"volume", 1.8}}).sample(0, "Factory/E-Guitar Feedback B4.wav"),
+              {"reverbOn", 1}, {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"volume", 2}}).sample(0, "Factory/E-Guitar Feedback B4.wav"),
 }};
 
 namespace {
