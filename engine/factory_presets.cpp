@@ -256,15 +256,20 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1Filter1Res", 0.1}, {"vibRate", 5.2}, {"vibDepth", 14}, {"reverbOn", 1}, {"reverbMix", 0.2},
               {"reverbSize", 0.5}, {"reverbDecay", 2.2}, {"volume", -7.7}}),
     preset("Bowed Bar").in("Atmosphere", "A wooden bar bowed into a hollow, singing tone that swells under the bow; hold slow chords and let the room carry them.")
-        .set({{"osc1Type", 1}, {"osc1Exciter", 6}, {"osc1Colour", 0.65}, {"osc1ExAttack", 0.7}, {"osc1ExDecay", 1},
+        .set({{"osc1Type", 1}, {"osc1Exciter", 6}, {"osc1Colour", 0.65}, {"osc1ExAttack", 0.2}, {"osc1ExDecay", 1},
               {"osc1ExSustain", 1}, {"osc1Structure", 0.5}, {"osc1Bright", 0.8}, {"osc1Damping", 0.2},
-              {"osc1Strike", 0.2}, {"osc1AmpAttack", 0.4}, {"osc1AmpRelease", 3}, {"reverbOn", 1},
-              {"reverbMix", 0.38}, {"reverbSize", 0.8}, {"reverbDecay", 5}, {"volume", -4.5}}),
+              {"osc1Strike", 0.2}, {"osc1AmpAttack", 0.2}, {"osc1AmpRelease", 3}, {"osc2Type", 1},
+              {"osc2Colour", 0.3}, {"osc2Structure", 0.5}, {"osc2Damping", 0.3}, {"osc2Strike", 0.2},
+              {"osc2Level", 0.35}, {"osc2AmpAttack", 0.001}, {"osc2AmpRelease", 3}, {"oscCount", 1}, {"reverbOn", 1},
+              {"reverbMix", 0.38}, {"reverbSize", 0.8}, {"reverbDecay", 5}, {"volume", -1.1}}),
     preset("Singing Glass").in("Atmosphere", "A wet finger circling a wine glass: a pure, high ringing tone that blooms slowly; hold single notes or open fifths.")
-        .set({{"osc1Type", 1}, {"osc1Exciter", 6}, {"osc1ExAttack", 0.5}, {"osc1ExDecay", 2}, {"osc1ExSustain", 1},
+        .set({{"osc1Type", 1}, {"osc1Exciter", 6}, {"osc1ExAttack", 0.15}, {"osc1ExDecay", 2}, {"osc1ExSustain", 1},
               {"osc1Structure", 0.35}, {"osc1Bright", 0.9}, {"osc1Damping", 0.2}, {"osc1Strike", 0.1},
-              {"osc1AmpAttack", 0.4}, {"osc1AmpRelease", 4}, {"osc1Pitch", 12}, {"vibRate", 4.5}, {"vibDepth", 5},
-              {"reverbOn", 1}, {"reverbMix", 0.45}, {"reverbSize", 0.9}, {"reverbDecay", 7}, {"volume", -4.9}}),
+              {"osc1AmpAttack", 0.2}, {"osc1AmpRelease", 4}, {"osc1Pitch", 12}, {"osc2Type", 1}, {"osc2Exciter", 0},
+              {"osc2Colour", 0.6}, {"osc2Structure", 0.35}, {"osc2Bright", 0.9}, {"osc2Damping", 0.25},
+              {"osc2Strike", 0.1}, {"osc2Level", 0.3}, {"osc2Pitch", 12}, {"osc2AmpAttack", 0.001},
+              {"osc2AmpRelease", 4}, {"oscCount", 1}, {"vibRate", 4.5}, {"vibDepth", 5}, {"reverbOn", 1},
+              {"reverbMix", 0.45}, {"reverbSize", 0.9}, {"reverbDecay", 7}, {"volume", -1.6}}),
     preset("Bowed Metal").in("Atmosphere", "A bowed cymbal-like plate that groans into clangorous, inharmonic overtones; hold low notes for eerie swells.")
         .set({{"osc1Type", 1}, {"osc1Exciter", 6}, {"osc1Colour", 0.9}, {"osc1ExAttack", 0.9}, {"osc1ExDecay", 2},
               {"osc1ExSustain", 1}, {"osc1Structure", 0.82}, {"osc1Bright", 0.95}, {"osc1Damping", 0.12},
@@ -398,7 +403,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1AmpRelease", 3}, {"osc2Type", 3}, {"osc2PdShape", 7}, {"osc2PdAmount", 0.5},
               {"osc2PdResonance", 3}, {"osc2PdEnv", 0.35}, {"osc2PdResEnv", 0.8}, {"osc2PdAttack", 3.5},
               {"osc2PdDecay", 5}, {"osc2AmpAttack", 1.2}, {"osc2AmpRelease", 3}, {"oscCount", 1}, {"spread", 10},
-              {"reverbOn", 1}, {"reverbMix", 0.38}, {"reverbSize", 0.8}, {"reverbDecay", 5}, {"volume", -8.9}}),
+              {"reverbOn", 1}, {"reverbMix", 0.38}, {"reverbSize", 0.8}, {"reverbDecay", 5}, {"volume", -8.8}}),
     preset("Shimmer Choir Pad").in("Choir", "A soft choir pad washed in a shimmer reverb that rises an octave above; hold slow chords.")
         .set({{"osc1Wave", 6}, {"osc1Pos", 0.35}, {"osc1AmpAttack", 0.9}, {"osc1AmpRelease", 3}, {"osc2Wave", 6},
               {"osc2Pos", 0.5}, {"osc2AmpAttack", 0.9}, {"osc2AmpRelease", 3}, {"osc1Filter1Cutoff", 5000},
@@ -457,7 +462,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1AmpRelease", 0.2}, {"osc1Filter1Type", 1}, {"osc1Filter1Cutoff", 350}, {"osc1Filter1Res", 0.65},
               {"osc1Filter1Env", 0.45}, {"osc1Filter1Attack", 0.04}, {"osc1Filter1Decay", 0.3},
               {"osc1Filter1Sustain", 0.2}, {"chordOn", 1}, {"chordType", 6}, {"reverbOn", 1}, {"reverbMix", 0.15},
-              {"volume", -10}}),
+              {"volume", -9.9}}),
     preset("PD Wave Pair Bass").in("Bass", "A saw and a square alternating each cycle in a phase-distortion bass with a snappy envelope; play driving basslines.")
         .set({{"osc1Type", 3}, {"osc1PdShape2", 2}, {"osc1PdAmount", 0.5}, {"osc1PdEnv", 0.4}, {"osc1PdDecay", 0.2},
               {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.4}, {"osc1AmpSustain", 0.8}, {"osc1AmpRelease", 0.1},
@@ -527,7 +532,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Hand Chime Grains").in("Atmosphere", "The ring of a hand chime frozen into soft, overlapping grains; hold chords for a bell-like shimmer.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.25}, {"osc1Grain", 0.3}, {"osc1Density", 24},
               {"osc1Spray", 0.5}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 4}, {"reverbOn", 1}, {"reverbType", 1},
-              {"reverbShift", 1}, {"reverbMix", 0.42}, {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", -1.3}}).sample(0, "Factory/Hand Chime C5.wav"),
+              {"reverbShift", 1}, {"reverbMix", 0.42}, {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", -1.4}}).sample(0, "Factory/Hand Chime C5.wav"),
     preset("Acoustic Clap").in("Clap", "A real hand clap recorded close; C3 plays it as recorded, other keys retune it.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"reverbOn", 1},
               {"reverbMix", 0.12}, {"reverbDecay", 1}, {"reverbSize", 0.3}, {"volume", 2.8}}).sample(0, "Factory/Clap C3.wav").by("Halvorn"),
@@ -616,7 +621,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Viola Haze").in("Strings", "A viola section softened into a distant haze with a slow attack and a long hall; hold chords.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.75}, {"osc1AmpAttack", 0.8},
               {"osc1AmpRelease", 2.5}, {"osc1Filter1Cutoff", 2500}, {"fxOn", 1}, {"fxMix", 0.4}, {"reverbOn", 1},
-              {"reverbMix", 0.45}, {"reverbDecay", 6}, {"reverbSize", 0.9}, {"volume", -0.6}}).sample(0, "Factory/Viola Section C5.wav"),
+              {"reverbMix", 0.45}, {"reverbDecay", 6}, {"reverbSize", 0.9}, {"volume", -0.7}}).sample(0, "Factory/Viola Section C5.wav"),
     preset("Cello Section").in("Strings", "A cello section looped for long bowed notes; play low chords and lines.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.75}, {"osc1AmpAttack", 0.2},
               {"osc1AmpRelease", 0.8}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 2.8}, {"volume", -0.4}}).sample(0, "Factory/Cello Section C4.wav").by("Halvorn"),
@@ -666,12 +671,12 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.1}, {"volume", 1.4}}).sample(0, "Factory/Giant Hat Closed C3.wav").by("Halvorn"),
     preset("Bowed Vibes").in("Atmosphere", "A vibraphone bar bowed into a pure, singing tone; hold chords for an eerie glow.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.2}, {"osc1Length", 0.6}, {"osc1AmpAttack", 0.6}, {"osc1AmpRelease", 3},
-              {"reverbOn", 1}, {"reverbMix", 0.4}, {"reverbDecay", 5}, {"volume", -10.5}}).sample(0, "Factory/Bowed Vibraphone D5.wav").by("Halvorn"),
+              {"reverbOn", 1}, {"reverbMix", 0.4}, {"reverbDecay", 5}, {"volume", -10.6}}).sample(0, "Factory/Bowed Vibraphone D5.wav").by("Halvorn"),
     preset("Bowed Vibes Grains").in("Atmosphere", "Bowed vibraphone dissolved into sparkling grains that drift in stereo; hold chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.4}, {"osc1Grain", 0.22}, {"osc1Density", 20},
               {"osc1Spray", 0.6}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 4}, {"fxOn", 1}, {"fxType", 1},
               {"fxMix", 0.4}, {"reverbOn", 1}, {"reverbType", 1}, {"reverbMix", 0.45}, {"reverbShimmer", 0.4},
-              {"reverbDecay", 6}, {"volume", -9.4}}).sample(0, "Factory/Bowed Vibraphone D5.wav"),
+              {"reverbDecay", 6}, {"volume", -9.5}}).sample(0, "Factory/Bowed Vibraphone D5.wav"),
     preset("Vibraphone").in("Bell", "A vibraphone struck with soft mallets, ringing with its motor tremolo; play jazzy chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.2}, {"reverbOn", 1},
               {"reverbMix", 0.2}, {"reverbDecay", 2.2}, {"volume", 2.5}}).sample(0, "Factory/Vibraphone C4.wav").by("Halvorn"),
@@ -769,7 +774,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"volume", 2.5}}).sample(0, "Factory/Chest Thump C3.wav"),
     preset("Grand Piano").in("Keys", "A concert grand piano; play it like a piano.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.5}, {"reverbOn", 1},
-              {"reverbMix", 0.15}, {"reverbDecay", 2}, {"volume", 0.5}}).sample(0, "Factory/Grand Piano C4.wav").by("Halvorn"),
+              {"reverbMix", 0.15}, {"reverbDecay", 2}, {"volume", 0.4}}).sample(0, "Factory/Grand Piano C4.wav").by("Halvorn"),
     preset("Piano Strings").in("Pad", "A grand piano with a soft string pad swelling in behind each chord; play slow ballads.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.8}, {"osc2Wave", 20},
               {"osc2Pos", 0.5}, {"osc2Level", 0.5}, {"osc2AmpAttack", 1.2}, {"osc2AmpRelease", 1.5},
@@ -797,7 +802,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1AmpRelease", 0.7}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 2.8}, {"volume", -5}}).sample(0, "Factory/Cello Tremolo C4.wav").by("Halvorn"),
     preset("Contrabass").in("Bass", "A bowed contrabass, deep and rosiny; play slow bass lines.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.7}, {"osc1AmpAttack", 0.1},
-              {"osc1AmpRelease", 0.5}, {"reverbOn", 1}, {"reverbMix", 0.15}, {"reverbDecay", 2}, {"volume", -1.7}}).sample(0, "Factory/Contrabass E3.wav").by("Halvorn"),
+              {"osc1AmpRelease", 0.5}, {"reverbOn", 1}, {"reverbMix", 0.15}, {"reverbDecay", 2}, {"volume", -1.6}}).sample(0, "Factory/Contrabass E3.wav").by("Halvorn"),
     preset("Pizz Bass").in("Bass", "A plucked upright bass with a round thump; play walking bass lines.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.3}, {"volume", 0.4}}).sample(0, "Factory/Contrabass Pizz E3.wav").by("Halvorn"),
     preset("Low Strings").in("Strings", "A darkened cello section for the lowest register, with a slow bow and a deep hall; play low chords.")
