@@ -784,10 +784,11 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.15}, {"osc1Grain", 0.3}, {"osc1Density", 16},
               {"osc1Spray", 0.3}, {"osc1AmpAttack", 0.6}, {"osc1AmpRelease", 4}, {"osc1Filter1Cutoff", 3500},
               {"reverbOn", 1}, {"reverbMix", 0.5}, {"reverbDecay", 7}, {"reverbSize", 0.9}, {"volume", 5.3}}).sample(0, "Factory/Grand Piano C4.wav"),
-    preset("Upright Lo-fi").in("Lo-fi", "An upright piano on a warped cassette with hiss and a crushed top; play lazy chords.")
+    preset("Upright Lo-fi").in("Lo-fi", "An upright piano on a warped, dropping-out cassette sampled at a low rate, gritty and hissing; play lazy chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1Filter1Cutoff", 4000}, {"wowOn", 1},
-              {"wowDepth", 12}, {"wowRate", 0.45}, {"flutterOn", 1}, {"tapeOn", 1}, {"tapeDrive", 0.5},
-              {"tapeHiss", 0.3}, {"crushOn", 1}, {"crushBits", 11}, {"crushMix", 0.4}, {"volume", 1.1}}).sample(0, "Factory/Upright Piano C5.wav"),
+              {"wowDepth", 12}, {"wowRate", 0.45}, {"flutterOn", 1}, {"flutterDepth", 4}, {"tapeOn", 1},
+              {"tapeDrive", 0.6}, {"tapeHiss", 0.3}, {"tapeDropouts", 0.15}, {"crushOn", 1}, {"crushBits", 9},
+              {"crushRate", 12000}, {"crushMix", 0.5}, {"volume", 1.2}}).sample(0, "Factory/Upright Piano C5.wav"),
     preset("Solo Cello").in("Strings", "A solo cello looped for long bowed notes; play expressive lines in the low register.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.7}, {"osc1AmpAttack", 0.12},
               {"osc1AmpRelease", 0.7}, {"reverbOn", 1}, {"reverbMix", 0.22}, {"reverbDecay", 2.5}, {"volume", -2.6}}).sample(0, "Factory/Cello C4.wav").by("Halvorn"),
