@@ -471,8 +471,8 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 20}, {"osc1Pos", 0.4}, {"osc1AmpAttack", 0.4}, {"osc1AmpRelease", 1.5},
               {"osc1Filter1Cutoff", 3500}, {"wowOn", 1}, {"wowDepth", 14}, {"wowRate", 0.4}, {"wowShape", 1},
               {"flutterOn", 1}, {"flutterDepth", 3}, {"tapeOn", 1}, {"tapeMachine", 1}, {"tapeHiss", 0.35},
-              {"tapeHissMode", 1}, {"tapeDropouts", 0.25}, {"fxOn", 1}, {"fxMix", 0.5}, {"reverbOn", 1},
-              {"reverbMix", 0.25}, {"volume", -6.3}}),
+              {"tapeDropouts", 0.25}, {"fxOn", 1}, {"fxMix", 0.5}, {"reverbOn", 1}, {"reverbMix", 0.25},
+              {"volume", -6.3}}),
     preset("Home Video Choir").in("Lo-fi", "A choir from a family video, grainy and crushed, wavering with tape wow; hold chords.")
         .set({{"osc1Wave", 6}, {"osc1Pos", 0.6}, {"osc1AmpAttack", 0.5}, {"osc1AmpRelease", 1.5},
               {"osc1Filter1Cutoff", 4000}, {"wowOn", 1}, {"wowDepth", 10}, {"wowRate", 0.7}, {"tapeOn", 1},
@@ -763,8 +763,8 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Vibes Lo-fi").in("Lo-fi", "A vibraphone sampled off an old tape: wobbling, crushed and hissing; play mellow chords.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1},
               {"osc1Filter1Cutoff", 3500}, {"wowOn", 1}, {"wowDepth", 10}, {"tapeOn", 1}, {"tapeHiss", 0.3},
-              {"tapeHissMode", 1}, {"crushOn", 1}, {"crushBits", 10}, {"crushRate", 18000}, {"crushMix", 0.5},
-              {"reverbOn", 1}, {"reverbMix", 0.15}, {"reverbDecay", 2}, {"volume", 0.9}}).sample(0, "Factory/Vibraphone C4.wav"),
+              {"crushOn", 1}, {"crushBits", 10}, {"crushRate", 18000}, {"crushMix", 0.5}, {"reverbOn", 1},
+              {"reverbMix", 0.15}, {"reverbDecay", 2}, {"volume", 0.9}}).sample(0, "Factory/Vibraphone C4.wav"),
     preset("Glass Harp").in("Pluck", "A wine glass struck and damped like a harp string, a clear ping that fades while held; play melodies.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pos", 0.45}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 1.4},
               {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.8}, {"reverbOn", 1}, {"volume", -0.1}}).sample(0, "Factory/Wine Glass Eb5.wav"),
