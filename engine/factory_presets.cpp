@@ -596,8 +596,9 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"reverbSize", 0.95}, {"reverbDamp", 0.2}, {"volume", -4}}).sample(0, "Factory/Wine Glass Eb5.wav"),
     preset("Gong Stab").in("Stabs", "A short, choked gong crash on a minor chord for dramatic hits; tap single keys.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.7},
-              {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.5}, {"chordOn", 1}, {"reverbOn", 1}, {"reverbMix", 0.25},
-              {"reverbDecay", 2.5}, {"volume", -3.4}}).sample(0, "Factory/Gong C3.wav"),
+              {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.5}, {"osc1Filter1Type", 7}, {"osc1Filter1Cutoff", 1800},
+              {"osc1Filter1Res", 0.8}, {"chordOn", 1}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 2.5},
+              {"volume", -3.6}}).sample(0, "Factory/Gong C3.wav"),
     preset("Ocean Tape").in("Lo-fi", "Ocean surf on a worn cassette, wobbling and hissing; hold a note for a nostalgic shore.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.8}, {"osc1AmpAttack", 1}, {"osc1AmpRelease", 2.5},
               {"osc1Filter1Cutoff", 3000}, {"wowOn", 1}, {"wowDepth", 15}, {"wowRate", 0.35}, {"flutterOn", 1},
