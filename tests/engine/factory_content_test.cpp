@@ -214,6 +214,7 @@ TEST(FactoryContent, FmAlgorithmSpotChecks) {
 TEST(FactoryContent, EmbeddedPresetFileIsACompletePresetAtItsFixedFields) {
     const std::string_view text = presetFiles();
     ASSERT_GT(text.size(), 2u);
+    EXPECT_EQ(text.size(), 35761u);  // the size the preset was published at
     EXPECT_EQ(text.front(), '[');
     EXPECT_EQ(text.back(), ']');  // the meta JSON cuts the brackets off
     EXPECT_EQ(text.find("\":"), std::string_view::npos) << "every colon has a space before it";

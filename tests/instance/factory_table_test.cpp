@@ -106,20 +106,26 @@ TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
 }
 
 TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
-    const bool samplesShipped = fs::is_directory(kResources);
+    std::set<std::string> used;
+    std::set<std::string> sounds;
+    int intoSourceOne = 0;
     for (int index = 0; index < kFactoryPresetCount; ++index) {
         const FactoryPreset& preset = factoryPresets[index];
         SCOPED_TRACE(std::to_string(index) + " " + preset.name);
-        // A record that sets a sound describes it.
-        if (preset.count > 0 || index == 0) {
-            EXPECT_TRUE(isOneSafeSentence(preset.description)) << preset.description;
-        }
+        EXPECT_TRUE(isOneSafeSentence(preset.description)) << preset.description;
+        // Every record is a sound of its own, not a copy of another's settings.
+        std::string sound = std::to_string(preset.slicerPattern) + "|" + (preset.samplePath ? preset.samplePath : "");
+        for (int k = 0; k < preset.count; ++k)
+            sound += "|" + std::to_string(preset.values[k].param) + "=" + std::to_string(preset.values[k].value);
+        EXPECT_TRUE(sounds.insert(sound).second) << "the same settings as an earlier record";
         if (!preset.samplePath) continue;
         const std::string path = preset.samplePath;
         ASSERT_EQ(path.rfind("Factory/", 0), 0u) << path;
         EXPECT_TRUE(kFactorySamples.count(path.substr(8))) << path << " is not a shipped sample";
-        if (samplesShipped) {
-            EXPECT_TRUE(fs::is_regular_file(kResources + "/" + path.substr(8))) << path << " is missing";
-        }
+        EXPECT_TRUE(fs::is_regular_file(kResources + "/" + path.substr(8))) << path << " is missing";
+        used.insert(path.substr(8));
+        intoSourceOne += preset.sampleSource == 0;
     }
+    EXPECT_EQ(used.size(), kFactorySamples.size()) << "every factory sample is played by a preset";
+    EXPECT_EQ(intoSourceOne, 98);
 }
