@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,10 +115,10 @@ TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
         SCOPED_TRACE(std::to_string(index) + " " + preset.name);
         EXPECT_TRUE(isOneSafeSentence(preset.description)) << preset.description;
         // Every record is a sound of its own, not a copy of another's settings.
-        std::string sound = std::to_string(preset.slicerPattern) + "|" + (preset.samplePath ? preset.samplePath : "");
-        for (int k = 0; k < preset.count; ++k)
-            sound += "|" + std::to_string(preset.values[k].param) + "=" + std::to_string(preset.values[k].value);
-        EXPECT_TRUE(sounds.insert(sound).second) << "the same settings as an earlier record";
+        std::ostringstream sound;
+        sound << preset.slicerPattern << '|' << (preset.samplePath ? preset.samplePath : "");
+        for (int k = 0; k < preset.count; ++k) sound << '|' << preset.values[k].param << '=' << preset.values[k].value;
+        EXPECT_TRUE(sounds.insert(sound.str()).second) << "the same settings as an earlier record";
         if (!preset.samplePath) continue;
         const std::string path = preset.samplePath;
         ASSERT_EQ(path.rfind("Factory/", 0), 0u) << path;
