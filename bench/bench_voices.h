@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/synth.h"
+#include "instance/denormal_flush.h"
 
 namespace corvalune::bench {
 
@@ -38,6 +39,19 @@ inline void sourceFiltersOff(Synth& synth, const std::string& osc) {
     set(synth, osc + "Filter2On", 0);
 }
 
+// A filter running in `type` (0 LP 24, 8 All-pass, 9 Vox) with its envelope
+// and both LFOs moving it.
+inline void setFilter(Synth& synth, const std::string& prefix, int type) {
+    set(synth, prefix + "On", 1);
+    set(synth, prefix + "Type", static_cast<float>(type));
+    set(synth, prefix + "Cutoff", 2000);  // a low-pass this low never bypasses itself
+    set(synth, prefix + "Res", 0.4f);
+    set(synth, prefix + "Key", 0.5f);
+    set(synth, prefix + "Env", 0.3f);
+    set(synth, prefix + "LfoADepth", 0.3f);
+    set(synth, prefix + "LfoBDepth", 0.3f);
+}
+
 inline void sumFiltersOff(Synth& synth) {
     set(synth, "filter1On", 0);
     set(synth, "filter2On", 0);
@@ -60,6 +74,8 @@ inline double coreShare(benchmark::State& state, Synth& synth) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int b = 0; b < kRate / kBlock; ++b) {
+            // Every block runs in the floating-point mode the instance sets.
+            const corvalune::DenormalFlush flush;
             synth.process(left.data(), right.data(), kBlock, 0);
             benchmark::DoNotOptimize(left.data());
         }

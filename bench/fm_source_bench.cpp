@@ -48,6 +48,7 @@ void BM_FmOperatorPass(benchmark::State& state) {
     float out[corvalune::kControlInterval];
     double seconds = 0;
     for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
         const auto start = std::chrono::steady_clock::now();
         for (int b = 0; b < kRate / corvalune::kControlInterval; ++b)
             for (corvalune::Voice& v : synth->voices)
