@@ -6,7 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <string>
 #include <vector>
 
@@ -66,20 +67,28 @@ inline void holdVoices(Synth& synth, int lowest, int step) {
     for (int k = 0; k < kVoices; ++k) synth.noteOn(lowest + step * k, 0.8f);
 }
 
+// The time this thread has run: on a machine shared with other work, the
+// time it waited for a core does not count.
+inline double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Runs the whole engine for one second of output per iteration and returns
 // the mean time that second took: the share of one core it needs at 48 kHz.
 inline double coreShare(benchmark::State& state, Synth& synth) {
     std::vector<float> left(kBlock), right(kBlock);
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int b = 0; b < kRate / kBlock; ++b) {
             // Every block runs in the floating-point mode the instance sets.
             const corvalune::DenormalFlush flush;
             synth.process(left.data(), right.data(), kBlock, 0);
             benchmark::DoNotOptimize(left.data());
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     return seconds / state.iterations();
 }

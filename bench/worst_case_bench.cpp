@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -142,12 +141,12 @@ void BM_WorstCaseControlTicks(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const corvalune::DenormalFlush flush;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int t = 0; t < ticks; ++t) {
             synth->updateControl();
             benchmark::ClobberMemory();
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     requireAllSounding(state, *synth);
     state.counters["core_share_48k"] = seconds / state.iterations();
