@@ -514,3 +514,68 @@ TEST(FilterBatch, SideBySideEqualsOneByOne) {
         for (int m = 0; m < 2; ++m)
             EXPECT_EQ(std::memcmp(&batched[p][m].channel, &alone[p][m].channel, sizeof alone[p][m].channel), 0);
 }
+
+namespace {
+
+void setParam(Synth& synth, const std::string& id, float value) {
+    const int index = paramIndex(id.c_str());
+    ASSERT_GE(index, 0) << id;
+    synth.setParam(index, value);
+}
+
+// Eight sources and both sum filters all in Vox, their LFOs moving, keys
+// struck at different times so the voices' envelopes meet at the sustain.
+std::unique_ptr<Synth> voxPatch() {
+    auto synth = std::make_unique<Synth>();
+    setParam(*synth, "oscCount", 7);
+    auto filter = [&](const std::string& prefix, int n) {
+        setParam(*synth, prefix + "On", 1);
+        setParam(*synth, prefix + "Type", 9);
+        setParam(*synth, prefix + "Cutoff", 300.0f + 400.0f * static_cast<float>(n));
+        setParam(*synth, prefix + "Res", 0.3f);
+        setParam(*synth, prefix + "Key", 0.6f);
+        setParam(*synth, prefix + "Env", 0.4f);
+        setParam(*synth, prefix + "Decay", 0.05f);
+        setParam(*synth, prefix + "LfoADepth", n % 3 == 0 ? 0.3f : 0.0f);
+    };
+    for (int s = 0; s < 8; ++s) {
+        const std::string osc = "osc" + std::to_string(s + 1);
+        setParam(*synth, osc + "On", 1);
+        setParam(*synth, osc + "Wave", static_cast<float>(12 + s));
+        filter(osc + "Filter1", s);
+        filter(osc + "Filter2", s + 1);
+    }
+    filter("filter1", 2);
+    filter("filter2", 3);
+    synth->setModTarget(0, paramIndex("filter1Cutoff"));
+    synth->prepare(48000);
+    return synth;
+}
+
+}  // namespace
+
+// The Vox set-up a unit shares among its voices gives every voice exactly the
+// output it has when each voice works out its own: two engines play the same
+// keys, and one forgets the shared set-up before every control tick.
+TEST(VoxMemo, SharedSetUpMatchesWorkingItOutPerVoice) {
+    auto shared = voxPatch();
+    auto alone = voxPatch();
+    float l1[kControlInterval], r1[kControlInterval], l2[kControlInterval], r2[kControlInterval];
+    int differing = 0;
+    for (int tick = 0; tick < 3000; ++tick) {
+        if (tick % 200 == 0 && tick < 1600) {
+            shared->noteOn(40 + tick / 100, 0.8f);
+            alone->noteOn(40 + tick / 100, 0.8f);
+        }
+        if (tick == 2400) {
+            shared->noteOff(40);
+            alone->noteOff(40);
+        }
+        for (FilterUnit& unit : alone->filterUnits) unit.voxMemo = VoxMemo{};
+        shared->process(l1, r1, kControlInterval, 0);
+        alone->process(l2, r2, kControlInterval, 0);
+        differing += std::memcmp(l1, l2, sizeof l1) != 0 || std::memcmp(r1, r2, sizeof r1) != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(shared->soundingVoices(), 8);
+}
