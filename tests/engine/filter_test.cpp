@@ -579,3 +579,43 @@ TEST(VoxMemo, SharedSetUpMatchesWorkingItOutPerVoice) {
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(shared->soundingVoices(), 8);
 }
+
+// A stereo source's pair takes both channels into one batch (each with its
+// own states), as a Sample slot's do: the same bits as filterPairStereo one
+// sample at a time, in series and in parallel, with a filter bypassed.
+TEST(FilterBatch, BothChannelsOfAPairMatchTheStereoPair) {
+    constexpr int kPairs = 6;
+    constexpr int kTypes[2][kPairs] = {{9, 0, 8, 3, 9, 5}, {9, 9, 1, 8, 2, 9}};
+    FilterVoice batched[kPairs][2], alone[kPairs][2];
+    for (int p = 0; p < kPairs; ++p)
+        for (int m = 0; m < 2; ++m) {
+            FilterVoice& f = batched[p][m];
+            f.setCoefficients(kTypes[m][p], 500.0f + 700.0f * p, 0.1f * p, 0.2f * p + 0.3f * m, 20000, 48000, 0.7f);
+            f.bypass = p == 3 && m == 1;
+            alone[p][m] = f;
+        }
+    int at = 0;
+    for (int n : {16, 7, 1, 16}) {
+        FilterBatch batch;
+        float left[kPairs][16], right[kPairs][16], scratch[kPairs][2][16];
+        float wantL[kPairs][16], wantR[kPairs][16];
+        for (int p = 0; p < kPairs; ++p) {
+            for (int t = 0; t < n; ++t) {
+                left[p][t] = wantL[p][t] = static_cast<float>(std::sin(0.29 * (at + t) * (p + 1)));
+                right[p][t] = wantR[p][t] = static_cast<float>(std::cos(0.41 * (at + t) * (p + 2)));
+                filterPairStereo(alone[p][0], alone[p][1], p % 2, wantL[p][t], wantR[p][t]);
+            }
+            batch.addPair(batched[p][0], batched[p][1], p % 2, 0, left[p], scratch[p][0], n);
+            batch.addPair(batched[p][0], batched[p][1], p % 2, 1, right[p], scratch[p][1], n);
+        }
+        batch.run(n);
+        for (int p = 0; p < kPairs; ++p) {
+            ASSERT_EQ(std::memcmp(left[p], wantL[p], sizeof(float) * n), 0) << "pair " << p << " at " << at;
+            ASSERT_EQ(std::memcmp(right[p], wantR[p], sizeof(float) * n), 0) << "pair " << p << " at " << at;
+        }
+        at += n;
+    }
+    for (int p = 0; p < kPairs; ++p)
+        for (int m = 0; m < 2; ++m)
+            EXPECT_EQ(std::memcmp(&batched[p][m].channel, &alone[p][m].channel, sizeof alone[p][m].channel), 0);
+}
