@@ -37,39 +37,51 @@ constexpr float kQuiet = 1e-6f;
 // The four-point Catmull-Rom read of DelayLine::tap for eight lines side by
 // side, in vector lanes with the scalar operations lane by lane: the lines
 // of one group are pushed together, so they share their write position.
-inline void tapEight(DelayLine* const* lines, const float* length, float* out) {
-    const int32_t write = lines[0]->write;
-    const int32_t mask = lines[0]->mask;
-    alignas(16) float p0[8], p1[8], p2[8], p3[8];
-    __m128 t[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m128 d = _mm_loadu_ps(length + 4 * h);
-        const __m128i whole = _mm_cvttps_epi32(d);
-        t[h] = _mm_sub_ps(d, _mm_cvtepi32_ps(whole));
-        alignas(16) int32_t i[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(i), whole);
-        for (int k = 0; k < 4; ++k) {
-            const float* buffer = lines[4 * h + k]->buffer.data();
-            const int32_t newest = write - 1 - i[k];
-            p0[4 * h + k] = buffer[(newest + 1) & mask];
-            p1[4 * h + k] = buffer[newest & mask];
-            p2[4 * h + k] = buffer[(newest - 1) & mask];
-            p3[4 * h + k] = buffer[(newest - 2) & mask];
-        }
-    }
+inline void tapEight(const DelayLine* lines, const float* length, float* out) {
+    const int32_t write = lines[0].write;
+    const int32_t mask = lines[0].mask;
     const __m128 half = _mm_set1_ps(0.5f), twoAndHalf = _mm_set1_ps(2.5f), two = _mm_set1_ps(2.0f);
     const __m128 oneAndHalf = _mm_set1_ps(1.5f);
     for (int h = 0; h < 2; ++h) {
-        const __m128 a = _mm_load_ps(p0 + 4 * h), b = _mm_load_ps(p1 + 4 * h);
-        const __m128 c = _mm_load_ps(p2 + 4 * h), d = _mm_load_ps(p3 + 4 * h);
+        const __m128 length4 = _mm_loadu_ps(length + 4 * h);
+        const __m128i whole = _mm_cvttps_epi32(length4);
+        const __m128 t = _mm_sub_ps(length4, _mm_cvtepi32_ps(whole));
+        // The newest of the four frames each line reads; they lie side by
+        // side, newest last, unless the read wraps round the buffer's end.
+        alignas(16) int32_t newest[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(newest), _mm_sub_epi32(_mm_set1_epi32(write - 1), whole));
+        __m128 frames[4];
+        for (int k = 0; k < 4; ++k) {
+            const float* buffer = lines[4 * h + k].buffer.data();
+            const int32_t n = newest[k];
+            if (n >= 2 && n + 1 <= mask) {
+                frames[k] = _mm_loadu_ps(buffer + n - 2);
+            } else {
+                frames[k] = _mm_set_ps(buffer[(n + 1) & mask], buffer[n & mask], buffer[(n - 1) & mask],
+                                       buffer[(n - 2) & mask]);
+            }
+        }
+        // Rows of lines to rows of the frames p3, p2, p1, p0.
+        _MM_TRANSPOSE4_PS(frames[0], frames[1], frames[2], frames[3]);
+        const __m128 a = frames[3], b = frames[2], c = frames[1], d = frames[0];
         // p1 + t * (0.5 (p2 - p0) + t * ((p0 - 2.5 p1 + 2 p2 - 0.5 p3) + t * (1.5 (p1 - p2) + 0.5 (p3 - p0))))
         const __m128 c3 = _mm_add_ps(_mm_mul_ps(oneAndHalf, _mm_sub_ps(b, c)), _mm_mul_ps(half, _mm_sub_ps(d, a)));
         const __m128 c2 = _mm_sub_ps(
             _mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(twoAndHalf, b)), _mm_mul_ps(two, c)), _mm_mul_ps(half, d));
         const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(c, a));
-        const __m128 x = t[h];
+        const __m128 x = t;
         const __m128 r = _mm_add_ps(b, _mm_mul_ps(x, _mm_add_ps(c1, _mm_mul_ps(x, _mm_add_ps(c2, _mm_mul_ps(x, c3))))));
         _mm_storeu_ps(out + 4 * h, r);
+    }
+}
+
+// DelayLine::push for eight lines pushed together.
+inline void pushEight(DelayLine* lines, const float* v) {
+    const int32_t write = lines[0].write;
+    const int32_t next = (write + 1) & lines[0].mask;
+    for (int j = 0; j < 8; ++j) {
+        lines[j].buffer[static_cast<size_t>(write)] = v[j];
+        lines[j].write = next;
     }
 }
 
@@ -241,15 +253,14 @@ void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
     for (int s = 0; s < kDiffuserStages; ++s) {
         _mm_store_ps(v, x);
         _mm_store_ps(v + 4, y);
-        DelayLine* lines[kReverbLines];
-        for (int j = 0; j < kReverbLines; ++j) {
-            lines[j] = &diffusers[s][j];
-            lines[j]->push(v[j]);
-        }
+        pushEight(diffusers[s], v);
         float tapped[kReverbLines];
-        tapEight(lines, diffuserLength[s], tapped);
+        tapEight(diffusers[s], diffuserLength[s], tapped);
+        for (int h = 0; h < 2; ++h)
+            _mm_storeu_ps(tapped + 4 * h,
+                          _mm_mul_ps(_mm_loadu_ps(diffuserSign[s] + 4 * h), _mm_loadu_ps(tapped + 4 * h)));
         alignas(16) float u[kReverbLines];
-        for (int j = 0; j < kReverbLines; ++j) u[diffuserOrder[s][j]] = diffuserSign[s][j] * tapped[j];
+        for (int j = 0; j < kReverbLines; ++j) u[diffuserOrder[s][j]] = tapped[j];
         x = _mm_load_ps(u);
         y = _mm_load_ps(u + 4);
         hadamard8(x, y);
@@ -258,10 +269,8 @@ void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
     _mm_store_ps(v + 4, y);
 
     if (!fdnSettled) fdnSettled = !glideEight(fdnLength, fdnTarget, smoothCoef);
-    DelayLine* lines[kReverbLines];
-    for (int i = 0; i < kReverbLines; ++i) lines[i] = &fdnLines[i];
     float tapped[kReverbLines];
-    tapEight(lines, fdnLength, tapped);
+    tapEight(fdnLines, fdnLength, tapped);
     const __m128 pole = _mm_set1_ps(dampPole * entry);
     const __m128 freezeGain = _mm_set1_ps(frozen);
     for (int h = 0; h < 2; ++h) {
@@ -276,7 +285,10 @@ void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
     float sum = 0;
     for (int i = 0; i < kReverbLines; ++i) sum += o[i];
     // Householder feedback I - (2/8) ones: lossless, every line into every other.
-    for (int i = 0; i < kReverbLines; ++i) fdnLines[i].push(v[i] + o[i] - 0.25f * sum);
+    const __m128 share = _mm_set1_ps(0.25f * sum);
+    for (int h = 0; h < 2; ++h)
+        _mm_store_ps(v + 4 * h, _mm_sub_ps(_mm_add_ps(_mm_load_ps(v + 4 * h), _mm_loadu_ps(o + 4 * h)), share));
+    pushEight(fdnLines, v);
 }
 
 void Reverb::process(float inL, float inR, float& outL, float& outR) {
