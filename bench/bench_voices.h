@@ -6,11 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <string>
 #include <vector>
 
 #include "engine/synth.h"
+#include "instance/denormal_flush.h"
 
 namespace corvalune::bench {
 
@@ -38,6 +40,19 @@ inline void sourceFiltersOff(Synth& synth, const std::string& osc) {
     set(synth, osc + "Filter2On", 0);
 }
 
+// A filter running in `type` (0 LP 24, 8 All-pass, 9 Vox) with its envelope
+// and both LFOs moving it.
+inline void setFilter(Synth& synth, const std::string& prefix, int type) {
+    set(synth, prefix + "On", 1);
+    set(synth, prefix + "Type", static_cast<float>(type));
+    set(synth, prefix + "Cutoff", 2000);  // a low-pass this low never bypasses itself
+    set(synth, prefix + "Res", 0.4f);
+    set(synth, prefix + "Key", 0.5f);
+    set(synth, prefix + "Env", 0.3f);
+    set(synth, prefix + "LfoADepth", 0.3f);
+    set(synth, prefix + "LfoBDepth", 0.3f);
+}
+
 inline void sumFiltersOff(Synth& synth) {
     set(synth, "filter1On", 0);
     set(synth, "filter2On", 0);
@@ -52,18 +67,28 @@ inline void holdVoices(Synth& synth, int lowest, int step) {
     for (int k = 0; k < kVoices; ++k) synth.noteOn(lowest + step * k, 0.8f);
 }
 
+// The time this thread has run: on a machine shared with other work, the
+// time it waited for a core does not count.
+inline double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Runs the whole engine for one second of output per iteration and returns
 // the mean time that second took: the share of one core it needs at 48 kHz.
 inline double coreShare(benchmark::State& state, Synth& synth) {
     std::vector<float> left(kBlock), right(kBlock);
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int b = 0; b < kRate / kBlock; ++b) {
+            // Every block runs in the floating-point mode the instance sets.
+            const corvalune::DenormalFlush flush;
             synth.process(left.data(), right.data(), kBlock, 0);
             benchmark::DoNotOptimize(left.data());
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     return seconds / state.iterations();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/synth.h"
+#include "instance/denormal_flush.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ void BM_EngineIdleChain(benchmark::State& state) {
     const int blocks = kRate * kSeconds / kBlock;
     for (auto _ : state) {
         for (int b = 0; b < blocks; ++b) {
+            // The floating-point mode the instance sets for every block.
+            const corvalune::DenormalFlush flush;
             synth->process(left.data(), right.data(), kBlock, 0);
             benchmark::DoNotOptimize(left.data());
         }

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -48,14 +47,15 @@ void BM_FmOperatorPass(benchmark::State& state) {
     float out[corvalune::kControlInterval];
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const corvalune::DenormalFlush flush;
+        const double start = threadSeconds();
         for (int b = 0; b < kRate / corvalune::kControlInterval; ++b)
             for (corvalune::Voice& v : synth->voices)
                 for (int slot = 0; slot < kSources; ++slot) {
                     synth->renderFm(v, slot, out, corvalune::kControlInterval);
                     benchmark::DoNotOptimize(out);
                 }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     reportSourceCost(state, seconds / state.iterations());
 }

@@ -1,42 +1,96 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_voices.h"
+#include "engine/sample.h"
 #include "engine/synth.h"
 
 // The heaviest patch a player can build for the voices: 16 voices of eight
-// Wave sources (two table frames crossfaded, sub oscillator and wavefolder
-// on), both filters of every source and both sum filters running in one type,
-// every filter with its envelope and both LFOs moving, and the four LFOs and
-// both envelopes routed to per-voice destinations. The effects stay off (the
-// chain still runs, as it always does).
+// sources of one type, both filters of every source and both sum filters
+// running in one type, every filter with its envelope and both LFOs moving,
+// and the four LFOs and both envelopes routed to per-voice destinations. The
+// effects stay off (the chain still runs, as it always does).
 
 namespace {
 
 using namespace corvalune::bench;
 
-void setFilter(corvalune::Synth& synth, const std::string& prefix, int type) {
-    set(synth, prefix + "On", 1);
-    set(synth, prefix + "Type", static_cast<float>(type));
-    set(synth, prefix + "Cutoff", 2000);  // a low-pass this low never bypasses itself
-    set(synth, prefix + "Res", 0.4f);
-    set(synth, prefix + "Key", 0.5f);
-    set(synth, prefix + "Env", 0.3f);
-    set(synth, prefix + "LfoADepth", 0.3f);
-    set(synth, prefix + "LfoBDepth", 0.3f);
+enum Kind { kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir };
+
+std::shared_ptr<corvalune::Sample> recording() {
+    std::vector<float> left(2 * kRate), right(2 * kRate);
+    for (int i = 0; i < 2 * kRate; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double decay = std::exp(-1.5 * t);
+        left[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 220 * t));
+        right[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 330 * t));
+    }
+    const float* channels[2] = {left.data(), right.data()};
+    return corvalune::Sample::fromPcm(channels, 2, 2 * kRate, kRate, "Bench A3.wav");
 }
 
-// Arg: the type of all 18 filters (0 LP 24, 8 All-pass, 9 Vox).
-std::unique_ptr<corvalune::Synth> worstCase(int filterType) {
+// Each source at its own heaviest setting (as in the per-source benchmarks).
+void configureSource(corvalune::Synth& synth, Kind kind, const std::string& osc, int s,
+                     const corvalune::Sample* sample) {
+    switch (kind) {
+    case kWave:  // two table frames crossfaded, sub oscillator and wavefolder on
+        set(synth, osc + "Wave", static_cast<float>(12 + s));
+        set(synth, osc + "Pos", 0.3f);
+        set(synth, osc + "Sub", 0.5f);
+        set(synth, osc + "Fold", 0.5f);
+        break;
+    case kFm:  // all six operators enveloped, feedback, the longest chain
+        set(synth, osc + "Type", 2);
+        set(synth, osc + "FmAlgorithm", 1);
+        set(synth, osc + "FmCarrierEnv", 1);
+        set(synth, osc + "FmIndex", 0.5f);
+        set(synth, osc + "FmFeedback", 0.5f);
+        set(synth, osc + "FmModEnv", 1);
+        break;
+    case kPd:  // two shapes, both envelopes moving
+        set(synth, osc + "Type", 3);
+        set(synth, osc + "PdShape", static_cast<float>(s));
+        set(synth, osc + "PdShape2", static_cast<float>(8 - s));
+        set(synth, osc + "PdAmount", 0.6f);
+        set(synth, osc + "PdSkew", 0.3f);
+        set(synth, osc + "PdResEnv", 0.5f);
+        set(synth, osc + "PdDecay", 10);
+        break;
+    case kModal:
+    case kString:  // excited for as long as the key is held
+        set(synth, osc + "Type", 1);
+        set(synth, osc + "Model", kind == kString ? 1 : 0);
+        set(synth, osc + "Exciter", kind == kString ? 6 : 1);
+        set(synth, osc + "ExSustain", 1);
+        set(synth, osc + "Damping", 0.3f);
+        set(synth, osc + "Bbd", kind == kString ? 1 : 0);
+        break;
+    case kLoop:
+    case kGrains:  // a stereo recording, all eight grains busy
+        set(synth, osc + "Wave", 40);
+        set(synth, osc + "Mode", kind == kLoop ? 1 : 2);
+        set(synth, osc + "Pos", 0.1f);
+        set(synth, osc + "Length", 0.5f);
+        set(synth, osc + "Density", 50);
+        set(synth, osc + "Grain", 0.5f);
+        set(synth, osc + "Spray", 0.5f);
+        synth.oscSamples[s].store(sample, std::memory_order_release);
+        break;
+    case kAir:
+        set(synth, osc + "Type", 4);
+        set(synth, osc + "AirType", static_cast<float>(s % 4));
+        break;
+    }
+}
+
+std::unique_ptr<corvalune::Synth> worstCase(Kind kind, int filterType, const corvalune::Sample* sample) {
     auto synth = std::make_unique<corvalune::Synth>();
     setUpSources(*synth, kSources, [&](const std::string& osc, int s) {
-        set(*synth, osc + "Wave", static_cast<float>(12 + s));
-        set(*synth, osc + "Pos", 0.3f);
-        set(*synth, osc + "Sub", 0.5f);
-        set(*synth, osc + "Fold", 0.5f);
+        configureSource(*synth, kind, osc, s, sample);
         setFilter(*synth, osc + "Filter1", filterType);
         setFilter(*synth, osc + "Filter2", filterType);
     });
@@ -51,39 +105,58 @@ std::unique_ptr<corvalune::Synth> worstCase(int filterType) {
     for (int slot = 0; slot < 6; ++slot) synth->setModTarget(slot, corvalune::paramIndex(targets[slot]));
     for (int n = 1; n <= 4; ++n) set(*synth, "lfo" + std::to_string(n) + "Rate", 1.0f + n);
 
-    holdVoices(*synth, 36, 3);
+    if (kind == kModal || kind == kString)
+        holdVoices(*synth, 24, 2);  // low enough for all modal partials
+    else if (kind == kLoop || kind == kGrains)
+        holdVoices(*synth, 33, 3);
+    else
+        holdVoices(*synth, 36, 3);
     return synth;
 }
 
-// The whole engine, one second of output per iteration.
+// The whole engine, one second of output per iteration, Wave sources.
 void BM_WorstCaseVoices(benchmark::State& state) {
-    auto synth = worstCase(static_cast<int>(state.range(0)));
+    auto synth = worstCase(kWave, static_cast<int>(state.range(0)), nullptr);
     const double share = coreShare(state, *synth);
     requireAllSounding(state, *synth);
     if (!synth->anyPerVoiceTarget) state.SkipWithError("no per-voice routing");
-    // Seconds of one core per second of audio at 48 kHz.
-    state.counters["core_share_48k"] = share;
+    reportSourceCost(state, share);
+}
+
+// The same for every source type. Args: the source kind (Wave, FM, PD, modal,
+// string, sample Loop, Grains, Air) and the type of all 18 filters.
+void BM_SourceWorstCase(benchmark::State& state) {
+    const auto sample = recording();
+    auto synth = worstCase(static_cast<Kind>(state.range(0)), static_cast<int>(state.range(1)), sample.get());
+    const double share = coreShare(state, *synth);
+    requireAllSounding(state, *synth);
+    reportSourceCost(state, share);
 }
 
 // The control ticks of one second of output alone (3000 at 48 kHz), on the
-// same patch: the share of the control rate in the figure above.
+// Wave patch: the share of the control rate in the figure above.
 void BM_WorstCaseControlTicks(benchmark::State& state) {
-    auto synth = worstCase(static_cast<int>(state.range(0)));
+    auto synth = worstCase(kWave, static_cast<int>(state.range(0)), nullptr);
     const int ticks = kRate / corvalune::kControlInterval;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const corvalune::DenormalFlush flush;
+        const double start = threadSeconds();
         for (int t = 0; t < ticks; ++t) {
             synth->updateControl();
             benchmark::ClobberMemory();
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     requireAllSounding(state, *synth);
     state.counters["core_share_48k"] = seconds / state.iterations();
 }
 
 BENCHMARK(BM_WorstCaseVoices)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SourceWorstCase)
+    ->ArgNames({"wave_fm_pd_modal_string_loop_grains_air", "filter"})
+    ->ArgsProduct({{kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir}, {0, 8, 9}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/filter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -69,6 +70,8 @@ constexpr float kFormantK[3] = {1.0f / 7, 1.0f / 9, 1.0f / 10};
 // Coefficients of the two all-pass chains whose outputs stay 90 degrees apart.
 constexpr float kHilbertA[4] = {0.47940090f, 0.87621850f, 0.97659755f, 0.99749923f};
 constexpr float kHilbertB[4] = {0.16175850f, 0.73302889f, 0.94534963f, 0.99059916f};
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
 
@@ -151,8 +154,14 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
     const float env = clampf(((flags & 8) ? voiceMod[3] : p[kEnv]) + unit.envelopeOffset, -1, 1) * 8;
     const float c0 = (flags & 1) ? voiceMod[0] : p[kCutoff];
     const float keyOctaves = vox ? 0.0f : (static_cast<float>(voice.note) - 60 + smoothedTune + pitchBend) * key / 12;
-    const float cutoff =
-        c0 * std::exp2(env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves);
+    const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
+    VoxMemo& memo = unit.voxMemo;
+    if (vox && !(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
+        memo.exponent = exponent;
+        memo.cutoffScale = std::exp2(exponent);
+        memo.cutoffValid = true;
+    }
+    const float cutoff = c0 * (vox ? memo.cutoffScale : std::exp2(exponent));
     float res = (flags & 2) ? voiceMod[1] : p[kRes];
     if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
 
@@ -165,7 +174,12 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
             break;
         case kVox:
             filter.bypass = false;
-            position = cutoffPosition(cutoff) + unit.cutoffOffset / 8 + extraPosition;
+            if (!(memo.positionValid && sameBits(memo.cutoff, cutoff))) {
+                memo.cutoff = cutoff;
+                memo.cutoffPosition = cutoffPosition(cutoff);
+                memo.positionValid = true;
+            }
+            position = memo.cutoffPosition + unit.cutoffOffset / 8 + extraPosition;
             break;
         case kAllPass:
             // The phase follows the set cutoff and its modulation only.
@@ -177,7 +191,21 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
     // A bypassed low-pass is not heard, and the next tick that opens it sets
     // its coefficients afresh.
     if (filter.bypass) return;
+    if (vox && memo.formantValid && sameBits(memo.position, position) && sameBits(memo.resonance, res) &&
+        sameBits(memo.sampleRate, sampleRate)) {
+        filter.type = type;
+        filter.wet = clampf(key, 0, 1);
+        for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
+        return;
+    }
     filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
+    if (vox) {
+        memo.position = position;
+        memo.resonance = res;
+        memo.sampleRate = sampleRate;
+        for (int j = 0; j < 3; ++j) memo.formant[j] = filter.formant[j];
+        memo.formantValid = true;
+    }
 }
 
 void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resonance, float position, float maxCutoff,

@@ -7,6 +7,21 @@
 
 namespace corvalune {
 
+struct FormantCoefficients {
+    float a1 = 0, a2 = 0, k = 0, gain = 0;
+};
+
+// The last Vox set-up a unit worked out, with the inputs it came from: the
+// voices of a held chord share their inputs, and those that match take the
+// results as they are instead of working out the same powers again.
+struct VoxMemo {
+    bool cutoffValid = false, positionValid = false, formantValid = false;
+    float exponent = 0, cutoffScale = 0;  // 2^exponent
+    float cutoff = 0, cutoffPosition = 0;
+    float position = 0, resonance = 0, sampleRate = 0;
+    FormantCoefficients formant[3];
+};
+
 // Control state of one of the 18 filters, shared by all voices.
 struct FilterUnit {
     bool on = false;
@@ -19,10 +34,8 @@ struct FilterUnit {
     EnvelopeRates rates;
     FilterLfo lfo1;
     FilterLfo lfo2;
-};
-
-struct FormantCoefficients {
-    float a1 = 0, a2 = 0, k = 0, gain = 0;
+    // Filled while the voices settle; only a cache of what they would compute.
+    mutable VoxMemo voxMemo;
 };
 
 struct FilterChannel {

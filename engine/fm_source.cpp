@@ -1,3 +1,5 @@
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -60,6 +62,44 @@ inline float operatorSine(const float* sine, float x) {
     k &= 2047;
     return sine[k] + u * (sine[k + 1] - sine[k]);
 }
+
+}  // namespace
+
+// One operator's sub-block without feedback: x holds its phases with the
+// modulation added and becomes its output. The samples do not depend on each
+// other, so where the processor has AVX2 eight of them read the table at once;
+// every lane does exactly the scalar operations (the build never fuses a
+// multiply and an add), so the output is the same on every processor.
+__attribute__((target("default"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
+                                                        int n) {
+    for (int t = 0; t < n; ++t) x[t] = operatorSine(sine, x[t]) * gain * level[t];
+}
+
+__attribute__((target("avx2"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
+                                                     int n) {
+    const __m256 scale = _mm256_set1_ps(2048.0f);
+    const __m256 limit = _mm256_set1_ps(1073741824.0f);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256i wrap = _mm256_set1_epi32(2047);
+    const __m256 g = _mm256_set1_ps(gain);
+    int t = 0;
+    for (; t + 8 <= n; t += 8) {
+        __m256 y = _mm256_mul_ps(_mm256_loadu_ps(x + t), scale);
+        y = _mm256_and_ps(y, _mm256_cmp_ps(_mm256_and_ps(y, magnitude), limit, _CMP_LT_OQ));
+        __m256i k = _mm256_cvttps_epi32(y);
+        // The compare's all-ones lanes are -1: the floor below 0.
+        k = _mm256_add_epi32(k, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(k), y, _CMP_GT_OQ)));
+        const __m256 u = _mm256_sub_ps(y, _mm256_cvtepi32_ps(k));
+        k = _mm256_and_si256(k, wrap);
+        const __m256 s0 = _mm256_i32gather_ps(sine, k, 4);
+        const __m256 s1 = _mm256_i32gather_ps(sine + 1, k, 4);
+        const __m256 v = _mm256_add_ps(s0, _mm256_mul_ps(u, _mm256_sub_ps(s1, s0)));
+        _mm256_storeu_ps(x + t, _mm256_mul_ps(_mm256_mul_ps(v, g), _mm256_loadu_ps(level + t)));
+    }
+    for (; t < n; ++t) x[t] = operatorSine(sine, x[t]) * gain * level[t];
+}
+
+namespace {
 
 // Base ratio (or in Fixed mode a frequency in Hz) of a ratio control.
 float baseRatio(float control, int ratioMode) {
@@ -166,7 +206,13 @@ void Synth::setupFmSource(int slot) {
 void Synth::tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
                         float rate) {
     const float octavesAboveC = pitch > 60 ? (pitch - 60) / 12 : 0.0f;
+    const bool samePitch = octavesAboveC == fm.keyGainOctaves;
+    fm.keyGainOctaves = octavesAboveC;
     for (int j = 0; j < kFmOperatorCount; ++j) {
+        if (!samePitch || settings.keyScale[j] != fm.keyGainScale[j]) {
+            fm.keyGainScale[j] = settings.keyScale[j];
+            fm.keyGain[j] = std::exp2(-settings.keyScale[j] * octavesAboveC);
+        }
         const float s = settings.fixed ? settings.factor[j] / rate : settings.factor[j] * increment;
         // An operator above 0.45 x the rate would alias; it falls silent, and
         // so does what it would add to the operators it modulates.
@@ -177,8 +223,7 @@ void Synth::tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment
         }
         const float sens = settings.velocitySens[j];
         fm.step[j] = s;
-        fm.gain[j] = settings.level[j] * std::exp2(-settings.keyScale[j] * octavesAboveC) *
-                     (sens * velocity + 1 - sens);
+        fm.gain[j] = settings.level[j] * fm.keyGain[j] * (sens * velocity + 1 - sens);
     }
 }
 
@@ -212,71 +257,174 @@ void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
         target[j] = carrier[j] ? 0.0f : settings.modSustain;
     }
 
-    // The state in locals, so the unrolled operator loop keeps it in registers.
+    // The envelopes and phases of the sub-block first: they hang on nothing
+    // but themselves, so the six operators run side by side, one vector lane
+    // each (two lanes spare). The operations are the scalar ones, lane by lane.
     FmVoice& fm = voice.fm[s];
-    float phase[kFmOperatorCount], env[kFmOperatorCount], step[kFmOperatorCount], gain[kFmOperatorCount];
-    int32_t stage[kFmOperatorCount];
+    alignas(16) float laneEnv[8] = {}, lanePhase[8] = {}, laneStep[8] = {}, laneAttack[8] = {}, laneDecay[8] = {},
+                      laneTarget[8] = {};
+    alignas(16) int32_t laneStage[8] = {}, laneEnveloped[8] = {};
+    bool allDecay = true, allRelease = true;
     for (int j = 0; j < kFmOperatorCount; ++j) {
-        phase[j] = fm.phase[j];
-        env[j] = fm.env[j];
-        step[j] = fm.step[j];
-        gain[j] = fm.gain[j];
         // The operator envelopes let go with the voice, whatever their stage.
-        stage[j] = voice.state == 3 && enveloped[j] ? 2 : fm.stage[j];
+        const int32_t stage = voice.state == 3 && enveloped[j] ? 2 : fm.stage[j];
+        laneStage[j] = stage;
+        laneEnveloped[j] = enveloped[j] ? -1 : 0;
+        lanePhase[j] = fm.phase[j];
+        laneStep[j] = fm.step[j];
+        if (enveloped[j]) {
+            laneEnv[j] = fm.env[j];
+            laneAttack[j] = attack[j];
+            laneDecay[j] = decay[j];
+            laneTarget[j] = target[j];
+            allDecay = allDecay && stage == 1;
+            allRelease = allRelease && stage != 0 && stage != 1;
+        } else {
+            // A level of 1 that any stage below leaves at exactly 1.
+            laneEnv[j] = 1;
+            laneDecay[j] = 1;
+            laneTarget[j] = 1;
+        }
     }
+    for (int j = kFmOperatorCount; j < 8; ++j) laneEnv[j] = laneDecay[j] = laneTarget[j] = 1;
+    // The feedback operator (never modulated by another, in every routing)
+    // is one long chain of dependent steps; it runs in the same loop, where
+    // the envelope work fills the time its steps wait on each other.
+    const bool feedbackFirst = feedbackOp >= 0 && a.mods[feedbackOp] == 0;
+    const float feedbackGain = feedbackOp >= 0 ? fm.gain[feedbackOp] : 0.0f;
     float previous1 = fm.feedbackPrev1, previous2 = fm.feedbackPrev2;
-
-    for (int t = 0; t < n; ++t) {
-        float op[kFmOperatorCount] = {};
-        float sum = 0;
-        // Modulators outrank their targets, so one pass from the top has every
-        // modulator's output of this sample ready when its target needs it.
-#pragma GCC unroll 6
-        for (int j = kFmOperatorCount - 1; j >= 0; --j) {
-            float level = 1;
-            if (enveloped[j]) {
-                float e = env[j];
-                if (stage[j] == 0) {
-                    e += attack[j];
-                    if (e >= 1) {
-                        e = 1;
-                        stage[j] = 1;
-                    }
-                } else if (stage[j] == 1) {
-                    e = target[j] + (e - target[j]) * decay[j];
-                } else {
-                    e *= releaseCoef;
-                }
-                if (e < 1e-6f) e = 0;
-                env[j] = e;
-                level = e;
-            }
-
-            float x = phase[j];
-            for (unsigned m = a.mods[j]; m != 0; m &= m - 1) x += op[std::countr_zero(m)];
-            float v;
-            if (j == feedbackOp) {
-                x += feedbackScale * (previous1 + previous2);
-                v = operatorSine(sine, x);
+    float feedbackOut[kControlInterval] = {};
+    alignas(16) float levelByTime[kControlInterval][8];
+    alignas(16) float phaseByTime[kControlInterval][8];
+    {
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 quiet = _mm_set1_ps(1e-6f);
+        const __m128 releaseLane[2] = {_mm_set_ps(releaseCoef, releaseCoef, releaseCoef, releaseCoef),
+                                       _mm_set_ps(1, 1, releaseCoef, releaseCoef)};
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i first = _mm_set1_epi32(1);
+        __m128 e[2], p[2], step[2], att[2], dec[2], tgt[2], env[2], rel[2];
+        __m128i stage[2];
+        for (int h = 0; h < 2; ++h) {
+            e[h] = _mm_load_ps(laneEnv + 4 * h);
+            p[h] = _mm_load_ps(lanePhase + 4 * h);
+            step[h] = _mm_load_ps(laneStep + 4 * h);
+            att[h] = _mm_load_ps(laneAttack + 4 * h);
+            dec[h] = _mm_load_ps(laneDecay + 4 * h);
+            tgt[h] = _mm_load_ps(laneTarget + 4 * h);
+            env[h] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(laneEnveloped + 4 * h)));
+            stage[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(laneStage + 4 * h));
+            // Lanes without an envelope hold 1 through a release too.
+            rel[h] = _mm_or_ps(_mm_and_ps(env[h], releaseLane[h]), _mm_andnot_ps(env[h], one));
+        }
+        auto select = [](__m128 mask, __m128 a, __m128 b) {
+            return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+        };
+        auto advance = [&](int t, int h, __m128 next) {
+            e[h] = _mm_andnot_ps(_mm_cmplt_ps(next, quiet), next);
+            _mm_store_ps(levelByTime[t] + 4 * h, e[h]);
+            _mm_store_ps(phaseByTime[t] + 4 * h, p[h]);
+            p[h] = _mm_add_ps(p[h], step[h]);
+            p[h] = _mm_sub_ps(p[h], _mm_and_ps(_mm_cmpge_ps(p[h], one), one));
+            if (h == 1 && feedbackFirst) {
+                const float x = phaseByTime[t][feedbackOp];
+                const float v = operatorSine(sine, x + feedbackScale * (previous1 + previous2));
                 previous2 = previous1;
                 previous1 = v;
-            } else {
-                v = operatorSine(sine, x);
+                feedbackOut[t] = v * feedbackGain * levelByTime[t][feedbackOp];
             }
-            op[j] = v * gain[j] * level;
-            if (carrier[j]) sum += op[j];
-
-            phase[j] += step[j];
-            if (phase[j] >= 1) phase[j] -= 1;
+        };
+        // A held or released voice has every envelope in one stage; only
+        // a start mixes them.
+        if (allDecay) {
+            for (int t = 0; t < n; ++t)
+                for (int h = 0; h < 2; ++h) advance(t, h, _mm_add_ps(tgt[h], _mm_mul_ps(_mm_sub_ps(e[h], tgt[h]), dec[h])));
+        } else if (allRelease) {
+            for (int t = 0; t < n; ++t)
+                for (int h = 0; h < 2; ++h) advance(t, h, _mm_mul_ps(e[h], rel[h]));
+        } else {
+            for (int t = 0; t < n; ++t) {
+                for (int h = 0; h < 2; ++h) {
+                    const __m128 inAttack = _mm_and_ps(env[h], _mm_castsi128_ps(_mm_cmpeq_epi32(stage[h], zero)));
+                    const __m128 inDecay = _mm_castsi128_ps(_mm_cmpeq_epi32(stage[h], first));
+                    const __m128 attacked = _mm_add_ps(e[h], att[h]);
+                    const __m128 decayed = _mm_add_ps(tgt[h], _mm_mul_ps(_mm_sub_ps(e[h], tgt[h]), dec[h]));
+                    __m128 next = select(inAttack, attacked, select(inDecay, decayed, _mm_mul_ps(e[h], rel[h])));
+                    const __m128 peaked = _mm_and_ps(inAttack, _mm_cmpge_ps(next, one));
+                    next = select(peaked, one, next);
+                    stage[h] = _mm_sub_epi32(stage[h], _mm_castps_si128(peaked));
+                    advance(t, h, next);
+                }
+            }
         }
-        out[t] = sum;
+        for (int h = 0; h < 2; ++h) {
+            _mm_store_ps(laneEnv + 4 * h, e[h]);
+            _mm_store_ps(lanePhase + 4 * h, p[h]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(laneStage + 4 * h), stage[h]);
+        }
     }
-
     for (int j = 0; j < kFmOperatorCount; ++j) {
-        fm.phase[j] = phase[j];
-        fm.env[j] = env[j];
-        fm.stage[j] = stage[j];
+        fm.phase[j] = lanePhase[j];
+        if (enveloped[j]) fm.env[j] = laneEnv[j];
+        fm.stage[j] = laneStage[j];
     }
+    // Back to one row per operator, four by four.
+    alignas(16) float op[8][kControlInterval];
+    alignas(16) float level[8][kControlInterval];
+    // A short sub-block runs as a whole one, on zeros past its end: the
+    // vector loops then have one fixed length.
+    constexpr int kWhole = kControlInterval;
+    for (int t = n; t < kWhole; ++t)
+        for (int j = 0; j < 8; ++j) levelByTime[t][j] = phaseByTime[t][j] = 0;
+    for (int t = 0; t < kWhole; t += 4)
+        for (int h = 0; h < 8; h += 4) {
+            __m128 r0 = _mm_load_ps(levelByTime[t] + h), r1 = _mm_load_ps(levelByTime[t + 1] + h);
+            __m128 r2 = _mm_load_ps(levelByTime[t + 2] + h), r3 = _mm_load_ps(levelByTime[t + 3] + h);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_store_ps(level[h] + t, r0);
+            _mm_store_ps(level[h + 1] + t, r1);
+            _mm_store_ps(level[h + 2] + t, r2);
+            _mm_store_ps(level[h + 3] + t, r3);
+            r0 = _mm_load_ps(phaseByTime[t] + h), r1 = _mm_load_ps(phaseByTime[t + 1] + h);
+            r2 = _mm_load_ps(phaseByTime[t + 2] + h), r3 = _mm_load_ps(phaseByTime[t + 3] + h);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_store_ps(op[h] + t, r0);
+            _mm_store_ps(op[h + 1] + t, r1);
+            _mm_store_ps(op[h + 2] + t, r2);
+            _mm_store_ps(op[h + 3] + t, r3);
+        }
+
+    // Then each operator's whole sub-block before the next: modulators
+    // outrank their targets, so running them from the top has every
+    // modulator's sub-block ready when its target needs it, and within one
+    // operator the samples do not wait on each other. Every sample gets the
+    // same operations in the same order as a sample-by-sample pass.
+    alignas(16) float sum[kWhole] = {};
+    for (int j = kFmOperatorCount - 1; j >= 0; --j) {
+        float* x = op[j];
+        for (unsigned m = a.mods[j]; m != 0; m &= m - 1) {
+            const float* from = op[std::countr_zero(m)];
+            for (int t = 0; t < kWhole; ++t) x[t] += from[t];
+        }
+        const float gain = fm.gain[j];
+        const float* l = level[j];
+        if (j == feedbackOp && feedbackFirst) {
+            for (int t = 0; t < kWhole; ++t) x[t] = feedbackOut[t];
+        } else if (j == feedbackOp) {
+            for (int t = 0; t < n; ++t) {
+                const float v = operatorSine(sine, x[t] + feedbackScale * (previous1 + previous2));
+                previous2 = previous1;
+                previous1 = v;
+                x[t] = v * gain * l[t];
+            }
+            for (int t = n; t < kWhole; ++t) x[t] = 0;
+        } else {
+            fmOperatorBlock(sine, x, l, gain, kWhole);
+        }
+        if (carrier[j])
+            for (int t = 0; t < kWhole; ++t) sum[t] += x[t];
+    }
+    for (int t = 0; t < n; ++t) out[t] = sum[t];
     fm.feedbackPrev1 = previous1;
     fm.feedbackPrev2 = previous2;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "engine/fm_algorithms.h"
 
@@ -40,7 +41,17 @@ struct FmVoice {
     // keeps high feedback from flipping into a period-two oscillation.
     float feedbackPrev1 = 0;
     float feedbackPrev2 = 0;
+    // The key scaling 2^-(keyScale x octaves) last worked out per operator,
+    // and for which inputs: a held pitch needs no new power (NaN: none yet).
+    float keyGain[kFmOperatorCount] = {};
+    float keyGainScale[kFmOperatorCount] = {};
+    float keyGainOctaves = std::numeric_limits<float>::quiet_NaN();
 };
+
+// One operator's sub-block without feedback: the phases x[0..n) (modulation
+// added) become sin(2 pi x) from the sine table x gain x level[t]. Vector
+// builds chosen at run time give exactly the plain build's results.
+void fmOperatorBlock(const float* sine, float* x, const float* level, float gain, int n);
 
 // A voice start: every operator envelope attacks again from its level. A voice
 // that was silent also forgets its levels and its feedback history (its phases

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "engine/wavetable_bank.h"
 
 namespace corvalune {
@@ -37,20 +39,91 @@ constexpr float kShimmerLoop = 1.25f;
 // is finished.
 constexpr float kQuiet = 1e-6f;
 
-// Natural-order (Sylvester) Hadamard transform scaled by 1/sqrt(8): an
-// orthogonal mix that spreads every line into all the others.
-void hadamard8(const float* u, float* v) {
-    float a[kReverbLines];
-    for (int i = 0; i < kReverbLines; ++i) a[i] = u[i];
-    for (int h = 1; h < kReverbLines; h *= 2)
-        for (int i = 0; i < kReverbLines; i += 2 * h)
-            for (int j = i; j < i + h; ++j) {
-                const float x = a[j];
-                const float y = a[j + h];
-                a[j] = x + y;
-                a[j + h] = x - y;
+// The four-point Catmull-Rom read of DelayLine::tap for eight lines side by
+// side, in vector lanes with the scalar operations lane by lane: the lines
+// of one group are pushed together, so they share their write position.
+inline void tapEight(const DelayLine* lines, const float* length, float* out) {
+    const int32_t write = lines[0].write;
+    const int32_t mask = lines[0].mask;
+    const __m128 half = _mm_set1_ps(0.5f), twoAndHalf = _mm_set1_ps(2.5f), two = _mm_set1_ps(2.0f);
+    const __m128 oneAndHalf = _mm_set1_ps(1.5f);
+    for (int h = 0; h < 2; ++h) {
+        const __m128 length4 = _mm_loadu_ps(length + 4 * h);
+        const __m128i whole = _mm_cvttps_epi32(length4);
+        const __m128 t = _mm_sub_ps(length4, _mm_cvtepi32_ps(whole));
+        // The newest of the four frames each line reads; they lie side by
+        // side, newest last, unless the read wraps round the buffer's end.
+        alignas(16) int32_t newest[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(newest), _mm_sub_epi32(_mm_set1_epi32(write - 1), whole));
+        __m128 frames[4];
+        for (int k = 0; k < 4; ++k) {
+            const float* buffer = lines[4 * h + k].buffer.data();
+            const int32_t n = newest[k];
+            if (n >= 2 && n + 1 <= mask) {
+                frames[k] = _mm_loadu_ps(buffer + n - 2);
+            } else {
+                frames[k] = _mm_set_ps(buffer[(n + 1) & mask], buffer[n & mask], buffer[(n - 1) & mask],
+                                       buffer[(n - 2) & mask]);
             }
-    for (int i = 0; i < kReverbLines; ++i) v[i] = a[i] * 0.353553385f;
+        }
+        // Rows of lines to rows of the frames p3, p2, p1, p0.
+        _MM_TRANSPOSE4_PS(frames[0], frames[1], frames[2], frames[3]);
+        const __m128 a = frames[3], b = frames[2], c = frames[1], d = frames[0];
+        // p1 + t * (0.5 (p2 - p0) + t * ((p0 - 2.5 p1 + 2 p2 - 0.5 p3) + t * (1.5 (p1 - p2) + 0.5 (p3 - p0))))
+        const __m128 c3 = _mm_add_ps(_mm_mul_ps(oneAndHalf, _mm_sub_ps(b, c)), _mm_mul_ps(half, _mm_sub_ps(d, a)));
+        const __m128 c2 = _mm_sub_ps(
+            _mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(twoAndHalf, b)), _mm_mul_ps(two, c)), _mm_mul_ps(half, d));
+        const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(c, a));
+        const __m128 x = t;
+        const __m128 r = _mm_add_ps(b, _mm_mul_ps(x, _mm_add_ps(c1, _mm_mul_ps(x, _mm_add_ps(c2, _mm_mul_ps(x, c3))))));
+        _mm_storeu_ps(out + 4 * h, r);
+    }
+}
+
+// DelayLine::push for eight lines pushed together.
+inline void pushEight(DelayLine* lines, const float* v) {
+    const int32_t write = lines[0].write;
+    const int32_t next = (write + 1) & lines[0].mask;
+    for (int j = 0; j < 8; ++j) {
+        lines[j].buffer[static_cast<size_t>(write)] = v[j];
+        lines[j].write = next;
+    }
+}
+
+// Each length one step of its glide; false when none moved, which then holds
+// until the targets change.
+inline bool glideEight(float* length, const float* target, float coef) {
+    const __m128 c = _mm_set1_ps(coef);
+    int moved = 0;
+    for (int h = 0; h < 2; ++h) {
+        const __m128 l = _mm_loadu_ps(length + 4 * h);
+        const __m128 next = _mm_add_ps(l, _mm_mul_ps(c, _mm_sub_ps(_mm_loadu_ps(target + 4 * h), l)));
+        moved |= _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(next), _mm_castps_si128(l))) != 0xffff;
+        _mm_storeu_ps(length + 4 * h, next);
+    }
+    return moved != 0;
+}
+
+// Natural-order (Sylvester) Hadamard transform scaled by 1/sqrt(8): an
+// orthogonal mix that spreads every line into all the others. Lines 0-3 are
+// in x, 4-7 in y; each butterfly adds the partner, negated (exactly a
+// subtraction) where the pair's second element sits.
+inline void hadamard8(__m128& x, __m128& y) {
+    const __m128 oddSigns = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
+    const __m128 highSigns = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+    for (__m128* a : {&x, &y}) {
+        const __m128 q = *a;
+        // Pairs one apart, then two apart.
+        const __m128 r = _mm_add_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)),
+                                    _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1)), oddSigns));
+        *a = _mm_add_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 0, 1, 0)),
+                        _mm_xor_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 2, 3, 2)), highSigns));
+    }
+    const __m128 scale = _mm_set1_ps(0.353553385f);
+    const __m128 sum = _mm_add_ps(x, y);
+    const __m128 difference = _mm_sub_ps(x, y);
+    x = _mm_mul_ps(sum, scale);
+    y = _mm_mul_ps(difference, scale);
 }
 
 }  // namespace
@@ -80,6 +153,7 @@ void Reverb::prepare(float rate) {
     loCutState[0] = loCutState[1] = 0;
     modPhase = 0;
     primedLengths = false;
+    diffusersSettled = fdnSettled = false;
 
     const float* sine = WavetableBank::get()->sine.data();
     shifterL.prepare(rate, sine);
@@ -150,6 +224,8 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
     const float k = 1.6f * size + 0.4f;
     const float longest = 0.45f * sampleRate;
 
+    // New targets may start the glides again.
+    diffusersSettled = fdnSettled = false;
     modPhase += static_cast<float>(n) * 0.31f / sampleRate;
     modPhase -= std::floor(modPhase);
 
@@ -189,6 +265,56 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
         preDelay = preDelayTarget;
         shimmer = std::min(shimmer, shimmerTarget);
     }
+}
+
+void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
+    __m128 x = _mm_set_ps(b, a, b, a), y = x;
+    alignas(16) float v[kReverbLines];
+    if (!diffusersSettled) {
+        bool moved = false;
+        for (int s = 0; s < kDiffuserStages; ++s)
+            moved = glideEight(diffuserLength[s], diffuserTarget[s], smoothCoef) || moved;
+        diffusersSettled = !moved;
+    }
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        _mm_store_ps(v, x);
+        _mm_store_ps(v + 4, y);
+        pushEight(diffusers[s], v);
+        float tapped[kReverbLines];
+        tapEight(diffusers[s], diffuserLength[s], tapped);
+        for (int h = 0; h < 2; ++h)
+            _mm_storeu_ps(tapped + 4 * h,
+                          _mm_mul_ps(_mm_loadu_ps(diffuserSign[s] + 4 * h), _mm_loadu_ps(tapped + 4 * h)));
+        alignas(16) float u[kReverbLines];
+        for (int j = 0; j < kReverbLines; ++j) u[diffuserOrder[s][j]] = tapped[j];
+        x = _mm_load_ps(u);
+        y = _mm_load_ps(u + 4);
+        hadamard8(x, y);
+    }
+    _mm_store_ps(v, x);
+    _mm_store_ps(v + 4, y);
+
+    if (!fdnSettled) fdnSettled = !glideEight(fdnLength, fdnTarget, smoothCoef);
+    float tapped[kReverbLines];
+    tapEight(fdnLines, fdnLength, tapped);
+    const __m128 pole = _mm_set1_ps(dampPole * entry);
+    const __m128 freezeGain = _mm_set1_ps(frozen);
+    for (int h = 0; h < 2; ++h) {
+        // The offset keeps the loop clear of denormals.
+        const __m128 tap = _mm_add_ps(_mm_loadu_ps(tapped + 4 * h), _mm_set1_ps(1e-18f));
+        const __m128 damp = _mm_add_ps(tap, _mm_mul_ps(pole, _mm_sub_ps(_mm_loadu_ps(fdnDamp + 4 * h), tap)));
+        _mm_storeu_ps(fdnDamp + 4 * h, damp);
+        const __m128 gain = _mm_loadu_ps(fdnGain + 4 * h);
+        const __m128 g = _mm_add_ps(gain, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(0.9999f), gain), freezeGain));
+        _mm_storeu_ps(o + 4 * h, _mm_mul_ps(g, damp));
+    }
+    float sum = 0;
+    for (int i = 0; i < kReverbLines; ++i) sum += o[i];
+    // Householder feedback I - (2/8) ones: lossless, every line into every other.
+    const __m128 share = _mm_set1_ps(0.25f * sum);
+    for (int h = 0; h < 2; ++h)
+        _mm_store_ps(v + 4 * h, _mm_sub_ps(_mm_add_ps(_mm_load_ps(v + 4 * h), _mm_loadu_ps(o + 4 * h)), share));
+    pushEight(fdnLines, v);
 }
 
 void Reverb::process(float inL, float inR, float& outL, float& outR) {
@@ -245,32 +371,8 @@ void Reverb::process(float inL, float inR, float& outL, float& outR) {
 
         const float a = pL * 0.5f * hallIn * entry + shimmerFeedback[0];
         const float b = pR * 0.5f * hallIn * entry + shimmerFeedback[1];
-        float v[kReverbLines] = {a, b, a, b, a, b, a, b};
-        float u[kReverbLines];
-
-        for (int s = 0; s < kDiffuserStages; ++s) {
-            for (int j = 0; j < kReverbLines; ++j) {
-                float& length = diffuserLength[s][j];
-                length += smoothCoef * (diffuserTarget[s][j] - length);
-                diffusers[s][j].push(v[j]);
-                u[diffuserOrder[s][j]] = diffuserSign[s][j] * diffusers[s][j].tap(length);
-            }
-            hadamard8(u, v);
-        }
-
         float o[kReverbLines];
-        float sum = 0;
-        for (int i = 0; i < kReverbLines; ++i) {
-            fdnLength[i] += smoothCoef * (fdnTarget[i] - fdnLength[i]);
-            // The offset keeps the loop clear of denormals.
-            const float y = fdnLines[i].tap(fdnLength[i]) + 1e-18f;
-            fdnDamp[i] = y + dampPole * entry * (fdnDamp[i] - y);
-            const float g = fdnGain[i] + (0.9999f - fdnGain[i]) * frozen;
-            o[i] = g * fdnDamp[i];
-            sum += o[i];
-        }
-        // Householder feedback I - (2/8) ones: lossless, every line into every other.
-        for (int i = 0; i < kReverbLines; ++i) fdnLines[i].push(v[i] + o[i] - 0.25f * sum);
+        hallLines(a, b, entry, frozen, o);
 
         const float hallL = o[0] + o[2] + o[4] + o[6];
         const float hallR = o[1] + o[3] + o[5] + o[7];

@@ -29,6 +29,9 @@ struct Reverb {
     int32_t diffuserOrder[kDiffuserStages][kReverbLines] = {};
     float diffuserLength[kDiffuserStages][kReverbLines] = {};  // samples
     float diffuserTarget[kDiffuserStages][kReverbLines] = {};
+    // A glide step that moved no length leaves them where they are until the
+    // targets change, so the steps after it are skipped.
+    bool diffusersSettled = false, fdnSettled = false;
     float fdnLength[kReverbLines] = {-1, -1, -1, -1, -1, -1, -1, -1};  // samples; -1 = not yet set
     float fdnTarget[kReverbLines] = {};
     float fdnGain[kReverbLines] = {};
@@ -66,6 +69,9 @@ struct Reverb {
     void limitShimmer(float shortest);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
+    // The hall's diffusers and feedback network for one sample: a and b (the
+    // left and right input) in, the eight line outputs in o.
+    void hallLines(float a, float b, float entry, float frozen, float* o);
 };
 
 }  // namespace corvalune

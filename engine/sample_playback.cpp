@@ -1,5 +1,7 @@
 #include "engine/sample_playback.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -93,7 +95,175 @@ inline void read(const Reader& r, double position, float& left, float& right) {
     right = r.right ? cubic(r.right + i, t) : left;
 }
 
+// Catmull-Rom through the frames around each lane's index i, as cubic().
+__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, __m256i i, __m256 t) {
+    const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
+    const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
+    const __m256 ym1 = _mm256_i32gather_ps(data - 1, i, 4), y0 = _mm256_i32gather_ps(data, i, 4);
+    const __m256 y1 = _mm256_i32gather_ps(data + 1, i, 4), y2 = _mm256_i32gather_ps(data + 2, i, 4);
+    const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half),
+                                   _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
+    const __m256 b = _mm256_add_ps(
+        _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(minusHalf, y2), _mm256_mul_ps(two, y1)),
+                      _mm256_mul_ps(twoAndHalf, y0)),
+        ym1);
+    const __m256 c = _mm256_mul_ps(_mm256_sub_ps(y1, ym1), half);
+    return _mm256_add_ps(
+        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t), y0);
+}
+
+// The grain clock: counts down to the next grain and starts it in the first
+// free grain (isFree(k) tells), with its jittered start, window and pan.
+// Returns the grain started, or -1.
+template <class IsFree>
+int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double last, float step, IsFree isFree) {
+    bool due;
+    float leftover;
+    if (pb.retrigger) {
+        pb.retrigger = 0;
+        due = true;
+        leftover = -1;
+    } else {
+        pb.grainCountdown -= 1;
+        due = !(pb.grainCountdown > 0);
+        leftover = pb.grainCountdown;
+    }
+    if (!due) return -1;
+
+    const uint32_t r1 = nextRandom(pb.grainRng);
+    // +-20 % jitter on the interval.
+    pb.grainCountdown = (0.2f * white(r1) + 1) * st.grainInterval + leftover;
+    pb.grainRng = r1;
+    int free = -1;
+    for (int k = 0; k < kGrainCount; ++k)
+        if (isFree(k)) {
+            free = k;
+            break;
+        }
+    if (free < 0) return -1;
+    Grain* g = &pb.grains[free];
+    const double span = static_cast<double>(step) * st.grainLength;
+    const uint32_t r2 = nextRandom(r1);
+    double start = static_cast<double>(st.position) * last +
+                   0.2 * static_cast<double>(st.spray) * white(r2) * last - span / 2;
+    start = std::max(std::min(start, last - span), 0.0);
+    g->position = start;
+    g->remaining = static_cast<int32_t>(st.grainLength);
+    const double turn = kPi / st.grainLength;
+    g->stepSin = static_cast<float>(std::sin(turn));
+    g->stepCos = static_cast<float>(std::cos(turn));
+    g->windowSin = 0;
+    g->windowCos = 1;
+    const uint32_t r3 = nextRandom(r2);
+    pb.grainRng = r3;
+    const float d = 0.6f * st.spray * white(r3);
+    g->panL = d > 0 ? std::sqrt(1 - d) : 1.0f;
+    g->panR = d < 0 ? std::sqrt(1 + d) : 1.0f;
+    return free;
+}
+
 }  // namespace
+
+// A sub-block of Grains with the eight grains side by side in vector lanes,
+// each lane doing the scalar read's operations; the sums still take the
+// grains one after another in their order (a silent grain adds +0, which
+// changes no sum). The output as renderSampleSlot would give it. False
+// where the processor lacks AVX2 or the copy is empty or too long for 32-bit
+// indices: then the scalar path plays.
+__attribute__((target("default"))) bool renderGrainLanes(SamplePlayback&, const Sample&, const SampleSettings&,
+                                                          float, int, float, float, float*, float*, float*) {
+    return false;
+}
+
+__attribute__((target("avx2"))) bool renderGrainLanes(SamplePlayback& pb, const Sample& sample,
+                                                       const SampleSettings& st, float step, int n, float gain,
+                                                       float gainStep, float* heard, float* left, float* right) {
+    const Reader reader = readerFor(sample, step);
+    if (reader.last < 0 || reader.last > 2e9) return false;
+    const double last = static_cast<double>(sample.frames) - 1;
+
+    alignas(32) double position[kGrainCount];
+    alignas(32) float windowSin[kGrainCount], windowCos[kGrainCount], stepSin[kGrainCount], stepCos[kGrainCount];
+    alignas(32) float panL[kGrainCount], panR[kGrainCount];
+    alignas(32) int32_t remaining[kGrainCount];
+    auto load = [&](int k) {
+        const Grain& g = pb.grains[k];
+        position[k] = g.position;
+        windowSin[k] = g.windowSin;
+        windowCos[k] = g.windowCos;
+        stepSin[k] = g.stepSin;
+        stepCos[k] = g.stepCos;
+        panL[k] = g.panL;
+        panR[k] = g.panR;
+        remaining[k] = g.remaining;
+    };
+    for (int k = 0; k < kGrainCount; ++k) load(k);
+
+    const __m256d scale = _mm256_set1_pd(reader.scale);
+    const __m256d copyLast = _mm256_set1_pd(reader.last);
+    const __m256d zeroD = _mm256_setzero_pd();
+    const __m256 grainGain = _mm256_set1_ps(st.grainGain);
+    pb.oldGain = 0;
+    for (int t = 0; t < n; ++t) {
+        const int started = scheduleGrain(pb, st, last, step, [&](int k) { return remaining[k] <= 0; });
+        if (started >= 0) load(started);
+
+        // The read position of each grain in the copy, clamped inside it.
+        __m128i whole[2];
+        __m128 fraction[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256d p = _mm256_mul_pd(_mm256_load_pd(position + 4 * h), scale);
+            p = _mm256_and_pd(p, _mm256_cmp_pd(p, zeroD, _CMP_GE_OQ));
+            p = _mm256_blendv_pd(p, copyLast, _mm256_cmp_pd(p, copyLast, _CMP_GT_OQ));
+            whole[h] = _mm256_cvttpd_epi32(p);
+            fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
+        }
+        const __m256i i = _mm256_set_m128i(whole[1], whole[0]);
+        const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
+        const __m256 l = cubicLanes(reader.left, i, u);
+        const __m256 r = reader.right ? cubicLanes(reader.right, i, u) : l;
+
+        const __m256 active =
+            _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(remaining)),
+                                                   _mm256_setzero_si256()));
+        const __m256 ws = _mm256_load_ps(windowSin), wc = _mm256_load_ps(windowCos);
+        const __m256 ss = _mm256_load_ps(stepSin), sc = _mm256_load_ps(stepCos);
+        // sin^2 over half a turn: a Hann window across the grain.
+        const __m256 w = _mm256_mul_ps(_mm256_mul_ps(ws, ws), grainGain);
+        alignas(32) float partL[kGrainCount], partR[kGrainCount];
+        _mm256_store_ps(partL, _mm256_and_ps(active, _mm256_mul_ps(_mm256_mul_ps(l, w), _mm256_load_ps(panL))));
+        _mm256_store_ps(partR, _mm256_and_ps(active, _mm256_mul_ps(_mm256_mul_ps(r, w), _mm256_load_ps(panR))));
+        const __m256 nextSin = _mm256_add_ps(_mm256_mul_ps(ws, sc), _mm256_mul_ps(wc, ss));
+        const __m256 nextCos = _mm256_sub_ps(_mm256_mul_ps(wc, sc), _mm256_mul_ps(ws, ss));
+        _mm256_store_ps(windowSin, _mm256_blendv_ps(ws, nextSin, active));
+        _mm256_store_ps(windowCos, _mm256_blendv_ps(wc, nextCos, active));
+
+        float sumL = 0, sumR = 0;
+        for (int k = 0; k < kGrainCount; ++k) {
+            sumL += partL[k];
+            sumR += partR[k];
+            if (remaining[k] <= 0) continue;
+            position[k] += step;
+            if (remaining[k] < 2 || position[k] >= last)
+                remaining[k] = 0;
+            else
+                --remaining[k];
+        }
+        heard[t] = 0.5f * (sumL + sumR);
+        left[t] = sumL * gain;
+        right[t] = sumR * gain;
+        gain += gainStep;
+    }
+
+    for (int k = 0; k < kGrainCount; ++k) {
+        Grain& g = pb.grains[k];
+        g.position = position[k];
+        g.windowSin = windowSin[k];
+        g.windowCos = windowCos[k];
+        g.remaining = remaining[k];
+    }
+    return true;
+}
 
 void startSamplePlayback(SamplePlayback& playback, bool fresh) {
     if (fresh) {
@@ -253,49 +423,7 @@ void Synth::renderGrains(SamplePlayback& pb, const Sample& sample, const SampleS
                          float& right, float step) {
     const double last = static_cast<double>(sample.frames) - 1;
 
-    bool due;
-    float leftover;
-    if (pb.retrigger) {
-        pb.retrigger = 0;
-        due = true;
-        leftover = -1;
-    } else {
-        pb.grainCountdown -= 1;
-        due = !(pb.grainCountdown > 0);
-        leftover = pb.grainCountdown;
-    }
-
-    if (due) {
-        const uint32_t r1 = nextRandom(pb.grainRng);
-        // +-20 % jitter on the interval.
-        pb.grainCountdown = (0.2f * white(r1) + 1) * st.grainInterval + leftover;
-        pb.grainRng = r1;
-        Grain* g = nullptr;
-        for (Grain& candidate : pb.grains)
-            if (candidate.remaining <= 0) {
-                g = &candidate;
-                break;
-            }
-        if (g) {
-            const double span = static_cast<double>(step) * st.grainLength;
-            const uint32_t r2 = nextRandom(r1);
-            double start = static_cast<double>(st.position) * last +
-                           0.2 * static_cast<double>(st.spray) * white(r2) * last - span / 2;
-            start = std::max(std::min(start, last - span), 0.0);
-            g->position = start;
-            g->remaining = static_cast<int32_t>(st.grainLength);
-            const double turn = kPi / st.grainLength;
-            g->stepSin = static_cast<float>(std::sin(turn));
-            g->stepCos = static_cast<float>(std::cos(turn));
-            g->windowSin = 0;
-            g->windowCos = 1;
-            const uint32_t r3 = nextRandom(r2);
-            pb.grainRng = r3;
-            const float d = 0.6f * st.spray * white(r3);
-            g->panL = d > 0 ? std::sqrt(1 - d) : 1.0f;
-            g->panR = d < 0 ? std::sqrt(1 + d) : 1.0f;
-        }
-    }
+    scheduleGrain(pb, st, last, step, [&](int k) { return pb.grains[k].remaining <= 0; });
 
     const Reader reader = readerFor(sample, step);
     // Sums kept in registers; the additions are the same, in the same order.
@@ -336,6 +464,8 @@ void Synth::renderSampleSlot(Voice& voice, int slot, int n, float gain, float ga
     const float rampStep = 1 / (0.003f * sampleRate);
     SamplePlayback& pb = voice.playback[slot];
     const SampleSettings& st = slotSampleSettings[slot];
+    if (st.mode == kModeGrains && renderGrainLanes(pb, *sample, st, step, n, gain, gainStep, heard, left, right))
+        return;
     for (int t = 0; t < n; ++t) {
         float l = 0, r = 0;
         renderSample(pb, *sample, st, l, r, step, rampStep);

@@ -377,15 +377,43 @@ void Synth::renderVoices(float* L, float* R, int n) {
         }
 
         if (anyFiltered) {
-            for (int i = 0; i < slots; ++i)
-                if (waiting[i] && !stereoSlot[i]) sourcePair(i, slotSignal[i], parallelInput[i], batch);
+            // A Sample slot's channels run through the batch too, each with
+            // its own states; a mono sample's right side is its filtered left.
+            float parallelRight[kSlotCount][kMaxBlock];
+            bool filteredStereo[kSlotCount] = {};
+            for (int i = 0; i < slots; ++i) {
+                if (!waiting[i]) continue;
+                if (!stereoSlot[i]) {
+                    sourcePair(i, slotSignal[i], parallelInput[i], batch);
+                    continue;
+                }
+                const int s = slotSource[i];
+                FilterVoice& fa = v.filters[2 * s];
+                FilterVoice& fb = v.filters[2 * s + 1];
+                if (!(sourceFilterOn[s] && filterPairActive(fa, fb))) continue;
+                batch.addPair(fa, fb, sourceRouting[s], 0, slotSignal[i], parallelInput[i], n);
+                if (slotStereo[i]) batch.addPair(fa, fb, sourceRouting[s], 1, sampleRight[i], parallelRight[i], n);
+                filteredStereo[i] = true;
+            }
             batch.run(n);
             for (int i = 0; i < slots; ++i) {
                 if (!waiting[i]) continue;
-                if (stereoSlot[i])
-                    joinSample(i);
-                else
+                if (!stereoSlot[i]) {
                     mixIn(i, slotSignal[i], envLevel[i]);
+                } else if (!filteredStereo[i]) {
+                    joinSample(i);
+                } else {
+                    const SlotMix& m = mix[i];
+                    const float* l = slotSignal[i];
+                    const float* r = slotStereo[i] ? sampleRight[i] : l;
+                    float panL = m.panL, panR = m.panR;
+                    for (int t = 0; t < n; ++t) {
+                        sumL[t] += l[t] * envLevel[i][t] * panL;
+                        sumR[t] += r[t] * envLevel[i][t] * panR;
+                        panL += m.panLStep;
+                        panR += m.panRStep;
+                    }
+                }
             }
         }
 

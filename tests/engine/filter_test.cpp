@@ -514,3 +514,108 @@ TEST(FilterBatch, SideBySideEqualsOneByOne) {
         for (int m = 0; m < 2; ++m)
             EXPECT_EQ(std::memcmp(&batched[p][m].channel, &alone[p][m].channel, sizeof alone[p][m].channel), 0);
 }
+
+namespace {
+
+void setParam(Synth& synth, const std::string& id, float value) {
+    const int index = paramIndex(id.c_str());
+    ASSERT_GE(index, 0) << id;
+    synth.setParam(index, value);
+}
+
+// Eight sources and both sum filters all in Vox, their LFOs moving, keys
+// struck at different times so the voices' envelopes meet at the sustain.
+std::unique_ptr<Synth> voxPatch() {
+    auto synth = std::make_unique<Synth>();
+    setParam(*synth, "oscCount", 7);
+    auto filter = [&](const std::string& prefix, int n) {
+        setParam(*synth, prefix + "On", 1);
+        setParam(*synth, prefix + "Type", 9);
+        setParam(*synth, prefix + "Cutoff", 300.0f + 400.0f * static_cast<float>(n));
+        setParam(*synth, prefix + "Res", 0.3f);
+        setParam(*synth, prefix + "Key", 0.6f);
+        setParam(*synth, prefix + "Env", 0.4f);
+        setParam(*synth, prefix + "Decay", 0.05f);
+        setParam(*synth, prefix + "LfoADepth", n % 3 == 0 ? 0.3f : 0.0f);
+    };
+    for (int s = 0; s < 8; ++s) {
+        const std::string osc = "osc" + std::to_string(s + 1);
+        setParam(*synth, osc + "On", 1);
+        setParam(*synth, osc + "Wave", static_cast<float>(12 + s));
+        filter(osc + "Filter1", s);
+        filter(osc + "Filter2", s + 1);
+    }
+    filter("filter1", 2);
+    filter("filter2", 3);
+    synth->setModTarget(0, paramIndex("filter1Cutoff"));
+    synth->prepare(48000);
+    return synth;
+}
+
+}  // namespace
+
+// The Vox set-up a unit shares among its voices gives every voice exactly the
+// output it has when each voice works out its own: two engines play the same
+// keys, and one forgets the shared set-up before every control tick.
+TEST(VoxMemo, SharedSetUpMatchesWorkingItOutPerVoice) {
+    auto shared = voxPatch();
+    auto alone = voxPatch();
+    float l1[kControlInterval], r1[kControlInterval], l2[kControlInterval], r2[kControlInterval];
+    int differing = 0;
+    for (int tick = 0; tick < 3000; ++tick) {
+        if (tick % 200 == 0 && tick < 1600) {
+            shared->noteOn(40 + tick / 100, 0.8f);
+            alone->noteOn(40 + tick / 100, 0.8f);
+        }
+        if (tick == 2400) {
+            shared->noteOff(40);
+            alone->noteOff(40);
+        }
+        for (FilterUnit& unit : alone->filterUnits) unit.voxMemo = VoxMemo{};
+        shared->process(l1, r1, kControlInterval, 0);
+        alone->process(l2, r2, kControlInterval, 0);
+        differing += std::memcmp(l1, l2, sizeof l1) != 0 || std::memcmp(r1, r2, sizeof r1) != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(shared->soundingVoices(), 8);
+}
+
+// A stereo source's pair takes both channels into one batch (each with its
+// own states), as a Sample slot's do: the same bits as filterPairStereo one
+// sample at a time, in series and in parallel, with a filter bypassed.
+TEST(FilterBatch, BothChannelsOfAPairMatchTheStereoPair) {
+    constexpr int kPairs = 6;
+    constexpr int kTypes[2][kPairs] = {{9, 0, 8, 3, 9, 5}, {9, 9, 1, 8, 2, 9}};
+    FilterVoice batched[kPairs][2], alone[kPairs][2];
+    for (int p = 0; p < kPairs; ++p)
+        for (int m = 0; m < 2; ++m) {
+            FilterVoice& f = batched[p][m];
+            f.setCoefficients(kTypes[m][p], 500.0f + 700.0f * p, 0.1f * p, 0.2f * p + 0.3f * m, 20000, 48000, 0.7f);
+            f.bypass = p == 3 && m == 1;
+            alone[p][m] = f;
+        }
+    int at = 0;
+    for (int n : {16, 7, 1, 16}) {
+        FilterBatch batch;
+        float left[kPairs][16], right[kPairs][16], scratch[kPairs][2][16];
+        float wantL[kPairs][16], wantR[kPairs][16];
+        for (int p = 0; p < kPairs; ++p) {
+            for (int t = 0; t < n; ++t) {
+                left[p][t] = wantL[p][t] = static_cast<float>(std::sin(0.29 * (at + t) * (p + 1)));
+                right[p][t] = wantR[p][t] = static_cast<float>(std::cos(0.41 * (at + t) * (p + 2)));
+                filterPairStereo(alone[p][0], alone[p][1], p % 2, wantL[p][t], wantR[p][t]);
+            }
+            batch.addPair(batched[p][0], batched[p][1], p % 2, 0, left[p], scratch[p][0], n);
+            batch.addPair(batched[p][0], batched[p][1], p % 2, 1, right[p], scratch[p][1], n);
+        }
+        batch.run(n);
+        for (int p = 0; p < kPairs; ++p) {
+            ASSERT_EQ(std::memcmp(left[p], wantL[p], sizeof(float) * n), 0) << "pair " << p << " at " << at;
+            ASSERT_EQ(std::memcmp(right[p], wantR[p], sizeof(float) * n), 0) << "pair " << p << " at " << at;
+        }
+        at += n;
+    }
+    for (int p = 0; p < kPairs; ++p)
+        for (int m = 0; m < 2; ++m)
+            EXPECT_EQ(std::memcmp(&batched[p][m].channel, &alone[p][m].channel, sizeof alone[p][m].channel), 0);
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/fm_algorithms.h"
 #include "engine/fm_source.h"
 #include "engine/synth.h"
+#include "engine/wavetable_bank.h"
 #include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
@@ -506,4 +509,167 @@ TEST_F(FmSource, ExtremeSettingsStayFinite) {
                 for (float v : render(9600)) sane = sane && std::fabs(v) < 1.0f;  // false for a NaN too
                 EXPECT_TRUE(sane) << fmAlgorithms[algorithm].name << " mode " << mode << " " << x;
             }
+}
+
+// The operator pass sample by sample, every operator of one sample before the
+// next sample: the plain form of the arithmetic the engine's pass must
+// reproduce bit for bit, whatever order it runs the work in.
+void referenceFmPass(FmVoice& fm, const FmSettings& settings, bool released, const float* sine, float* out, int n) {
+    const FmAlgorithm& a = fmAlgorithms[settings.algorithm];
+    const float feedbackScale = 0.5f * settings.feedback;
+    for (int t = 0; t < n; ++t) {
+        float op[kFmOperatorCount] = {};
+        float sum = 0;
+        for (int j = kFmOperatorCount - 1; j >= 0; --j) {
+            const bool carrier = (a.carriers >> j) & 1;
+            float level = 1;
+            if (!carrier || settings.ownCarrierEnv) {
+                if (released) fm.stage[j] = 2;
+                float e = fm.env[j];
+                if (fm.stage[j] == 0) {
+                    e += carrier ? settings.carAttackStep : settings.modAttackStep;
+                    if (e >= 1) {
+                        e = 1;
+                        fm.stage[j] = 1;
+                    }
+                } else if (fm.stage[j] == 1) {
+                    const float target = carrier ? 0.0f : settings.modSustain;
+                    e = target + (e - target) * (carrier ? settings.carDecayCoef : settings.modDecayCoef);
+                } else {
+                    e *= settings.releaseCoef;
+                }
+                if (e < 1e-6f) e = 0;
+                fm.env[j] = level = e;
+            }
+            float x = fm.phase[j];
+            for (int m = 0; m < kFmOperatorCount; ++m)
+                if ((a.mods[j] >> m) & 1) x += op[m];
+            float v;
+            if (j == a.feedback) {
+                x += feedbackScale * (fm.feedbackPrev1 + fm.feedbackPrev2);
+                float y = x * 2048.0f;
+                const float k = std::floor(y);
+                const int i = static_cast<int>(k) & 2047;
+                v = sine[i] + (y - k) * (sine[i + 1] - sine[i]);
+                fm.feedbackPrev2 = fm.feedbackPrev1;
+                fm.feedbackPrev1 = v;
+            } else {
+                float y = x * 2048.0f;
+                const float k = std::floor(y);
+                const int i = static_cast<int>(k) & 2047;
+                v = sine[i] + (y - k) * (sine[i + 1] - sine[i]);
+            }
+            op[j] = v * fm.gain[j] * level;
+            if (carrier) sum += op[j];
+            fm.phase[j] += fm.step[j];
+            if (fm.phase[j] >= 1) fm.phase[j] -= 1;
+        }
+        out[t] = sum;
+    }
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The operator kernel, on whatever vector path this processor takes, against
+// the table read written out: phases of both signs and every size, whole
+// table steps, the guard's edges, infinities and NaN, every tail length.
+TEST(FmOperatorBlock, MatchesThePlainTableRead) {
+    const float* sine = WavetableBank::get()->sine.data();
+    std::vector<float> phases = {0, -0.0f, 0.5f, -0.5f, 1, -1, 1.0f / 2048, -1.0f / 2048, 0.99999994f, -0.99999994f,
+                                 524287.9f, -524288.0f, 524288.0f, 600000.0f, -1e9f, 1e30f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    for (int k = 0; k < 4000; ++k) phases.push_back(std::sin(0.37f * static_cast<float>(k)) * (1 + k % 7) * 3.3f);
+    for (int n : {1, 7, 8, 9, 15, 16}) {
+        for (size_t from = 0; from + static_cast<size_t>(n) <= phases.size(); from += static_cast<size_t>(n)) {
+            float x[16], level[16];
+            for (int t = 0; t < n; ++t) {
+                x[t] = phases[from + static_cast<size_t>(t)];
+                level[t] = 0.25f + 0.05f * static_cast<float>(t);
+            }
+            fmOperatorBlock(sine, x, level, 0.7f, n);
+            for (int t = 0; t < n; ++t) {
+                float y = phases[from + static_cast<size_t>(t)] * 2048.0f;
+                if (!(std::fabs(y) < 1073741824.0f)) y = 0;
+                const float whole = std::floor(y);
+                const int i = static_cast<int>(whole) & 2047;
+                const float want = (sine[i] + (y - whole) * (sine[i + 1] - sine[i])) * 0.7f * level[t];
+                ASSERT_TRUE(sameBits(x[t], want)) << phases[from + static_cast<size_t>(t)] << " n " << n;
+            }
+        }
+    }
+}
+
+// Every algorithm, with and without carrier envelopes, through attack, decay
+// and release, in whole and partial sub-blocks: the engine's operator pass
+// gives the reference's samples and states exactly.
+TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
+    const float* sine = synth->bank->sine.data();
+    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+        for (int ownEnv : {0, 1}) {
+            restart();
+            fm("Algorithm", static_cast<float>(algorithm));
+            fm("CarrierEnv", static_cast<float>(ownEnv));
+            fm("Index", 0.8f);
+            fm("Feedback", 0.7f);
+            fm("ModEnv", 0.2f);
+            fm("Harmonics", 0.3f);
+            fm("Detune", 0.5f);
+            synth->updateControl();
+            synth->noteOn(48, 0.9f);
+            synth->noteOn(79, 0.5f);
+            int compared = 0, released = 0;
+            for (int tick = 0; tick < 600; ++tick) {
+                if (tick == 400) synth->noteOff(48);
+                synth->updateControl();
+                const int n = tick % 3 == 0 ? kControlInterval : tick % 3 == 1 ? 5 : 11;
+                for (Voice& v : synth->voices) {
+                    if (v.state == 0) continue;
+                    FmVoice expected = v.fm[synth->slotSource[0]];
+                    float want[kControlInterval], got[kControlInterval];
+                    referenceFmPass(expected, synth->fmSettings[synth->slotSource[0]], v.state == 3, sine, want, n);
+                    synth->renderFm(v, 0, got, n);
+                    const FmVoice& fmNow = v.fm[synth->slotSource[0]];
+                    bool same = sameBits(expected.feedbackPrev1, fmNow.feedbackPrev1) &&
+                                sameBits(expected.feedbackPrev2, fmNow.feedbackPrev2);
+                    for (int t = 0; t < n; ++t) same = same && sameBits(want[t], got[t]);
+                    for (int j = 0; j < kFmOperatorCount; ++j)
+                        same = same && sameBits(expected.phase[j], fmNow.phase[j]) &&
+                               sameBits(expected.env[j], fmNow.env[j]) && expected.stage[j] == fmNow.stage[j];
+                    ASSERT_TRUE(same) << fmAlgorithms[algorithm].name << " own env " << ownEnv << " tick " << tick;
+                    ++compared;
+                    released += v.state == 3;
+                }
+            }
+            EXPECT_GT(compared, 1000);
+            EXPECT_GT(released, 0) << "the release was not reached";
+        }
+}
+
+// The key scaling kept from one tick to the next is the one the pitch of
+// this tick gives, as the bend moves, holds and the settings change.
+TEST_F(FmSource, KeyScalingFollowsThePitch) {
+    fm("Algorithm", kStack);
+    fm("Velocity", 2);
+    synth->updateControl();
+    synth->noteOn(72, 0.7f);
+    const float bends[] = {0, 0, 2, 2, -12, 7.5f, 7.5f, 0};
+    for (int tick = 0; tick < 16; ++tick) {
+        synth->pitchBend = bends[tick % 8];
+        fm("Algorithm", tick < 8 ? kStack : kPairs);
+        synth->updateControl();
+        const Voice& v = synth->voices[0];
+        const FmSettings& settings = synth->fmSettings[synth->slotSource[0]];
+        const FmVoice& fmVoice = v.fm[synth->slotSource[0]];
+        const float pitch = v.pitch + synth->smoothedTune + synth->pitchBend;
+        const float octaves = pitch > 60 ? (pitch - 60) / 12 : 0.0f;
+        for (int j = 0; j < kFmOperatorCount; ++j) {
+            const float sens = settings.velocitySens[j];
+            const float expected = settings.level[j] * std::exp2(-settings.keyScale[j] * octaves) *
+                                   (sens * v.velocity + 1 - sens);
+            if (fmVoice.gain[j] != 0) {
+                EXPECT_TRUE(sameBits(fmVoice.gain[j], expected)) << tick << " op " << j;
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -598,4 +599,75 @@ TEST(ReverbEffect, EveryShimmerTailDies) {
         EXPECT_LT(probe::peak(rig.left), 1.5f);
         EXPECT_LT(probe::peak(rig.right), 1.5f);
     }
+}
+
+namespace {
+
+// The hall's lines as plain scalar code, one line after another, every glide
+// stepped every sample: what Reverb::hallLines computes, bit for bit.
+void referenceHallLines(Reverb& r, float a, float b, float entry, float frozen, float* o) {
+    float v[kReverbLines] = {a, b, a, b, a, b, a, b};
+    float u[kReverbLines];
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        for (int j = 0; j < kReverbLines; ++j) {
+            float& length = r.diffuserLength[s][j];
+            length += r.smoothCoef * (r.diffuserTarget[s][j] - length);
+            r.diffusers[s][j].push(v[j]);
+            u[r.diffuserOrder[s][j]] = r.diffuserSign[s][j] * r.diffusers[s][j].tap(length);
+        }
+        for (int h = 1; h < kReverbLines; h *= 2)
+            for (int i = 0; i < kReverbLines; i += 2 * h)
+                for (int j = i; j < i + h; ++j) {
+                    const float x = u[j], y = u[j + h];
+                    u[j] = x + y;
+                    u[j + h] = x - y;
+                }
+        for (int i = 0; i < kReverbLines; ++i) v[i] = u[i] * 0.353553385f;
+    }
+    float sum = 0;
+    for (int i = 0; i < kReverbLines; ++i) {
+        r.fdnLength[i] += r.smoothCoef * (r.fdnTarget[i] - r.fdnLength[i]);
+        const float y = r.fdnLines[i].tap(r.fdnLength[i]) + 1e-18f;
+        r.fdnDamp[i] = y + r.dampPole * entry * (r.fdnDamp[i] - y);
+        const float g = r.fdnGain[i] + (0.9999f - r.fdnGain[i]) * frozen;
+        o[i] = g * r.fdnDamp[i];
+        sum += o[i];
+    }
+    for (int i = 0; i < kReverbLines; ++i) r.fdnLines[i].push(v[i] + o[i] - 0.25f * sum);
+}
+
+bool sameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, sizeof(float) * n) == 0; }
+
+}  // namespace
+
+// The hall's lines, run side by side in vector lanes with the glides skipped
+// once they stop moving, against the plain form: a size that jumps (long
+// glides), a still size, wobble on and off, freezing, noise and silence.
+TEST(ReverbEffect, HallLinesMatchThePlainForm) {
+    auto engine = std::make_unique<Reverb>();
+    auto plain = std::make_unique<Reverb>();
+    for (Reverb* r : {engine.get(), plain.get()}) {
+        r->prepare(kRate);
+        r->updateType(kHall, 0, 0, 0);
+    }
+    uint32_t noise = 1;
+    int mismatches = 0;
+    for (int tick = 0; tick < 6000; ++tick) {
+        const float size = tick < 1500 ? 0.3f : tick < 3000 ? 0.9f : 0.5f;
+        const float mod = tick < 4000 ? 0.0f : 0.6f;
+        for (Reverb* r : {engine.get(), plain.get()}) r->update(kControlInterval, size, 2.5f, 0.01f, 0.3f, 80, mod);
+        const float frozen = tick >= 4500 && tick < 5000 ? 1.0f : 0.0f;
+        for (int t = 0; t < kControlInterval; ++t) {
+            noise = noise * 1664525u + 1013904223u;
+            const float x = tick % 1000 < 300 ? static_cast<float>(static_cast<int32_t>(noise)) * 4.6e-10f : 0.0f;
+            float oEngine[kReverbLines], oPlain[kReverbLines];
+            engine->hallLines(x, -0.5f * x, 1 - frozen, frozen, oEngine);
+            referenceHallLines(*plain, x, -0.5f * x, 1 - frozen, frozen, oPlain);
+            mismatches += !sameBits(oEngine, oPlain, kReverbLines);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(sameBits(engine->fdnDamp, plain->fdnDamp, kReverbLines));
+    EXPECT_TRUE(sameBits(engine->fdnLength, plain->fdnLength, kReverbLines));
+    EXPECT_TRUE(sameBits(&engine->diffuserLength[0][0], &plain->diffuserLength[0][0], kReverbLines * kDiffuserStages));
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -651,4 +652,71 @@ TEST_F(SampleSource, RenderingAllocatesNothing) {
     EXPECT_EQ(probe::stopCounting(), 0);
     EXPECT_GT(peak(left, 0, 64), 0.0f);
     for (float x : left) EXPECT_TRUE(std::isfinite(x));
+}
+
+// The grains run side by side in vector lanes where the processor has them;
+// the engine's one-sample-at-a-time Grains path (the plain form, kept for
+// processors without them) must give the same bits: mono and stereo, at the
+// root and transposed onto the decimated copies, grains running into the
+// sample's end, sub-blocks of every length, the release included.
+TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
+    struct Case {
+        int channels, note;
+        float position, grain, spray, density;
+    };
+    const Case cases[] = {{1, 69, 0.5f, 0.05f, 0.3f, 200}, {2, 93, 0.9f, 0.2f, 1, 100},
+                          {2, 117, 0.1f, 0.5f, 0.5f, 50}, {1, 45, 1, 0.3f, 0, 80}};
+    for (const Case& c : cases) {
+        restart();
+        std::vector<std::vector<float>> channels = {smoothNoise(kRate, 5)};
+        if (c.channels == 2) channels.push_back(tone(330, kRate, kRate));
+        load(makeSample(channels, kRate));
+        set("osc1Mode", 2);
+        set("osc1Pos", c.position);
+        set("osc1Grain", c.grain);
+        set("osc1Spray", c.spray);
+        set("osc1Density", c.density);
+        settle();
+        synth->noteOn(c.note, 1);
+        synth->noteOn(c.note - 7, 0.5f);
+        int compared = 0;
+        for (int tick = 0; tick < 1500; ++tick) {
+            if (tick == 1000) synth->noteOff(c.note);
+            synth->updateControl();
+            const int n = tick % 4 == 0 ? 3 : kControlInterval - tick % 4;
+            for (Voice& v : synth->voices) {
+                if (v.state == 0) continue;
+                SamplePlayback plain = v.playback[0];
+                const SampleSettings& st = synth->slotSampleSettings[0];
+                const float ratio = sample->rate / sample->rootHz;
+                const float step = v.increment[0] * ratio;
+                const float rampStep = 1 / (0.003f * synth->sampleRate);
+                float gain = 0.7f;
+                float want[3][kControlInterval], got[3][kControlInterval];
+                for (int t = 0; t < n; ++t) {
+                    float l = 0, r = 0;
+                    Synth::renderSample(plain, *sample, st, l, r, step, rampStep);
+                    want[0][t] = 0.5f * (l + r);
+                    want[1][t] = l * gain;
+                    want[2][t] = r * gain;
+                    gain += 0.001f;
+                }
+                synth->renderSampleSlot(v, 0, n, 0.7f, 0.001f, got[0], got[1], got[2]);
+                bool same = true;
+                for (int k = 0; k < 3; ++k) same = same && std::memcmp(want[k], got[k], sizeof(float) * n) == 0;
+                for (int g = 0; g < kGrainCount; ++g) {
+                    const Grain& a = plain.grains[g];
+                    const Grain& b = v.playback[0].grains[g];
+                    same = same && a.remaining == b.remaining && std::memcmp(&a.position, &b.position, 8) == 0 &&
+                           std::memcmp(&a.windowSin, &b.windowSin, 4) == 0 &&
+                           std::memcmp(&a.windowCos, &b.windowCos, 4) == 0;
+                }
+                same = same && plain.grainRng == v.playback[0].grainRng &&
+                       plain.grainCountdown == v.playback[0].grainCountdown;
+                ASSERT_TRUE(same) << "note " << c.note << " tick " << tick;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 2000);
+    }
 }
