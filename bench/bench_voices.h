@@ -8,9 +8,12 @@
 
 #include <time.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/sample.h"
 #include "engine/synth.h"
 #include "instance/denormal_flush.h"
 
@@ -20,6 +23,20 @@ inline constexpr int kRate = 48000;
 inline constexpr int kBlock = 64;
 inline constexpr int kVoices = 16;
 inline constexpr int kSources = 8;
+
+// Two seconds of decaying stereo tones (220 and 330 Hz) as a sample for the
+// sample-playback cases.
+inline std::shared_ptr<Sample> recording() {
+    std::vector<float> left(2 * kRate), right(2 * kRate);
+    for (int i = 0; i < 2 * kRate; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double decay = std::exp(-1.5 * t);
+        left[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 220 * t));
+        right[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 330 * t));
+    }
+    const float* channels[2] = {left.data(), right.data()};
+    return Sample::fromPcm(channels, 2, 2 * kRate, kRate, "Bench A3.wav");
+}
 
 inline void set(Synth& synth, const std::string& id, float value) { synth.setParam(paramIndex(id.c_str()), value); }
 

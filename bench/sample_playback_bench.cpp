@@ -18,18 +18,6 @@ namespace {
 
 using namespace corvalune::bench;
 
-std::shared_ptr<corvalune::Sample> recording() {
-    std::vector<float> left(2 * kRate), right(2 * kRate);
-    for (int i = 0; i < 2 * kRate; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double decay = std::exp(-1.5 * t);
-        left[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 220 * t));
-        right[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 330 * t));
-    }
-    const float* channels[2] = {left.data(), right.data()};
-    return corvalune::Sample::fromPcm(channels, 2, 2 * kRate, kRate, "Bench A3.wav");
-}
-
 // Arg: the mode (1 Loop, 2 Grains).
 void BM_SamplePlaybackVoices(benchmark::State& state) {
     const auto sample = recording();

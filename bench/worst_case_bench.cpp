@@ -21,18 +21,6 @@ using namespace corvalune::bench;
 
 enum Kind { kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir };
 
-std::shared_ptr<corvalune::Sample> recording() {
-    std::vector<float> left(2 * kRate), right(2 * kRate);
-    for (int i = 0; i < 2 * kRate; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double decay = std::exp(-1.5 * t);
-        left[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 220 * t));
-        right[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 330 * t));
-    }
-    const float* channels[2] = {left.data(), right.data()};
-    return corvalune::Sample::fromPcm(channels, 2, 2 * kRate, kRate, "Bench A3.wav");
-}
-
 // Each source at its own heaviest setting (as in the per-source benchmarks).
 void configureSource(corvalune::Synth& synth, Kind kind, const std::string& osc, int s,
                      const corvalune::Sample* sample) {
