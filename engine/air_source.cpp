@@ -1,5 +1,7 @@
 #include "engine/air_source.h"
 
+#include "engine/dsp_math.h"
+
 #include <cmath>
 
 namespace corvalune {
@@ -9,9 +11,8 @@ void setAirFrequency(AirVoice& air, float frequency, float sampleRate) {
     float f = frequency;
     if (!(f >= 30.0f)) f = 30.0f;  // NaN too
     if (f > top) f = top;
-    constexpr float pi = 3.14159265f;
-    air.hpCoef = std::exp(-2 * pi * f / sampleRate);
-    air.svfG = std::tan(pi * f / sampleRate);
+    air.hpCoef = std::exp(-2 * kPi * f / sampleRate);
+    air.svfG = std::tan(kPi * f / sampleRate);
     air.grainStep = 2 * f / sampleRate;
 }
 

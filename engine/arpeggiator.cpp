@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/chord.h"
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 namespace corvalune {
@@ -103,7 +104,7 @@ void Arp::nextNote(int32_t& note, int32_t& octave) {
             break;
         }
         case 4:  // Random
-            random = random * 1664525u + 1013904223u;
+            random = nextRandom(random);
             b = (random >> 8) % c;
             break;
         default:  // Up, As played
@@ -123,8 +124,8 @@ int poolIntervals(const float* params, int32_t (&out)[kMaxChordNotes]) {
         out[0] = 0;
         return 1;
     }
-    return chordIntervals(static_cast<int>(params[param("chordType")]), params[param("chordQuality")] > 0.5f,
-                          params[param("chordBass")] > 0.5f, out);
+    return chordIntervals(static_cast<int>(params[param("chordType")]), isOn(params[param("chordQuality")]),
+                          isOn(params[param("chordBass")]), out);
 }
 
 // Puts a note into the cycle. A pool filling from empty restarts the clock
@@ -208,7 +209,7 @@ void Synth::arpControl() {
     arp.beatsPerStep = noteLengthBeats(static_cast<int>(params[param("arpRate")]));
     arp.stepsPerSample = tempo() / 60 / arp.beatsPerStep / sampleRate;
 
-    const bool holdOn = params[param("arpHold")] > 0.5f;
+    const bool holdOn = isOn(params[param("arpHold")]);
     // Hold just went off: the notes kept only by Hold leave the cycle.
     if (!holdOn && arp.hold && arp.length > 0)
         for (int i = arp.length - 1; i >= 0; --i)
@@ -230,7 +231,7 @@ void Synth::arpControl() {
     }
     lastHold = holdOn;
 
-    const bool on = params[param("arpOn")] > 0.5f;
+    const bool on = isOn(params[param("arpOn")]);
     if (arp.running != on) {
         if (on) {
             std::fill(std::begin(arp.pressed), std::end(arp.pressed), uint8_t{0});

@@ -1,5 +1,7 @@
 #include "engine/bbd_stage.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@ void BbdStage::setClock(float delaySeconds, float sampleRate) {
     const float clock = stages / (2 * delaySeconds);
     float cutoff = std::clamp(clock / 3, 800.0f, 9000.0f);
     cutoff = std::min(cutoff, 0.45f * sampleRate);
-    coef = 1 - std::exp(-6.2831853f * cutoff / sampleRate);
+    coef = 1 - std::exp(-kTwoPi * cutoff / sampleRate);
 }
 
 }  // namespace corvalune

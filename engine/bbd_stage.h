@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp_math.h"
+
 #include <cstdint>
 
 namespace corvalune {
@@ -42,7 +44,7 @@ struct BbdStage {
     // Steps the noise generator and its low-pass; only while the chip is in
     // (b > 0), so a bypassed chip adds nothing and its generator rests.
     float noiseSample() {
-        random = random * 1664525u + 1013904223u;
+        random = nextRandom(random);
         const float n = static_cast<float>(static_cast<int32_t>(random)) * (1.0f / 2147483648.0f);
         noise += coef * (n - noise);
         return noise;

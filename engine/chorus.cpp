@@ -1,12 +1,13 @@
 #include "engine/chorus.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace corvalune {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 // Computed in double and rounded once, so a base that is a whole number of
 // samples at the rate (384 at 48 kHz) reads without interpolation.
 float baseDelay(float rate) { return static_cast<float>(0.008 * rate); }

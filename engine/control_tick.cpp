@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/apply_offset.h"
+#include "engine/dsp_math.h"
 #include "engine/per_voice_target.h"
 #include "engine/synth.h"
 
@@ -15,7 +16,6 @@
 namespace corvalune {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 
 constexpr int kModDest = param("modDest");
 constexpr int kVibRate = param("vibRate");
@@ -181,7 +181,7 @@ void Synth::updateControl() {
         const int o = kLfoStride * n;
         lfoOut[n] =
             lfos[n].step(params[kLfoRate + o], static_cast<int32_t>(params[kLfoShape + o]),
-                         params[kLfoSingle + o] > 0.5f, params[kLfoPolarity + o] > 0.5f, kControlInterval, sampleRate);
+                         isOn(params[kLfoSingle + o]), isOn(params[kLfoPolarity + o]), kControlInterval, sampleRate);
     }
 
     // Step 7: controller smoothing, a 20 ms time constant at the tick rate.
@@ -217,19 +217,19 @@ void Synth::updateControl() {
         const int place = static_cast<int>(params[stage.place]);
         if (place >= 0 && place < 3) lofiPlaces[place] += stage.bit;
     }
-    lofi.setVinyl(params[kVinylOn] > 0.5f);
-    if (params[kVinylOn] > 0.5f || lofi.vinyl > 0) {
+    lofi.setVinyl(isOn(params[kVinylOn]));
+    if (isOn(params[kVinylOn]) || lofi.vinyl > 0) {
         const int place = static_cast<int>(params[kVinylPlace]);
         if (place >= 0 && place < 3) lofiPlaces[place] += kVinylBit;
     }
-    const bool tapeOn = params[param("tapeOn")] > 0.5f;
-    lofi.update(params[param("wowShape")] > 0.5f, params[param("tapeHissMode")] > 0.5f, kControlInterval,
-                params[param("wowOn")] > 0.5f ? params[param("wowDepth")] : 0.0f, params[param("wowRate")],
-                params[param("flutterOn")] > 0.5f ? params[param("flutterDepth")] : 0.0f,
+    const bool tapeOn = isOn(params[param("tapeOn")]);
+    lofi.update(isOn(params[param("wowShape")]), isOn(params[param("tapeHissMode")]), kControlInterval,
+                isOn(params[param("wowOn")]) ? params[param("wowDepth")] : 0.0f, params[param("wowRate")],
+                isOn(params[param("flutterOn")]) ? params[param("flutterDepth")] : 0.0f,
                 params[param("flutterRate")], params[param("crushBits")], params[param("crushRate")],
-                params[param("crushOn")] > 0.5f ? params[param("crushMix")] : 0.0f,
+                isOn(params[param("crushOn")]) ? params[param("crushMix")] : 0.0f,
                 tapeOn ? params[param("tapeDrive")] : 0.0f, tapeOn ? params[param("tapeHiss")] : 0.0f);
-    lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), params[param("vinylMode")] > 0.5f,
+    lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), isOn(params[param("vinylMode")]),
                      tapeOn ? params[param("tapeDropouts")] : 0.0f, params[param("vinylCrackle")],
                      params[param("vinylNoise")], params[param("vinylWear")]);
 
@@ -239,8 +239,8 @@ void Synth::updateControl() {
     const float glideFactor = glide > 0 ? std::exp(-73.6f / (glide * sampleRate)) : 0.0f;
     const float sweepFactor = std::exp(-4.6f * 16 / (sampleRate * params[kSweepTime]));
     const float driftStep = params[kDriftRate] * kControlInterval / sampleRate;
-    const float driftDepth = params[kDriftOn] > 0.5f ? params[kDriftDepth] : 0.0f;
-    const bool driftSteps = params[kDriftShape] > 0.5f;
+    const float driftDepth = isOn(params[kDriftOn]) ? params[kDriftDepth] : 0.0f;
+    const bool driftSteps = isOn(params[kDriftShape]);
 
     // Step 14: the sum filters.
     sumRouting = static_cast<int32_t>(params[kFilterRoutingIndex]);
@@ -393,7 +393,7 @@ void Synth::updateControl() {
             if (v.driftPhase >= 1) {
                 v.driftPhase -= std::floor(v.driftPhase);
                 v.driftPrevious = v.driftNext;
-                v.driftState = v.driftState * 1664525u + 1013904223u;
+                v.driftState = nextRandom(v.driftState);
                 v.driftNext = static_cast<float>(static_cast<int32_t>(v.driftState)) * (1.0f / 2147483648.0f);
             }
             const float p = v.driftPhase;
@@ -444,12 +444,12 @@ void Synth::updateControl() {
                   params[param("reverbMod")]);
 
     // Step 22.
-    const bool fxBbd = params[param("fxBbd")] > 0.5f;
+    const bool fxBbd = isOn(params[param("fxBbd")]);
     ensemble.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
     chorus.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
 
     // Step 23.
-    phaser.update(params[param("phaserStages")] > 0.5f ? 8 : 4, kControlInterval, params[param("phaserRate")],
+    phaser.update(isOn(params[param("phaserStages")]) ? 8 : 4, kControlInterval, params[param("phaserRate")],
                   params[param("phaserDepth")], params[param("phaserWidth")]);
 
     // Step 24: once the page has been cleaned up after show-moves went off,

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/arpeggiator.h"
+#include "engine/dsp_math.h"
 #include "engine/param_catalogue.h"
 
 namespace corvalune {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 
 // Keeps a delay time inside what the lines hold; also catches an infinite or
 // undefined time from a vanishing tempo.
@@ -54,13 +54,13 @@ void Delay::prepare(float rate) {
 
 void Delay::update(const float* params, double tempo) {
     const float seconds =
-        params[param("delaySync")] > 0.5f
+        isOn(params[param("delaySync")])
             ? static_cast<float>(noteLengthBeats(static_cast<int>(params[param("delayNote")])) * 60 / tempo)
             : params[param("delayTime")];
     timeTarget = clampTime(seconds * sampleRate, maxTime());
     feedback = params[param("delayFeedback")];
-    pingPongTarget = params[param("delayMode")] > 0.5f ? 1.0f : 0.0f;
-    bbdTarget = params[param("delayBbd")] > 0.5f ? 1.0f : 0.0f;
+    pingPongTarget = isOn(params[param("delayMode")]) ? 1.0f : 0.0f;
+    bbdTarget = isOn(params[param("delayBbd")]) ? 1.0f : 0.0f;
 
     // The chip grows with the delay, keeping its clock at or below 100 kHz
     // from 2.56 ms up; a long delay is therefore darker.

@@ -1,12 +1,13 @@
 #include "engine/ensemble.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace corvalune {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kSin120 = 0.866025388f;
 // Computed in double and rounded once, so a base that is a whole number of
 // samples at the rate (288 at 48 kHz) reads without interpolation.

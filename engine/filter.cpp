@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 namespace corvalune {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kSqrt2 = 1.4142f;
 
 // Offsets inside a filter's block of 27 parameters.
@@ -110,7 +110,7 @@ inline float allPassChain(const float (&a)[4], float (&state)[4][4], float x) {
 
 void Synth::updateFilterUnit(FilterUnit& unit, int base) {
     const float* p = params + base;
-    unit.on = p[kOn] > 0.5f;
+    unit.on = isOn(p[kOn]);
     unit.type = static_cast<int32_t>(p[kType]);
     unit.cutoffOffset = unit.resonanceOffset = unit.keyOffset = unit.envelopeOffset = 0;
     unit.resonanceModulated = false;
@@ -122,8 +122,8 @@ void Synth::updateFilterUnit(FilterUnit& unit, int base) {
         const float* q = p + (n == 0 ? kLfoA : kLfoB);
         const float depth = q[kLfoDepth];
         if (!(depth > 0)) continue;
-        const float v = depth * lfo[n]->step(q[kLfoRate], static_cast<int32_t>(q[kLfoShape]), q[kLfoSingle] > 0.5f,
-                                             q[kLfoPolarity] > 0.5f, kControlInterval, sampleRate);
+        const float v = depth * lfo[n]->step(q[kLfoRate], static_cast<int32_t>(q[kLfoShape]), isOn(q[kLfoSingle]),
+                                             isOn(q[kLfoPolarity]), kControlInterval, sampleRate);
         switch (static_cast<int32_t>(q[kLfoDest])) {
             case 1:
                 unit.resonanceOffset += v;

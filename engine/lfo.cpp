@@ -1,5 +1,7 @@
 #include "engine/lfo.h"
 
+#include "engine/dsp_math.h"
+
 #include <cmath>
 
 namespace corvalune {
@@ -7,7 +9,7 @@ namespace {
 
 // Draws the next random value of the LFO's own generator, -1..1.
 float draw(uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
+    state = nextRandom(state);
     return static_cast<float>(static_cast<int32_t>(state)) * (1.0f / 2147483648.0f);
 }
 
@@ -36,8 +38,8 @@ float FilterLfo::step(float rate, int32_t shape, bool single, bool unipolar, int
         case 3: s = 1 - 2 * p; break;
         case 4: s = p < 0.5f ? 1.0f : -1.0f; break;
         case 5: s = next; break;
-        case 6: s = previous + (next - previous) * (0.5f - 0.5f * std::cos(3.1415927f * p)); break;
-        default: s = std::sin(6.2831855f * p); break;
+        case 6: s = previous + (next - previous) * (0.5f - 0.5f * std::cos(kPi * p)); break;
+        default: s = std::sin(kTwoPi * p); break;
     }
 
     // The stepped shapes glide over 3 ms so their edges do not click.

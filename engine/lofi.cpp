@@ -1,18 +1,15 @@
 #include "engine/lofi.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace corvalune {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
-constexpr float kPi = 3.1415927f;
-
-inline uint32_t nextRandom(uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
-    return state;
-}
+// Advances a generator kept in place and returns its new state.
+inline uint32_t advance(uint32_t& state) { return state = nextRandom(state); }
 
 // -1..1
 inline float signedValue(uint32_t state) { return static_cast<float>(static_cast<int32_t>(state)) * 4.656612873e-10f; }
@@ -82,7 +79,7 @@ void Lofi::update(bool randomWow, bool hissAlwaysOn, int n, float wowDepth, floa
         if (wowRandomPhase >= 1) {
             wowRandomPhase -= std::floor(wowRandomPhase);
             wowRandomPrevious = wowRandomNext;
-            wowRandomNext = signedValue(nextRandom(wowRandomState));
+            wowRandomNext = signedValue(advance(wowRandomState));
         }
         const float p = wowRandomPhase;
         wowValue = wowRandomPrevious + (wowRandomNext - wowRandomPrevious) * p * p * (3 - 2 * p);
@@ -151,13 +148,13 @@ void Lofi::tick() {
 
     // Dropouts: a new one may only start once the current one has run out.
     uint32_t u = 0;
-    if (dropoutRate > 0) u = nextRandom(dropoutRandom);
+    if (dropoutRate > 0) u = advance(dropoutRandom);
     float target;
     if (dropoutCounter > 0) {
         --dropoutCounter;
         target = dropoutDepth;
     } else if (dropoutRate > 0 && dropoutRate > uniformValue(u)) {
-        const float u2 = uniformValue(nextRandom(dropoutRandom));
+        const float u2 = uniformValue(advance(dropoutRandom));
         const int32_t length = static_cast<int32_t>((0.03f + 0.22f * u2) * sampleRate);
         dropoutDepth = (0.3f + 0.6f * u2) * (0.5f + 0.5f * dropouts);
         dropoutBurst = 1;
@@ -171,11 +168,11 @@ void Lofi::tick() {
     if (target == 0 && dropoutGain < 1e-6f) dropoutGain = 0;
     dropoutBurst *= burstDecay;
 
-    if (crackleRate > 0 && crackleRate > uniformValue(nextRandom(crackleRandom))) {
-        const float u2 = uniformValue(nextRandom(crackleRandom));
+    if (crackleRate > 0 && crackleRate > uniformValue(advance(crackleRandom))) {
+        const float u2 = uniformValue(advance(crackleRandom));
         crackleEnv = crackleLevel * (0.15f + 0.85f * u2 * u2 * u2);
         crackleDecay = std::exp(-1 / ((0.0005f + 0.0025f * u2) * sampleRate));
-        const float u3 = uniformValue(nextRandom(crackleRandom));
+        const float u3 = uniformValue(advance(crackleRandom));
         cracklePan = 0.5f + 0.4f * (u3 - 0.5f);
     }
     crackleEnv *= crackleDecay;
@@ -244,7 +241,7 @@ void Lofi::process(float& left, float& right, int mask) {
                 x3 = x2 + 0.33f * k * band * vhs * tapeDrive;
             }
 
-            const float w = signedValue(nextRandom(hissRandom[ch]));
+            const float w = signedValue(advance(hissRandom[ch]));
             hissLow[ch] = w + hissPole * (hissLow[ch] - w);
             float h = w - 0.7f * hissLow[ch];
             if (vhs > 0) {
@@ -269,7 +266,7 @@ void Lofi::process(float& left, float& right, int mask) {
             wearB[ch] = wearA[ch] + wearHighPole * (wearB[ch] - wearA[ch]);
             const float band = wearA[ch] - wearB[ch];
 
-            const float w = signedValue(nextRandom(vinylRandom[ch]));
+            const float w = signedValue(advance(vinylRandom[ch]));
             vinylNoiseHigh[ch] = w + vinylNoisePoleHigh * (vinylNoiseHigh[ch] - w);
             vinylNoiseLow[ch] = w + vinylNoisePoleLow * (vinylNoiseLow[ch] - w);
             const float noise = (1.5f * vinylNoiseHigh[ch] + 6 * vinylNoiseLow[ch]) * vinylNoiseGain * vinylGate;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/build_stamp.h"
+#include "engine/dsp_math.h"
 #include "engine/factory_presets.h"
 #include "engine/fm_algorithms.h"
 #include "engine/param_catalogue.h"
@@ -52,7 +53,7 @@ void appendComputedFrame(std::string& out, int wave) {
             const double t = j / 64.0;
             v = t < 0.25 ? 4.0 * t : (t < 0.75 ? 2.0 - 4.0 * t : 4.0 * t - 4.0);
         } else if (wave == kWaveNoise || wave == kWavePinkNoise) {
-            if (j > 0) x = x * 1664525u + 1013904223u;
+            if (j > 0) x = nextRandom(x);
             const double r = static_cast<int32_t>(x) * (1.0 / 2147483648.0);
             pink += 0.45 * (r - pink);
             v = wave == kWaveNoise ? 0.9 * r : 1.4 * pink;

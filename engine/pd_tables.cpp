@@ -1,12 +1,13 @@
 #include "engine/pd_tables.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace corvalune {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 static_assert(sizeof(PdTables) == 27571 * sizeof(float), "the tables are plain floats, nothing else");
 
@@ -20,7 +21,7 @@ void halfBand(float (&taps)[N], double beta) {
         const int n = j - half;
         // Every even tap but the centre is zero in the ideal filter; keeping
         // it exactly zero lets the render skip it.
-        const double ideal = n == 0 ? 0.5 : n % 2 == 0 ? 0.0 : std::sin(kPi * n / 2) / (kPi * n);
+        const double ideal = n == 0 ? 0.5 : n % 2 == 0 ? 0.0 : std::sin(kPiD * n / 2) / (kPiD * n);
         const double ratio = static_cast<double>(n) / half;
         const double window = besselI0(beta * std::sqrt(1 - ratio * ratio)) / besselI0(beta);
         h[j] = ideal * window;
@@ -67,7 +68,7 @@ const PdTables* PdTables::get() {
 }
 
 PdTables::PdTables() {
-    for (int k = 0; k <= 2048; ++k) sine[k] = static_cast<float>(std::sin(2 * kPi * k / 2048));
+    for (int k = 0; k <= 2048; ++k) sine[k] = static_cast<float>(std::sin(2 * kPiD * k / 2048));
 
     for (int i = 0; i <= 64; ++i) {
         const float m = static_cast<float>(i) / 64;

@@ -1,5 +1,7 @@
 #include "engine/phaser.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -34,13 +36,12 @@ void Phaser::update(int requested, int n, float rate, float depth, float width) 
     eightTarget = target;
     phase += n * rate / sampleRate;
     phase -= std::floor(phase);
-    const float pi = 3.14159265358979f;
-    const float theta = width * pi / 180;
+    const float theta = width * kPi / 180;
     const float limit = 0.45f * sampleRate;
-    const float fL = std::min(800 * std::exp2(2 * depth * std::sin(2 * pi * phase)), limit);
-    const float fR = std::min(800 * std::exp2(2 * depth * std::sin(2 * pi * phase + theta)), limit);
-    const float tL = std::tan(pi * fL / sampleRate);
-    const float tR = std::tan(pi * fR / sampleRate);
+    const float fL = std::min(800 * std::exp2(2 * depth * std::sin(2 * kPi * phase)), limit);
+    const float fR = std::min(800 * std::exp2(2 * depth * std::sin(2 * kPi * phase + theta)), limit);
+    const float tL = std::tan(kPi * fL / sampleRate);
+    const float tR = std::tan(kPi * fR / sampleRate);
     coefL = (tL - 1) / (tL + 1);
     coefR = (tR - 1) / (tR + 1);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/delay_line.h"
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 // The Resonator source: an exciter (or another source of the voice) driving a
@@ -46,9 +47,6 @@ constexpr int kString = 1;
 constexpr int kInternal = -1;
 
 constexpr int kPartials = kResonatorPartials;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
-constexpr double kPiD = 3.14159265358979323846;
 constexpr float kLn1000 = 6.9078f;
 constexpr float kTwoLn1000 = 13.8156f;
 constexpr float kMaxPartialIncrement = 0.45f;
@@ -73,7 +71,6 @@ constexpr float kModalGain[kExciterCount] = {1.6f, 0.28f, 4.5f, 2.6f, 0.25f, 2.5
 constexpr float kStringGain[kExciterCount] = {3.1f, 19, 16.6f, 8, 18, 14.6f, 1};
 constexpr float kExternalStringGain = 19;
 
-constexpr uint32_t lcg(uint32_t x) { return x * 1664525u + 1013904223u; }
 inline float signedUnit(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
 
 // Ratio of partial n (1-32) in one of the five structures.
@@ -176,7 +173,7 @@ inline float outputClip(float out) {
 // The bucket-brigade's hiss, added to what is heard: the string's silence is
 // judged on its own signal, or a dead string would never stop.
 inline float bbdHiss(ResonatorVoice& r) {
-    r.bbdRng = lcg(r.bbdRng);
+    r.bbdRng = nextRandom(r.bbdRng);
     r.bbdNoise += (signedUnit(r.bbdRng) - r.bbdNoise) * r.bbdCoef;
     return 0.0004f * r.bbdNoise;
 }
@@ -311,9 +308,9 @@ void Synth::setupResonatorSource(int slot) {
         const int j = sourceSlot[input - 1];
         inputSlot = j < 0 || j >= activeSlotCount || slotIsResonator[j] ? -2 : j;
     }
-    setupResonator(resonatorSettings[s], static_cast<int>(p[kExciter]), inputSlot, p[kGate] > 0.5f,
-                   static_cast<int>(p[kModel]), p[kBbd] > 0.5f, p[kExAttack], p[kExDecay], p[kExSustain], p[kColour],
-                   p[kStructure], p[kBright], p[kDamping], p[kStrike], sampleRate, p[kInvert] > 0.5f);
+    setupResonator(resonatorSettings[s], static_cast<int>(p[kExciter]), inputSlot, isOn(p[kGate]),
+                   static_cast<int>(p[kModel]), isOn(p[kBbd]), p[kExAttack], p[kExDecay], p[kExSustain], p[kColour],
+                   p[kStructure], p[kBright], p[kDamping], p[kStrike], sampleRate, isOn(p[kInvert]));
 }
 
 void Synth::attachStringLines(ResonatorVoice& r) {
@@ -570,7 +567,7 @@ float Synth::renderResonator(ResonatorVoice& r, const ResonatorSettings& rs, boo
             a = r.exFiltered;
             break;
         case kNoise:
-            r.rng = lcg(r.rng);
+            r.rng = nextRandom(r.rng);
             r.exFiltered += (signedUnit(r.rng) - r.exFiltered) * rs.exciterCoef;
             a = r.exFiltered * r.exLevel;
             break;
@@ -586,7 +583,7 @@ float Synth::renderResonator(ResonatorVoice& r, const ResonatorSettings& rs, boo
             const float period = std::clamp(increment > 1e-4f ? 1 / increment : 4096.0f, 4.0f, 4096.0f);
             float h = 0;
             if (static_cast<float>(c) < period) {
-                r.rng = lcg(r.rng);
+                r.rng = nextRandom(r.rng);
                 h = signedUnit(r.rng);
             }
             r.exFiltered += (h - r.exFiltered) * rs.exciterCoef;
@@ -598,21 +595,21 @@ float Synth::renderResonator(ResonatorVoice& r, const ResonatorSettings& rs, boo
             const int32_t before = r.blowCountdown;
             r.blowCountdown -= 1;
             if (before < 2) {
-                r.rng = lcg(r.rng);
+                r.rng = nextRandom(r.rng);
                 r.blowTarget = signedUnit(r.rng) * 0.5f + 0.5f;
                 r.blowCountdown = static_cast<int32_t>(r.rng >> 22) + 2000;
             }
             r.blowPressure += (r.blowTarget - r.blowPressure) * 0.0008f;
-            r.rng = lcg(r.rng);
+            r.rng = nextRandom(r.rng);
             r.exFiltered += (signedUnit(r.rng) - r.exFiltered) * rs.exciterCoef;
             a = (0.6f * r.blowPressure + 0.6f) * r.exFiltered * r.exLevel;
             break;
         }
         case kParticle: {
-            const uint32_t x1 = lcg(r.rng);
+            const uint32_t x1 = nextRandom(r.rng);
             float g = 0;
             if (rs.particleRate > signedUnit(x1) * 0.5f + 0.5f) {
-                const uint32_t x2 = lcg(x1), x3 = lcg(x2);
+                const uint32_t x2 = nextRandom(x1), x3 = nextRandom(x2);
                 r.rng = x3;
                 const float size = 0.4f + 0.6f * (signedUnit(x3) * 0.5f + 0.5f);
                 g = static_cast<int32_t>(x2) > 0 ? size : -size;

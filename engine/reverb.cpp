@@ -5,12 +5,12 @@
 
 #include <emmintrin.h>
 
+#include "engine/dsp_math.h"
 #include "engine/wavetable_bank.h"
 
 namespace corvalune {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 
 // Diffuser lengths as fractions of each stage's base time; spread unevenly so
 // no two lines share a common period.
@@ -182,7 +182,7 @@ void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, flo
     else
         hallActive = true;
 
-    freezeTarget = freezeSwitch > 0.5f ? 1.0f : 0.0f;
+    freezeTarget = isOn(freezeSwitch) ? 1.0f : 0.0f;
     shimmerTarget = t == 1 ? 0.55f * shimmerAmount : 0.0f;
 
     const float ratio = kShiftRatio[std::clamp(static_cast<int>(shift), 0, 3)];

@@ -1,10 +1,11 @@
 #include "engine/sample.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace corvalune {
 
@@ -21,13 +22,12 @@ constexpr int64_t kDetectLength = 8192;
 // the halved rate's Nyquist frequency), normalised to unity gain at DC.
 const std::array<double, kTaps>& decimationTaps() {
     static const std::array<double, kTaps> taps = [] {
-        constexpr double pi = std::numbers::pi;
         std::array<double, kTaps> t{};
         double sum = 0;
         for (int k = 0; k < kTaps; ++k) {
             const int m = k - kCentre;
-            const double s = m == 0 ? 0.45 : std::sin(0.45 * pi * m) / (pi * m);
-            const double w = 0.42 - 0.5 * std::cos(2 * pi * k / 46) + 0.08 * std::cos(4 * pi * k / 46);
+            const double s = m == 0 ? 0.45 : std::sin(0.45 * kPiD * m) / (kPiD * m);
+            const double w = 0.42 - 0.5 * std::cos(2 * kPiD * k / 46) + 0.08 * std::cos(4 * kPiD * k / 46);
             t[size_t(k)] = s * w;
             sum += t[size_t(k)];
         }

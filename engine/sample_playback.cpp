@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/dsp_math.h"
 #include "engine/sample.h"
 #include "engine/synth.h"
 
@@ -32,9 +33,7 @@ constexpr int kModeGrains = 2;
 constexpr double kMaxSlope = 3.4538777;
 // About -54 dB: quieter stretches carry too little of the note to level by.
 constexpr float kQuietLevel = -6.2077556f;
-constexpr double kPi = 3.14159265358979323846;
 
-inline uint32_t nextRandom(uint32_t x) { return x * 1664525u + 1013904223u; }
 inline float white(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
 
 // The level compensation at a playhead: the loop's slope counted from its start.
@@ -149,7 +148,7 @@ int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double last, flo
     start = std::max(std::min(start, last - span), 0.0);
     g->position = start;
     g->remaining = static_cast<int32_t>(st.grainLength);
-    const double turn = kPi / st.grainLength;
+    const double turn = kPiD / st.grainLength;
     g->stepSin = static_cast<float>(std::sin(turn));
     g->stepCos = static_cast<float>(std::cos(turn));
     g->windowSin = 0;

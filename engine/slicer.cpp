@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 namespace corvalune {
@@ -59,7 +60,7 @@ float Slicer::next() {
 void Synth::slicerControl() {
     slicer.steps = std::clamp(static_cast<int>(params[param("slicerLength")]), 0, 15) + 1;
     if (slicer.stepPos >= slicer.steps) slicer.stepPos = std::fmod(slicer.stepPos, slicer.steps);
-    slicer.on = params[param("slicerOn")] > 0.5f;
+    slicer.on = isOn(params[param("slicerOn")]);
     for (int j = 0; j < 16; ++j) slicer.pattern[j] = params[param("slicerStep1") + j];
     slicer.stepsPerBeat = kSlicerStepsPerBeat[std::clamp(static_cast<int>(params[param("slicerRate")]), 0, 5)];
     slicer.depth = params[param("slicerDepth")];

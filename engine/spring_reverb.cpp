@@ -1,12 +1,13 @@
 #include "engine/spring_reverb.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace corvalune {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kBaseTime[kSpringCount] = {0.031f, 0.037f, 0.043f};  // s
 constexpr float kModRate[kSpringCount] = {0.53f, 0.67f, 0.81f};      // Hz
 

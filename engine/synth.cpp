@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dsp_math.h"
 #include "engine/wavetable_bank.h"
 
 namespace corvalune {
@@ -20,7 +21,6 @@ constexpr uint32_t kFilterLfoSeeds[kFilterUnitCount][2] = {
     {0x5B2D7F31u, 0x1E4A6C93u}, {0x6B8B4567u, 0x2545F491u}, {0x3E1F5A7Bu, 0x7C2B9D41u},
 };
 
-constexpr uint32_t lcg(uint32_t x) { return x * 1664525u + 1013904223u; }
 constexpr float unit24(uint32_t x) { return static_cast<float>(x >> 8) * (1.0f / 16777216.0f); }
 
 void resetLfo(FilterLfo& lfo) {
@@ -73,16 +73,16 @@ void Synth::seedVoices() {
     uint32_t x = 625341585u;
     for (Voice& v : voices) {
         for (int s = 0; s < kSlotCount; ++s) {
-            x = lcg(x);
+            x = nextRandom(x);
             v.playback[s].grainRng = x | 1u;
         }
         for (int s = 0; s < kSlotCount; ++s) {
-            x = lcg(x);
+            x = nextRandom(x);
             v.phase[s] = unit24(x);
         }
-        x = lcg(x);
+        x = nextRandom(x);
         v.noiseState = x | 1u;
-        x = lcg(x);
+        x = nextRandom(x);
         v.driftState = x | 1u;
         v.driftPhase = unit24(x);
     }
@@ -187,19 +187,19 @@ void Synth::setParam(int index, float value) {
 }
 
 void Synth::computeTargets() {
-    const bool fxOn = params[param("fxOn")] > 0.5f;
+    const bool fxOn = isOn(params[param("fxOn")]);
     const float fxMix = params[param("fxMix")];
-    const float a = 0.5f * fxMix * 3.1415927f;
+    const float a = 0.5f * fxMix * kPi;
     mixTarget[kFxDry] = fxOn ? std::cos(a) : 1.0f;
     mixTarget[kFxWet] = fxOn && fxMix > 0 ? std::sin(a) : 0.0f;
     mixTarget[kFxBlend] = params[param("fxType")];
     mixTarget[kPhaserWet] =
-        params[param("phaserOn")] > 0.5f ? std::min(1.0f, 4 * params[param("phaserDepth")]) : 0.0f;
+        isOn(params[param("phaserOn")]) ? std::min(1.0f, 4 * params[param("phaserDepth")]) : 0.0f;
     mixTarget[kPhaserFeedback] = params[param("phaserFeedback")];
     const float volume = params[param("volume")];
     mixTarget[kOutputGain] = volume <= -60 ? 0.0f : std::pow(10.0f, (volume + 12) / 20);
-    mixTarget[kDelayMix] = params[param("delayOn")] > 0.5f ? params[param("delayMix")] : 0.0f;
-    mixTarget[kReverbMix] = params[param("reverbOn")] > 0.5f ? params[param("reverbMix")] : 0.0f;
+    mixTarget[kDelayMix] = isOn(params[param("delayOn")]) ? params[param("delayMix")] : 0.0f;
+    mixTarget[kReverbMix] = isOn(params[param("reverbOn")]) ? params[param("reverbMix")] : 0.0f;
     mixTarget[kReverbWidth] = params[param("reverbWidth")];
     mixTarget[kSlicerPlace] = params[param("slicerPlace")];
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/air_source.h"
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 #include "engine/wave_source.h"
 #include "engine/wavetable_bank.h"
@@ -166,7 +167,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
         if (noiseNeeded) {
             float* b = v.pinkState;
             for (int t = 0; t < n; ++t) {
-                v.noiseState = v.noiseState * 1664525u + 1013904223u;
+                v.noiseState = nextRandom(v.noiseState);
                 const float w = static_cast<float>(static_cast<int32_t>(v.noiseState)) * (1.0f / 2147483648.0f);
                 b[0] = 0.99765f * b[0] + 0.099046f * w;
                 b[1] = 0.963f * b[1] + 0.2965164f * w;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/chord.h"
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 // Keys, voices and the read-outs the engine instance takes after each block.
@@ -69,7 +70,7 @@ void Synth::noteOn(int key, float velocity) {
         slicer.snap = true;
     }
 
-    const bool hold = params[kArpHold] > 0.5f;
+    const bool hold = isOn(params[kArpHold]);
     if (!arp.running && hold) {
         // A new phrase after all keys were let go ends what Hold kept.
         if (noneHeld)
@@ -96,7 +97,7 @@ void Synth::noteOn(int key, float velocity) {
 void Synth::noteOff(int key) {
     if (!isKey(key)) return;
     keyDown[key] = 0;
-    const bool hold = params[kArpHold] > 0.5f;
+    const bool hold = isOn(params[kArpHold]);
     if (arp.running) {
         if (!hold) arpHeld[key] = 0;
         feedArp();
@@ -140,8 +141,8 @@ void Synth::playKey(int key, bool withChord) {
         startVoice(key, key);
     } else {
         int32_t intervals[kMaxChordNotes];
-        const int n = chordIntervals(static_cast<int>(params[kChordType]), params[kChordQuality] > 0.5f,
-                                     params[kChordBass] > 0.5f, intervals);
+        const int n = chordIntervals(static_cast<int>(params[kChordType]), isOn(params[kChordQuality]),
+                                     isOn(params[kChordBass]), intervals);
         for (int i = 0; i < n; ++i) startVoice(key, key + intervals[i]);
     }
     lastKey = key;
@@ -242,7 +243,7 @@ void Synth::startVoice(int key, int note) {
     voice.velocity = velocity;
 
     auto restartIfAsked = [&](FilterLfo& lfo, int reset, int single) {
-        if (params[reset] > 0.5f || params[single] > 0.5f) lfo.restart();
+        if (isOn(params[reset]) || isOn(params[single])) lfo.restart();
     };
     auto restartFilterLfos = [&](FilterUnit& unit, int block) {
         restartIfAsked(unit.lfo1, block + kFilterLfoAReset, block + kFilterLfoASingle);
@@ -281,8 +282,8 @@ void Synth::startVoice(int key, int note) {
 
 int Synth::chordSettings() const {
     if (params[kChordOn] < 0.5f) return -1;
-    return 4 * static_cast<int>(params[kChordType]) + 2 * (params[kChordQuality] > 0.5f ? 1 : 0) +
-           (params[kChordBass] > 0.5f ? 1 : 0) + 1;
+    return 4 * static_cast<int>(params[kChordType]) + 2 * (isOn(params[kChordQuality]) ? 1 : 0) +
+           (isOn(params[kChordBass]) ? 1 : 0) + 1;
 }
 
 int Synth::soundingVoices() const {

@@ -1,9 +1,10 @@
 #include "engine/wavetable_bank.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace corvalune {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kN = WavetableBank::kCycleLength;
 constexpr int kMaxHarmonic = 512;
-constexpr double kPi = std::numbers::pi;
 
 // In-place forward DFT of 2048 points, X[k] = sum x[n] e^(-2 pi i k n / 2048),
 // unscaled. The twiddle advances by recurrence, not from a table: the stored
@@ -28,8 +28,8 @@ void fft2048(double* re, double* im) {
     }
     for (int b = 2; b <= kN; b <<= 1) {
         const int half = b / 2;
-        const double stepRe = std::cos(2.0 * kPi / b);
-        const double stepIm = -std::sin(2.0 * kPi / b);
+        const double stepRe = std::cos(2.0 * kPiD / b);
+        const double stepIm = -std::sin(2.0 * kPiD / b);
         for (int start = 0; start < kN; start += b) {
             double wRe = 1.0, wIm = 0.0;
             for (int k = 0; k < half; ++k) {
@@ -76,32 +76,32 @@ double cycleSample(int t, double q, double u) {
         }
         case 21: {  // Fold
             const double a = 1.0 + 6.0 * q;
-            return std::sin((kPi / 2.0) * a * std::sin(2.0 * kPi * u));
+            return std::sin((kPiD / 2.0) * a * std::sin(2.0 * kPiD * u));
         }
         case 22: {  // Phase Dist
             const double k = 0.5 - 0.47 * q;
             const double phase = u < k ? 0.5 * u / k : 0.5 + 0.5 * (u - k) / (1.0 - k);
-            return -std::cos(2.0 * kPi * phase);
+            return -std::cos(2.0 * kPiD * phase);
         }
         case 23:  // Reso PD
-            return std::sin(2.0 * kPi * (15.0 * q + 1.0) * u) * (1.0 - u);
+            return std::sin(2.0 * kPiD * (15.0 * q + 1.0) * u) * (1.0 - u);
         case 24: {  // Bitstep
             const double n = std::round(32.0 * std::pow(2.0, -4.0 * q));
-            return std::round(n * std::sin(2.0 * kPi * u)) / n;
+            return std::round(n * std::sin(2.0 * kPiD * u)) / n;
         }
         case 25: {  // Drive
             const double a = 20.0 * q * q + 1.0;
-            return std::tanh(a * std::sin(2.0 * kPi * u)) / std::tanh(a);
+            return std::tanh(a * std::sin(2.0 * kPiD * u)) / std::tanh(a);
         }
         case 27: {  // Square Sync
             const double r = 1.0 + 3.5 * q;
             return frac(u * r) < 0.5 ? 1.0 : -1.0;
         }
         case 29:  // Ring
-            return std::sin(2.0 * kPi * u) * (0.5 + 0.5 * std::sin(2.0 * kPi * (7.0 * q + 1.0) * u));
+            return std::sin(2.0 * kPiD * u) * (0.5 + 0.5 * std::sin(2.0 * kPiD * (7.0 * q + 1.0) * u));
         case 30:  // Rectify
-            return (1.0 - q) * std::sin(2.0 * kPi * u) +
-                   q * (2.0 * std::abs(std::sin(kPi * u)) - 4.0 / kPi);
+            return (1.0 - q) * std::sin(2.0 * kPiD * u) +
+                   q * (2.0 * std::abs(std::sin(kPiD * u)) - 4.0 / kPiD);
         case 32:  // Saw Stack
             return saw(u) + 0.7 * q * saw(2.0 * u) + 0.5 * q * q * saw(3.0 * u);
         default:
@@ -122,7 +122,7 @@ void spectrumRecipe(int t, double q, double* c, double* s) {
         case 1: {  // PWM
             const double d = 0.5 - 0.45 * q;
             for (int n = 1; n <= kMaxHarmonic; ++n)
-                c[n] = std::sin(kPi * n * d) / n;
+                c[n] = std::sin(kPiD * n * d) / n;
             break;
         }
         case 2: {  // Formant
@@ -162,7 +162,7 @@ void spectrumRecipe(int t, double q, double* c, double* s) {
         case 7: {  // Comb
             const double period = 9.0 * q + 3.0;
             for (int n = 1; n <= kMaxHarmonic; ++n)
-                s[n] = (0.5 + 0.5 * std::cos(2.0 * kPi * n / period)) / n;
+                s[n] = (0.5 + 0.5 * std::cos(2.0 * kPiD * n / period)) / n;
             break;
         }
         case 8:  // Saw Square
@@ -236,9 +236,9 @@ void spectrumRecipe(int t, double q, double* c, double* s) {
             uint32_t x = 0xD6A83368u;
             s[1] = 1.0;
             for (int n = 2; n <= 48; ++n) {
-                x = x * 1664525u + 1013904223u;
+                x = nextRandom(x);
                 const double v = double(x >> 8) * 0x1p-24;
-                s[n] = std::pow(double(n), -0.7) * (0.5 + 0.5 * std::sin(2.0 * kPi * (1.5 * q + v)));
+                s[n] = std::pow(double(n), -0.7) * (0.5 + 0.5 * std::sin(2.0 * kPiD * (1.5 * q + v)));
             }
             break;
         }
@@ -340,7 +340,7 @@ void WavetableBank::bandLimit(const double* cycle, float* out) {
 
 WavetableBank::WavetableBank() : tables(kTablesSize) {
     for (int i = 0; i < kLevelStride; ++i)
-        sine[i] = float(std::sin(2.0 * kPi * i / kN));
+        sine[i] = float(std::sin(2.0 * kPiD * i / kN));
 
     double c[kMaxHarmonic + 1], s[kMaxHarmonic + 1];
     double re[kN], im[kN];

@@ -1,9 +1,10 @@
 #include "instance/spectrum_analyser.h"
 
+#include "engine/dsp_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <utility>
 
 // The spectrum display's analysis, all in single precision: a Hann-windowed
@@ -37,7 +38,7 @@ void SpectrumAnalyser::fft() {
         }
     }
     for (int len = 2; len <= kSize; len <<= 1) {
-        const float angle = -2.0f * std::numbers::pi_v<float> / static_cast<float>(len);
+        const float angle = -2.0f * kPi / static_cast<float>(len);
         const float wr = std::cos(angle);
         const float wi = std::sin(angle);
         const int half = len / 2;

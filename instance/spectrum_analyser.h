@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/dsp_math.h"
+
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
 namespace corvalune {
@@ -25,7 +26,7 @@ struct SpectrumAnalyser {
     static std::vector<float> hann() {
         std::vector<float> w(kSize);
         for (int i = 0; i < kSize; ++i)
-            w[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kSize));
+            w[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * kPiD * i / kSize));
         return w;
     }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 using namespace corvalune;
@@ -208,7 +209,7 @@ TEST_F(Arpeggiator, RandomModeIsDeterministic) {
     uint32_t x = 195948557u;
     std::vector<int> expected;
     for (int i = 0; i < 12; ++i) {
-        x = x * 1664525u + 1013904223u;
+        x = nextRandom(x);
         const uint32_t b = (x >> 8) % 6;
         expected.push_back(sorted[b % 3] + 12 * static_cast<int>(b / 3));
     }

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 namespace corvalune::probe {
 
 // Every engine test renders at this rate.
 inline constexpr int kRate = 48000;
-inline constexpr double kPi = 3.14159265358979323846;
 // About 2.9 Hz a bin at kRate.
 inline constexpr int kFft = 16384;
 
@@ -44,7 +44,7 @@ inline void fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * kPi / static_cast<double>(len));
+        const std::complex<double> w = std::polar(1.0, -2 * kPiD / static_cast<double>(len));
         for (size_t i = 0; i < n; i += len) {
             std::complex<double> z = 1;
             for (size_t k = 0; k < len / 2; ++k) {
@@ -63,7 +63,7 @@ inline void fft(std::vector<std::complex<double>>& a) {
 inline std::vector<double> spectrum(const std::vector<float>& x, int from, int n = kFft) {
     std::vector<std::complex<double>> a(n);
     for (int i = 0; i < n; ++i) {
-        const double u = 2 * kPi * i / n;
+        const double u = 2 * kPiD * i / n;
         const double w = 0.35875 - 0.48829 * std::cos(u) + 0.14128 * std::cos(2 * u) - 0.01168 * std::cos(3 * u);
         a[i] = w * x[from + i];
     }

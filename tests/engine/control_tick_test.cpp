@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/apply_offset.h"
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 #include "tests/engine/audio_probe.h"
 
@@ -16,7 +17,6 @@ using namespace corvalune;
 
 namespace {
 
-using probe::kPi;
 using probe::kRate;
 
 int id(const std::string& name) {
@@ -437,9 +437,9 @@ enum { kLp24 = 0, kLp12 = 1, kHp = 3 };
 
 std::complex<double> response(int type, double cutoff, double res, double hz) {
     const double maxCutoff = std::min(20000.0, 0.45 * kRate);
-    const double g = std::tan(kPi * std::clamp(cutoff, 20.0, maxCutoff) / kRate);
+    const double g = std::tan(kPiD * std::clamp(cutoff, 20.0, maxCutoff) / kRate);
     const double k = (1 - res) * 1.4142 + 0.04;
-    const std::complex<double> s(0, std::tan(kPi * hz / kRate) / g);
+    const std::complex<double> s(0, std::tan(kPiD * hz / kRate) / g);
     const std::complex<double> stage = 1.0 / (s * s + k * s + 1.0);
     switch (type) {
         case kLp24: return stage / (s * s + 1.4142 * s + 1.0);
@@ -452,7 +452,7 @@ std::complex<double> response(int type, double cutoff, double res, double hz) {
 double amplitude(const std::vector<float>& x, double hz, int from, int n) {
     double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
     for (int i = from; i < from + n; ++i) {
-        const double s = std::sin(2 * kPi * hz * i / kRate), c = std::cos(2 * kPi * hz * i / kRate);
+        const double s = std::sin(2 * kPiD * hz * i / kRate), c = std::cos(2 * kPiD * hz * i / kRate);
         ss += s * s;
         cc += c * c;
         sc += s * c;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/delay.h"
+#include "engine/dsp_math.h"
 #include "engine/param_catalogue.h"
 #include "tests/engine/audio_probe.h"
 
@@ -16,7 +17,6 @@ using namespace corvalune;
 namespace {
 
 constexpr float kRate = 48000;
-constexpr double kPi = 3.14159265358979;
 
 // A delay with its parameters, run like the engine does: a control update
 // every 16 samples.
@@ -62,7 +62,7 @@ std::vector<float> impulse(int n, float height = 1) {
 std::vector<float> sine(double f, float amplitude, int n) {
     std::vector<float> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(2 * kPi * f * i / kRate));
+        x[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(2 * kPiD * f * i / kRate));
     return x;
 }
 
@@ -77,11 +77,11 @@ int peakIndex(const std::vector<float>& x) {
 
 // Response of y = x + p (y - x) at f Hz.
 std::complex<double> lowPass(double pole, double f) {
-    const std::complex<double> z = std::polar(1.0, -2 * kPi * f / kRate);
+    const std::complex<double> z = std::polar(1.0, -2 * kPiD * f / kRate);
     return (1 - pole) / (1.0 - pole * z);
 }
 
-double poleAt(double hz) { return std::exp(-2 * kPi * hz / kRate); }
+double poleAt(double hz) { return std::exp(-2 * kPiD * hz / kRate); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/chorus.h"
+#include "engine/dsp_math.h"
 #include "engine/ensemble.h"
 #include "tests/engine/audio_probe.h"
 
@@ -14,15 +15,14 @@ using namespace corvalune;
 namespace {
 
 constexpr float kRate = 48000;
-constexpr double kPi = 3.14159265358979;
 
 // Gain of the one-pole y += c (x - y) at f Hz.
 double onePoleGain(double c, double f) {
-    const std::complex<double> z = std::polar(1.0, -2 * kPi * f / kRate);
+    const std::complex<double> z = std::polar(1.0, -2 * kPiD * f / kRate);
     return std::abs(c / (1.0 - (1 - c) * z));
 }
 
-double coefAt(double cutoff) { return 1 - std::exp(-2 * kPi * cutoff / kRate); }
+double coefAt(double cutoff) { return 1 - std::exp(-2 * kPiD * cutoff / kRate); }
 
 // Runs an effect like the engine does: a control update every 16 samples.
 template <class Fx>
@@ -39,7 +39,7 @@ void run(Fx& fx, bool bbd, float rate, float depth, const std::vector<float>& in
 std::vector<float> sine(double f, float amplitude, int n) {
     std::vector<float> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(2 * kPi * f * i / kRate));
+        x[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(2 * kPiD * f * i / kRate));
     return x;
 }
 
@@ -95,7 +95,7 @@ TEST(Ensemble, ImpulseComesBackAsThreeEchoesSpreadByTheDepth) {
     const double h = 0.866025388;
     for (float rate : {0.0f, 0.5f, 1.0f}) {
         const double k = std::exp2((rate - 0.5) * 4);
-        const double slowW = 2 * kPi * 0.6 * k / kRate, fastW = 2 * kPi * 6 * k / kRate;
+        const double slowW = 2 * kPiD * 0.6 * k / kRate, fastW = 2 * kPiD * 6 * k / kRate;
         const double slowDepth = 0.0016 * kRate, fastDepth = 0.00022 * kRate / std::max(k, 1.0);
         std::vector<float> impulse(600, 0.0f), outL, outR;
         impulse[0] = 1;
@@ -144,8 +144,8 @@ TEST(Ensemble, LfoRatesFollowTheRateKnob) {
             e.process(0, 0, l, r);
         }
         const auto phaseError = [&](float s, float co, double hz) {
-            const double expected = 2 * kPi * hz * n / kRate;
-            return std::remainder(std::atan2(double(s), double(co)) - expected, 2 * kPi);
+            const double expected = 2 * kPiD * hz * n / kRate;
+            return std::remainder(std::atan2(double(s), double(co)) - expected, 2 * kPiD);
         };
         EXPECT_NEAR(phaseError(e.slowSin, e.slowCos, c.slowHz), 0, 2e-3) << c.rate;
         EXPECT_NEAR(phaseError(e.fastSin, e.fastCos, c.fastHz), 0, 2e-3) << c.rate;
@@ -170,7 +170,7 @@ TEST(Chorus, SidesSwingInOppositeDirectionsAtTheRate) {
         run(ch, false, c.rate, c.depth, ramp, ramp, outL, outR);
         double worst = 0;
         for (int i = 500; i < n; ++i) {
-            const double swing = c.depth * 0.003 * kRate * std::sin(2 * kPi * c.hz * (i + 1) / kRate);
+            const double swing = c.depth * 0.003 * kRate * std::sin(2 * kPiD * c.hz * (i + 1) / kRate);
             const double input = i - n / 2;
             worst = std::max(worst, std::fabs(input - outL[static_cast<size_t>(i)] - (384 + swing)));
             worst = std::max(worst, std::fabs(input - outR[static_cast<size_t>(i)] - (384 - swing)));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 using namespace corvalune;
@@ -13,7 +14,6 @@ using namespace corvalune;
 namespace {
 
 constexpr double kRate = 48000;
-constexpr double kTwoPi = 6.283185307179586;
 
 // Steady-state gain (dB) and phase (radians) of a per-sample process at one
 // frequency: a sine runs through it long enough to settle, then a least-squares
@@ -25,7 +25,7 @@ struct Response {
 
 template <class F>
 Response measure(F&& process, double hz, int settle = 4800, int length = 4800) {
-    const double w = kTwoPi * hz / kRate;
+    const double w = 2 * kPiD * hz / kRate;
     for (int n = 0; n < settle; ++n) process(static_cast<float>(std::sin(w * n)));
     double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
     for (int n = settle; n < settle + length; ++n) {
@@ -44,7 +44,7 @@ Response measure(F&& process, double hz, int settle = 4800, int length = 4800) {
     return {20 * std::log10(std::hypot(a, b) + 1e-30), std::atan2(b, a)};
 }
 
-double wrapPhase(double x) { return std::remainder(x, kTwoPi); }
+double wrapPhase(double x) { return std::remainder(x, 2 * kPiD); }
 
 // One filter of the sum, settled for a voice through the engine's own path.
 struct FilterFixture : ::testing::Test {
@@ -410,7 +410,7 @@ TEST_F(Filters, AllPassTurnsThePhaseAndKeepsTheLevel) {
         for (int i = 0; i < 4; ++i) {
             const Response r = response(freqs[i]);
             EXPECT_NEAR(r.db, 0, 0.1) << turns << " turns at " << freqs[i];
-            EXPECT_NEAR(wrapPhase(reference[i] - r.phase), wrapPhase(kTwoPi * turns), 0.02)
+            EXPECT_NEAR(wrapPhase(reference[i] - r.phase), wrapPhase(2 * kPiD * turns), 0.02)
                 << turns << " turns at " << freqs[i];
         }
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/fm_algorithms.h"
 #include "engine/fm_source.h"
 #include "engine/synth.h"
@@ -79,7 +80,7 @@ double brightness(const std::vector<float>& x, size_t from) {
     std::complex<double> fundamental = 0;
     double total = 0;
     for (int i = 0; i < n; ++i) {
-        fundamental += static_cast<double>(x[from + i]) * std::polar(1.0, -2 * kPi * 11 * i / n);
+        fundamental += static_cast<double>(x[from + i]) * std::polar(1.0, -2 * kPiD * 11 * i / n);
         total += static_cast<double>(x[from + i]) * x[from + i];
     }
     return 1 - 2 * std::norm(fundamental) / n / total;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 
 using namespace corvalune;
@@ -12,9 +13,7 @@ using namespace corvalune;
 namespace {
 
 constexpr float kRate = 48000;
-constexpr double kPi = 3.141592653589793;
 
-uint32_t lcg(uint32_t x) { return x * 1664525u + 1013904223u; }
 double signedUnit(uint32_t x) { return static_cast<int32_t>(x) * std::ldexp(1.0, -31); }
 
 // The shapes as the panel describes them, from the phase 0..1.
@@ -23,7 +22,7 @@ double shapeAt(int shape, double p) {
         case 1: return 1 - 4 * std::fabs(p - 0.5);
         case 2: return 2 * p - 1;
         case 3: return 1 - 2 * p;
-        default: return std::sin(2 * kPi * p);
+        default: return std::sin(2 * kPiD * p);
     }
 }
 
@@ -76,8 +75,8 @@ TEST(Lfo, PhaseRunsAtTheRateAndWrapsOnce) {
     lfo.randomState = 12345;
     lfo.step(30000.5f, 5, false, false, 16, kRate);  // 10.00016... cycles
     EXPECT_NEAR(lfo.phase, 16 * 30000.5 / kRate - 10, 1e-4);
-    EXPECT_EQ(lfo.randomState, lcg(12345));
-    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(signedUnit(lcg(12345))));
+    EXPECT_EQ(lfo.randomState, nextRandom(12345));
+    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(signedUnit(nextRandom(12345))));
 }
 
 // Square and Random glide with a 3 ms time constant; the smooth random eases
@@ -105,14 +104,14 @@ TEST(Lfo, SteppedShapesGlideAndSmoothRandomEases) {
         const float r = random.step(750, 5, false, false, 16, kRate);
         const float s = smooth.step(750, 6, false, false, 16, kRate);
         if (n % 4 == 0) {  // a wrap draws exactly one new value
-            state = lcg(state);
+            state = nextRandom(state);
             previous = next;
             next = signedUnit(state);
         }
         const double p = (n % 4) * 0.25;
         glide += a * (next - glide);
         ASSERT_NEAR(r, glide, 1e-6) << n;
-        ASSERT_NEAR(s, previous + (next - previous) * (0.5 - 0.5 * std::cos(kPi * p)), 1e-6) << n;
+        ASSERT_NEAR(s, previous + (next - previous) * (0.5 - 0.5 * std::cos(kPiD * p)), 1e-6) << n;
         ASSERT_EQ(random.randomState, state);
         ASSERT_EQ(smooth.randomState, state);
     }
@@ -141,7 +140,7 @@ TEST(Lfo, SingleShotRunsOneCycleAndHolds) {
     v = lfo.step(1, 2, false, false, 16, kRate);
     EXPECT_NEAR(lfo.phase, 16 / kRate, 1e-6);
     EXPECT_NEAR(v, -1 + 2 * 16 / kRate, 1e-5);
-    EXPECT_EQ(lfo.randomState, lcg(777));
+    EXPECT_EQ(lfo.randomState, nextRandom(777));
 
     // A restart begins the cycle again with a fresh random value.
     const float next = lfo.next;
@@ -149,8 +148,8 @@ TEST(Lfo, SingleShotRunsOneCycleAndHolds) {
     EXPECT_EQ(lfo.phase, 0);
     EXPECT_FALSE(lfo.finished);
     EXPECT_EQ(lfo.previous, next);
-    EXPECT_EQ(lfo.randomState, lcg(lcg(777)));
-    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(signedUnit(lcg(lcg(777)))));
+    EXPECT_EQ(lfo.randomState, nextRandom(nextRandom(777)));
+    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(signedUnit(nextRandom(nextRandom(777)))));
     EXPECT_NEAR(lfo.step(1, 2, true, false, 16, kRate), -1 + 2 * 16 / kRate, 1e-6);
     EXPECT_FALSE(lfo.finished);
 }
@@ -166,7 +165,7 @@ TEST(Lfo, RandomSequencesFollowTheFixedSeeds) {
         for (int k = 0; k < 20; ++k) {
             a->lfos[n].step(kRate / 16, 5, false, false, 16, kRate);  // one wrap per step
             b->lfos[n].step(kRate / 16, 5, false, false, 16, kRate);
-            state = lcg(state);
+            state = nextRandom(state);
             ASSERT_FLOAT_EQ(a->lfos[n].next, static_cast<float>(signedUnit(state))) << "LFO " << n + 1;
             ASSERT_EQ(a->lfos[n].output, b->lfos[n].output);
         }

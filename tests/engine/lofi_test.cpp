@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/lofi.h"
 #include "tests/engine/audio_probe.h"
 
@@ -14,7 +15,6 @@ using namespace corvalune;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kRate = 48000;
 
 // The values the control tick hands the two control updates.
@@ -73,7 +73,7 @@ struct Rig {
 };
 
 std::function<float(int)> sine(double hz, double amplitude = 0.5, double rate = kRate) {
-    return [=](int n) { return static_cast<float>(amplitude * std::sin(2 * kPi * hz * n / rate)); };
+    return [=](int n) { return static_cast<float>(amplitude * std::sin(2 * kPiD * hz * n / rate)); };
 }
 
 float silence(int) { return 0; }
@@ -84,16 +84,16 @@ using probe::rms;
 double amplitudeAt(const std::vector<float>& x, size_t from, size_t count, double hz, double rate = kRate) {
     std::complex<double> sum = 0;
     for (size_t i = 0; i < count; ++i)
-        sum += double(x[from + i]) * std::polar(1.0, -2 * kPi * hz * double(from + i) / rate);
+        sum += double(x[from + i]) * std::polar(1.0, -2 * kPiD * hz * double(from + i) / rate);
     return 2 * std::abs(sum) / double(count);
 }
 
 // Response of the one-pole low-pass y = x + p (y - x) at a frequency.
 std::complex<double> onePole(double p, double hz, double rate = kRate) {
-    return (1 - p) / (1.0 - p * std::polar(1.0, -2 * kPi * hz / rate));
+    return (1 - p) / (1.0 - p * std::polar(1.0, -2 * kPiD * hz / rate));
 }
 
-double poleFor(double hz, double rate = kRate) { return std::exp(-2 * kPi * hz / rate); }
+double poleFor(double hz, double rate = kRate) { return std::exp(-2 * kPiD * hz / rate); }
 
 // Pitch in cents against a reference, one value per period, from the upward
 // zero crossings; times in seconds.
@@ -167,7 +167,7 @@ TEST(Lofi, WowAndFlutterBendPitchByTheirDepthAtTheirRate) {
 
         // The 5 ms glide of the delay softens the fastest wobbles a little.
         const double tau = 0.005;
-        const double g = 1 / std::sqrt(1 + std::pow(2 * kPi * c.rate * tau, 2));
+        const double g = 1 / std::sqrt(1 + std::pow(2 * kPiD * c.rate * tau, 2));
         const double swing = (std::exp2(c.depth / 1200.0) - 1) * g;
         const double up = 1200 * std::log2(1 + swing), down = 1200 * std::log2(1 - swing);
         const double tolerance = 0.05 * c.depth + 0.05;
@@ -201,7 +201,7 @@ TEST(Lofi, StagesSwitchedOffPassTheSignalUntouched) {
         Rig rig(s, Lofi::kWow | Lofi::kFlutter | Lofi::kCrush | Lofi::kTape);
         uint32_t seed = 7;
         auto noise = [&](int) {
-            seed = seed * 1664525u + 1013904223u;
+            seed = nextRandom(seed);
             return static_cast<float>(static_cast<int32_t>(seed)) * 4.656613e-10f;
         };
         std::vector<float> in(48000);
@@ -597,7 +597,7 @@ TEST(Lofi, StaysFiniteOnHugeInputAndSilentOnSilence) {
         bool finite = true;
         const int n = int(3 * rate);
         for (int i = 0; i < n; ++i) {
-            seed = seed * 1664525u + 1013904223u;
+            seed = nextRandom(seed);
             float l = i < n / 2 ? static_cast<float>(static_cast<int32_t>(seed)) * 1e-5f : 0.0f, r = -l;
             // Every stage at all three places.
             rig.step(l, r);

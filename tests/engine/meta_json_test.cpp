@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/build_stamp.h"
+#include "engine/dsp_math.h"
 #include "engine/factory_presets.h"
 #include "engine/fm_algorithms.h"
 #include "engine/meta_json.h"
@@ -123,7 +124,7 @@ TEST(MetaJson, WavePreviewsHaveTheirFrameCountsAndComputedShapes) {
     uint32_t x = 0xAC9A60CCu;
     double y = 0;
     for (int j = 0; j < 64; ++j) {
-        if (j) x = x * 1664525u + 1013904223u;
+        if (j) x = nextRandom(x);
         const double r = static_cast<int32_t>(x) / 2147483648.0;
         y += 0.45 * (r - y);
         noise[j] = rounded100(0.9 * r);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/pd_source.h"
 #include "engine/synth.h"
 #include "tests/engine/audio_probe.h"
@@ -32,7 +33,7 @@ std::vector<double> harmonicProfile(const std::vector<double>& p, double f0, int
 // The shapes as the instrument defines them, in double precision with the
 // library cosine: the yardstick for what the source plays.
 double referenceShape(int shape, double m, double r, double x) {
-    auto cycle = [](double phi) { return std::cos(2 * kPi * phi); };
+    auto cycle = [](double phi) { return std::cos(2 * kPiD * phi); };
     const double b = std::max(1e-4, (1 - m) / 2);
     auto saw = [&](double t) { return t < b ? t * 0.5 / b : (t - b) * 0.5 / (1 - b) + 0.5; };
     switch (shape) {
@@ -66,7 +67,7 @@ std::vector<double> referenceProfile(int shape, double m, double r, double o, in
         for (int j = 0; j < n; ++j) {
             const double p = (j + 0.5) / n;
             const double x = p < o ? p * 0.5 / o : (p - o) * 0.5 / (1 - o) + 0.5;
-            sum += referenceShape(shape, m, r, x) * std::polar(1.0, -2 * kPi * k * p);
+            sum += referenceShape(shape, m, r, x) * std::polar(1.0, -2 * kPiD * k * p);
         }
         h[k - 1] = std::norm(sum);
     }
@@ -173,8 +174,8 @@ TEST(PdTables, DecimatorsAndStatisticsFollowTheirDefinitions) {
     check(t.halfBand1, 11, "first decimator");
     check(t.halfBand2, 31, "second decimator");
     // The outermost taps carry the Kaiser window's edge value 1 / I0(beta).
-    EXPECT_NEAR(t.halfBand1[0] / t.halfBand1[5], (1 / (5 * kPi)) / besselI0(5) / 0.5, 1e-6);
-    EXPECT_NEAR(t.halfBand2[0] / t.halfBand2[15], (-1 / (15 * kPi)) / besselI0(8) / 0.5, 1e-6);
+    EXPECT_NEAR(t.halfBand1[0] / t.halfBand1[5], (1 / (5 * kPiD)) / besselI0(5) / 0.5, 1e-6);
+    EXPECT_NEAR(t.halfBand2[0] / t.halfBand2[15], (-1 / (15 * kPiD)) / besselI0(8) / 0.5, 1e-6);
 
     EXPECT_EQ(t.sine[512], 1.0f);
     EXPECT_NEAR(t.sine[2048], 0.0f, 1e-7f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/resonator.h"
 #include "engine/synth.h"
 #include "instance/denormal_flush.h"
@@ -20,7 +21,6 @@ using namespace corvalune;
 namespace {
 
 using probe::amplitudeDb;
-using probe::kPi;
 using probe::kRate;
 using probe::noteHz;
 using probe::peak;
@@ -42,9 +42,9 @@ struct ResonatorSource : probe::OneSource<1> {
 std::complex<double> tone(const std::vector<float>& x, size_t from, int n, double hz) {
     std::complex<double> sum = 0;
     for (int i = 0; i < n; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2 * kPi * i / n);
+        const double w = 0.5 - 0.5 * std::cos(2 * kPiD * i / n);
         const double t = static_cast<double>(from + i);
-        sum += w * x[from + i] * std::polar(1.0, -2 * kPi * hz * t / kRate);
+        sum += w * x[from + i] * std::polar(1.0, -2 * kPiD * hz * t / kRate);
     }
     return sum * (4.0 / n);
 }
@@ -57,7 +57,7 @@ double toneDb(const std::vector<float>& x, size_t from, int n, double hz) {
 double measuredHz(const std::vector<float>& x, size_t from, double hz) {
     constexpr int gap = 4800;
     const std::complex<double> a = tone(x, from, 8192, hz), b = tone(x, from + gap, 8192, hz);
-    return hz + std::arg(b / a) / (2 * kPi * gap / kRate);
+    return hz + std::arg(b / a) / (2 * kPiD * gap / kRate);
 }
 
 // 60 dB decay time of the partial at `hz`, from its level at two times.
@@ -144,7 +144,7 @@ TEST(ResonatorSetup, PartialSetFollowsItsControls) {
         for (int p = 0; p < kResonatorPartials; ++p) {
             power += rs.partialAmp[p] * rs.partialAmp[p];
             EXPECT_NEAR(rs.partialAmp[p] / rs.partialAmp[0],
-                        std::fabs(std::sin(kPi * (p + 1) * position) / std::sin(kPi * position)), 1e-4);
+                        std::fabs(std::sin(kPiD * (p + 1) * position) / std::sin(kPiD * position)), 1e-4);
         }
         EXPECT_NEAR(power, 0.25, 1e-5) << "strike " << strike;
     }
@@ -160,11 +160,11 @@ TEST(ResonatorSetup, PartialSetFollowsItsControls) {
     // rate, a Mallet at colour 0 lasts 8 ms, particles come 2 to 400 a second.
     ResonatorSettings rs;
     Synth::setupResonator(rs, kImpulse, -1, true, kModal, false, 0.001f, 0.2f, 0, 1, 0, 1, 0.4f, 0.3f, kRate, false);
-    EXPECT_NEAR(rs.exciterCoef, 1 - std::exp(-2 * kPi * 0.45), 1e-5);
+    EXPECT_NEAR(rs.exciterCoef, 1 - std::exp(-2 * kPiD * 0.45), 1e-5);
     EXPECT_NEAR(rs.particleRate, 400.0 / kRate, 1e-8);
     Synth::setupResonator(rs, kMallet, -1, true, kModal, false, 0.001f, 0.2f, 0, 0, 0, 1, 0.4f, 0.3f, kRate, false);
     EXPECT_NEAR(rs.malletLength, 0.008 * kRate, 1e-3);
-    EXPECT_NEAR(rs.exciterCoef, 1 - std::exp(-2 * kPi * 200.0 / kRate), 1e-6);
+    EXPECT_NEAR(rs.exciterCoef, 1 - std::exp(-2 * kPiD * 200.0 / kRate), 1e-6);
 
     // The partial set is rebuilt only when one of its inputs changes.
     const int count = rs.changeCount;

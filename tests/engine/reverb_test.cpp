@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/param_catalogue.h"
 #include "engine/pitch_shifter.h"
 #include "engine/reverb.h"
@@ -22,7 +23,6 @@ using namespace corvalune;
 namespace {
 
 constexpr float kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
 
 enum Type { kHall = 0, kShimmer = 1, kSpring = 2 };
 
@@ -104,7 +104,7 @@ double rt60(const std::vector<float>& x) {
 
 // Second-order band-pass (constant 0 dB peak), to look at one band of a response.
 std::vector<float> bandPass(const std::vector<float>& x, double f, double q) {
-    const double w = 2 * kPi * f / kRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+    const double w = 2 * kPiD * f / kRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
     const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
     std::vector<float> y(x.size());
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
@@ -122,7 +122,7 @@ std::vector<float> bandPass(const std::vector<float>& x, double f, double q) {
 // Hann-windowed magnitude spectrum of x[from .. from + n), n a power of two.
 std::vector<double> spectrum(const std::vector<float>& x, size_t from, size_t n) {
     std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < n; ++i) a[i] = x[from + i] * (0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(n)));
+    for (size_t i = 0; i < n; ++i) a[i] = x[from + i] * (0.5 - 0.5 * std::cos(2 * kPiD * double(i) / double(n)));
     probe::fft(a);
     std::vector<double> m(n / 2);
     for (size_t k = 0; k < n / 2; ++k) m[k] = std::abs(a[k]);
@@ -162,8 +162,8 @@ double arrival(const std::vector<float>& x, double f, int end) {
     for (int t = 0; t + w < end; t += 4) {
         std::complex<double> acc = 0;
         for (int i = 0; i < w; ++i)
-            acc += double(x[size_t(t + i)]) * (0.5 - 0.5 * std::cos(2 * kPi * i / w)) *
-                   std::polar(1.0, -2 * kPi * f * i / kRate);
+            acc += double(x[size_t(t + i)]) * (0.5 - 0.5 * std::cos(2 * kPiD * i / w)) *
+                   std::polar(1.0, -2 * kPiD * f * i / kRate);
         if (std::abs(acc) > best) {
             best = std::abs(acc);
             at = t + w / 2;
@@ -197,7 +197,7 @@ TEST(ReverbEffect, SizesItsLinesAndSettlesToItsNominalLoop) {
     Rig at48(s), at44(s, 44100);
     at48.silence(1);
     at44.silence(1);
-    EXPECT_NEAR(at48.reverb->dampPole, std::exp(-2 * kPi * 20000 / 48000), 1e-4);
+    EXPECT_NEAR(at48.reverb->dampPole, std::exp(-2 * kPiD * 20000 / 48000), 1e-4);
     EXPECT_EQ(at44.reverb->dampPole, 0);
     EXPECT_EQ(at48.reverb->preDelay, 2);  // a zero pre-delay still delays by 2 samples
 }
@@ -282,7 +282,7 @@ TEST(ReverbEffect, DampingDarkensTheTailAndLowCutThinsTheInput) {
         s.decay = 1;
         Rig rig(s);
         for (int i = 0; i < int(0.5f * kRate); ++i) {
-            const float x = float(0.5 * std::sin(2 * kPi * f * i / kRate));
+            const float x = float(0.5 * std::sin(2 * kPiD * f * i / kRate));
             rig.run(x, x);
         }
         return rms(mono(rig), size_t(0.25f * kRate), rig.left.size());
@@ -301,7 +301,7 @@ TEST(ReverbEffect, PitchShifterMovesATone) {
         shifter.prepare(kRate, sine);
         shifter.setRatio(c.ratio);
         std::vector<float> y;
-        for (int i = 0; i < 24000; ++i) y.push_back(shifter.process(float(std::sin(2 * kPi * 523 * i / kRate))));
+        for (int i = 0; i < 24000; ++i) y.push_back(shifter.process(float(std::sin(2 * kPiD * 523 * i / kRate))));
         // The crossfades add sidebands at the window rate around the new pitch.
         const size_t n = 16384;
         const double target = 523 * c.ratio;
@@ -320,7 +320,7 @@ TEST(ReverbEffect, ShimmerAddsTheIntervalAboveTheTone) {
         s.decay = 4;
         Rig rig(s);
         for (int i = 0; i < int(0.5f * kRate); ++i) {
-            const float x = float(0.3 * std::sin(2 * kPi * 400 * i / kRate));
+            const float x = float(0.3 * std::sin(2 * kPiD * 400 * i / kRate));
             rig.run(x, x);
         }
         rig.silence(int(0.6f * kRate));
@@ -364,7 +364,7 @@ TEST(ReverbEffect, SpringDispersesHighsBeforeLows) {
         s0.push_back(spring.damp[0]);
     }
     auto chain = [](double f) {  // 60 stages of (-0.7 + z^-2) / (1 - 0.7 z^-2)
-        return 60 * 2 * (1 - 0.49) / (1.49 - 1.4 * std::cos(2 * 2 * kPi * f / kRate));
+        return 60 * 2 * (1 - 0.49) / (1.49 - 1.4 * std::cos(2 * 2 * kPiD * f / kRate));
     };
     EXPECT_NEAR(chain(1000), 444, 1);
     const double at1k = arrival(s0, 1000, 1800), at3k = arrival(s0, 3000, 1800), at6k = arrival(s0, 6000, 1800);
@@ -395,7 +395,7 @@ TEST(ReverbEffect, FreezeHoldsTheTailWithoutGrowthAndShutsTheInput) {
         Rig rig(s);
         uint32_t x = 12345;
         auto noise = [&] {
-            x = x * 1664525u + 1013904223u;
+            x = nextRandom(x);
             return float(int32_t(x)) * (1.0f / 2147483648.0f) * 0.5f;
         };
         for (int i = 0; i < int(0.5f * kRate); ++i) rig.run(noise(), noise());
@@ -476,9 +476,9 @@ TEST(ReverbEffect, StaysFiniteAndBoundedAtExtremes) {
         Rig rig(c.s);
         uint32_t x = 777;
         for (int i = 0; i < int(1.5f * kRate); ++i) {
-            x = x * 1664525u + 1013904223u;
+            x = nextRandom(x);
             const float v = float(int32_t(x)) * (10.0f / 2147483648.0f);
-            x = x * 1664525u + 1013904223u;
+            x = nextRandom(x);
             rig.run(v, float(int32_t(x)) * (10.0f / 2147483648.0f));
         }
         rig.silence(int(0.5f * kRate));
@@ -550,7 +550,7 @@ TEST(ReverbEffect, PreparedAgainItSoundsLikeAFreshOne) {
         Rig again(s, c.firstRate);
         // Seconds of playing move every wobble and glide on.
         for (int i = 0; i < int(kRate); ++i) {
-            const float x = float(0.3 * std::sin(2 * kPi * 300 * i / kRate));
+            const float x = float(0.3 * std::sin(2 * kPiD * 300 * i / kRate));
             again.run(x, -x);
         }
         again.reverb->prepare(kRate);
@@ -588,7 +588,7 @@ TEST(ReverbEffect, EveryShimmerTailDies) {
         s.decay = 20;
         Rig rig(s);
         for (int i = 0; i < int(0.5f * kRate); ++i) {
-            const float x = float(0.5 * std::sin(2 * kPi * 440 * i / kRate));
+            const float x = float(0.5 * std::sin(2 * kPiD * 440 * i / kRate));
             rig.run(x, x);
         }
         rig.silence(int((c.seconds - 0.5f) * kRate));
@@ -658,7 +658,7 @@ TEST(ReverbEffect, HallLinesMatchThePlainForm) {
         for (Reverb* r : {engine.get(), plain.get()}) r->update(kControlInterval, size, 2.5f, 0.01f, 0.3f, 80, mod);
         const float frozen = tick >= 4500 && tick < 5000 ? 1.0f : 0.0f;
         for (int t = 0; t < kControlInterval; ++t) {
-            noise = noise * 1664525u + 1013904223u;
+            noise = nextRandom(noise);
             const float x = tick % 1000 < 300 ? static_cast<float>(static_cast<int32_t>(noise)) * 4.6e-10f : 0.0f;
             float oEngine[kReverbLines], oPlain[kReverbLines];
             engine->hallLines(x, -0.5f * x, 1 - frozen, frozen, oEngine);

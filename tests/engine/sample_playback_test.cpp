@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/sample.h"
 #include "engine/sample_playback.h"
 #include "engine/synth.h"
@@ -27,7 +28,7 @@ using namespace probe;
 std::vector<float> tone(double hz, int frames, double rate, double phase = 0.3, double decayDb = 0) {
     std::vector<float> x(frames);
     for (int i = 0; i < frames; ++i)
-        x[i] = static_cast<float>(std::sin(2 * kPi * hz * i / rate + phase) *
+        x[i] = static_cast<float>(std::sin(2 * kPiD * hz * i / rate + phase) *
                                   std::pow(10.0, -decayDb * i / rate / 20));
     return x;
 }
@@ -35,7 +36,7 @@ std::vector<float> tone(double hz, int frames, double rate, double phase = 0.3, 
 std::vector<float> noise(int frames, uint32_t seed) {
     std::vector<float> x(frames);
     for (float& v : x) {
-        seed = seed * 1664525u + 1013904223u;
+        seed = nextRandom(seed);
         v = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
     }
     return x;
@@ -250,7 +251,7 @@ TEST_F(SampleSource, LoopRepeatsWithoutClicksAtAnEvenLevel) {
     synth->noteOn(69, 1);
     out = voices(kRate * 2);
     const float amplitude = peak(out.l, 1000, 20000);
-    EXPECT_LT(largestJump(out.l, 100, kRate * 2), 1.03f * amplitude * static_cast<float>(2 * kPi * hz / kRate));
+    EXPECT_LT(largestJump(out.l, 100, kRate * 2), 1.03f * amplitude * static_cast<float>(2 * kPiD * hz / kRate));
     for (int from = 1000; from + 480 < kRate * 2; from += 480)
         ASSERT_NEAR(db(peak(out.l, from, from + 480) / amplitude) * 2, 0, 0.5) << "at " << from;
 
@@ -529,7 +530,7 @@ TEST_F(SampleSource, RetriggerFadesTheOldPlayheadWithoutAClick) {
     const Stereo reference = voices(4000);
 
     const float amplitude = peak(reference.l, 480, 4000);
-    const float slope = amplitude * static_cast<float>(2 * kPi * 440 / kRate);
+    const float slope = amplitude * static_cast<float>(2 * kPiD * 440 / kRate);
     std::vector<float> joined(before.l);
     joined.insert(joined.end(), after.l.begin(), after.l.end());
     EXPECT_GT(std::fabs(before.l.back()), 0.8f * amplitude) << "the retrigger falls near a peak";
@@ -583,8 +584,8 @@ TEST_F(SampleSource, UserWavetablePlaysAtPitchBandLimitedAndAcrossItsFrames) {
     // frame count spreads over the position.
     std::vector<float> cycles(2 * 2048);
     for (int i = 0; i < 2048; ++i) {
-        cycles[i] = static_cast<float>(std::sin(2 * kPi * i / 2048));
-        cycles[2048 + i] = static_cast<float>(std::sin(2 * kPi * 3 * i / 2048));
+        cycles[i] = static_cast<float>(std::sin(2 * kPiD * i / 2048));
+        cycles[2048 + i] = static_cast<float>(std::sin(2 * kPiD * 3 * i / 2048));
     }
     const float positions[] = {0, 0.5f, 1};
     const double thirdOverFirst[] = {-90, 0, 90};  // dB; +-90 stands for "absent"

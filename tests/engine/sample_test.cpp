@@ -1,3 +1,4 @@
+#include "engine/dsp_math.h"
 #include "engine/sample.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,11 @@
 namespace corvalune {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kSilentLevel = -6.907755;
 
 std::vector<float> tone(double hz, double rate, int64_t n, double amplitude = 1.0) {
     std::vector<float> v(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) v[size_t(i)] = float(amplitude * std::sin(2 * kPi * hz * double(i) / rate));
+    for (int64_t i = 0; i < n; ++i) v[size_t(i)] = float(amplitude * std::sin(2 * kPiD * hz * double(i) / rate));
     return v;
 }
 
@@ -30,7 +30,7 @@ enum class Timbre { sine, rich, octave };
 std::vector<float> toneOf(Timbre timbre, double hz, double rate, int64_t n) {
     std::vector<float> v(static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i) {
-        const double w = 2 * kPi * hz * double(i) / rate;
+        const double w = 2 * kPiD * hz * double(i) / rate;
         double s = 0;
         switch (timbre) {
             case Timbre::sine: s = std::sin(w); break;
@@ -47,7 +47,7 @@ std::vector<float> toneOf(Timbre timbre, double hz, double rate, int64_t n) {
 std::vector<float> noise(int64_t n, uint32_t seed) {
     std::vector<float> v(static_cast<size_t>(n));
     for (float& x : v) {
-        seed = seed * 1664525u + 1013904223u;
+        seed = nextRandom(seed);
         x = float(int32_t(seed)) * 0x1p-31f;
     }
     return v;

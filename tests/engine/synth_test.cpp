@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 #include "tests/engine/allocation_probe.h"
 
@@ -45,9 +46,9 @@ TEST_F(SynthCore, StartsAtTheCatalogueDefaults) {
 TEST_F(SynthCore, SeedChainGivesEveryVoiceItsOwnSequences) {
     // The first voice's values follow from the chain's fixed start.
     uint32_t x = 625341585u;
-    for (int k = 0; k < 8; ++k) x = x * 1664525u + 1013904223u;
+    for (int k = 0; k < 8; ++k) x = nextRandom(x);
     EXPECT_EQ(synth->voices[0].playback[7].grainRng, x | 1u);
-    x = x * 1664525u + 1013904223u;
+    x = nextRandom(x);
     EXPECT_FLOAT_EQ(synth->voices[0].phase[0], (x >> 8) * (1.0f / 16777216.0f));
     for (int v = 0; v < kVoiceCount; ++v) {
         EXPECT_EQ(synth->voices[v].noiseState & 1u, 1u);

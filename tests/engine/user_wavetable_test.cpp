@@ -1,3 +1,4 @@
+#include "engine/dsp_math.h"
 #include "engine/user_wavetable.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kN = 2048;
 constexpr int kStride = 2049;
-constexpr double kPi = std::numbers::pi;
 
 const std::string kNotWav = "Not a WAV file.";
 const std::string kNoSound = "The WAV file has no sound in it.";
@@ -109,7 +109,7 @@ std::vector<float> numberedCycles(int cycles, int length, int harmonic = 1) {
     std::vector<float> v;
     for (int c = 0; c < cycles; ++c)
         for (int i = 0; i < length; ++i)
-            v.push_back(float((c + 1.0) / cycles * std::sin(2 * kPi * harmonic * i / length)));
+            v.push_back(float((c + 1.0) / cycles * std::sin(2 * kPiD * harmonic * i / length)));
     return v;
 }
 
@@ -379,7 +379,7 @@ TEST(UserWavetableRead, SurvivesDamagedHeaders) {
     // never holds more samples than the file has bytes.
     const Bytes base = Riff().fmt(1, 2, 24).clm("<!>256").chunk("data", Bytes(6 * 1024, 0x55)).done();
     uint32_t rng = 12345;
-    auto next = [&] { return rng = rng * 1664525u + 1013904223u; };
+    auto next = [&] { return rng = nextRandom(rng); };
     for (int trial = 0; trial < 3000; ++trial) {
         Bytes b = base;
         const int edits = 1 + int(next() >> 29);
@@ -441,7 +441,7 @@ TEST(UserWavetableBuild, ResamplesEachCycleToOneTableCycle) {
                 ASSERT_LT(mag[size_t(n)], 1e-3) << "harmonic " << n;
             }
         }
-        for (int i = 0; i < kN; i += 37) ASSERT_NEAR(x[i], std::sin(2 * kPi * 5 * i / kN), 2e-3) << i;
+        for (int i = 0; i < kN; i += 37) ASSERT_NEAR(x[i], std::sin(2 * kPiD * 5 * i / kN), 2e-3) << i;
         // Levels with fewer than 5 harmonics are silent; 8 and more keep it.
         EXPECT_LT(peakOf(table->frame(0, 7)), 1e-6f);
         EXPECT_NEAR(peakOf(table->frame(0, 6)), 1.0f, 1e-3f);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/air_source.h"
+#include "engine/dsp_math.h"
 #include "engine/envelope.h"
 #include "engine/sine_lookup.h"
 #include "engine/synth.h"
@@ -62,7 +63,7 @@ std::vector<double> density(const std::vector<float>& x, int from) {
     int segments = 0;
     for (int start = from; start + n <= static_cast<int>(x.size()); start += n / 2, ++segments) {
         std::vector<std::complex<double>> a(n);
-        for (int i = 0; i < n; ++i) a[i] = (0.5 - 0.5 * std::cos(2 * kPi * i / n)) * x[start + i];
+        for (int i = 0; i < n; ++i) a[i] = (0.5 - 0.5 * std::cos(2 * kPiD * i / n)) * x[start + i];
         fft(a);
         for (int k = 0; k <= n / 2; ++k) sum[k] += std::norm(a[k]);
     }
@@ -179,7 +180,7 @@ TEST_F(VoiceRender, AirWeighsLevelSquaredAndEachVoiceHasItsOwnNoise) {
             uint32_t x = seeds[v];
             float hp = 0;
             for (int t = 0; t < frames; ++t) {
-                x = x * 1664525u + 1013904223u;
+                x = nextRandom(x);
                 const float white = static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f);
                 hp = white + hpCoef * (hp - white);
                 own[v].push_back(0.14 * 0.25 * (white - hp));
@@ -537,7 +538,7 @@ TEST(VoiceRenderKernels, FoldAndSineReadsStayInsideTheTable) {
     EXPECT_EQ(synth->foldSine(1), 1.0f);
     EXPECT_EQ(synth->foldSine(-1), -1.0f);
     EXPECT_NEAR(synth->foldSine(-1e-9f), 0.0f, 1e-6);
-    EXPECT_NEAR(synth->foldSine(0.5f), std::sin(kPi / 4), 1e-6);
+    EXPECT_NEAR(synth->foldSine(0.5f), std::sin(kPiD / 4), 1e-6);
     EXPECT_NEAR(synth->foldSine(3), -1.0f, 1e-6);
     // Silence stays silent at any symmetry and drive.
     for (const float sym : {-1.0f, -0.3f, 0.0f, 0.7f, 1.0f})

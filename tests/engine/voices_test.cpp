@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/dsp_math.h"
 #include "engine/synth.h"
 #include "tests/engine/audio_probe.h"
 
@@ -167,7 +168,7 @@ TEST_F(Voices, AStartSetsUpTheVoiceAndTheSharedState) {
     }
 
     // Restarted LFOs draw their next random value; the others run on.
-    const uint32_t drawn = state * 1664525u + 1013904223u;
+    const uint32_t drawn = nextRandom(state);
     EXPECT_EQ(global.phase, 0.0f);
     EXPECT_EQ(global.previous, 0.25f);
     EXPECT_EQ(global.randomState, drawn);

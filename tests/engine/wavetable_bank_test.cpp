@@ -1,3 +1,4 @@
+#include "engine/dsp_math.h"
 #include "engine/wavetable_bank.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ namespace corvalune {
 namespace {
 
 constexpr int kN = WavetableBank::kCycleLength;
-constexpr double kPi = std::numbers::pi;
 
 const WavetableBank& bank() { return *WavetableBank::get(); }
 
@@ -35,7 +35,7 @@ Series seriesOf(const float* x) {
     static const std::vector<std::complex<double>> twiddle = [] {
         std::vector<std::complex<double>> w(kN / 2);
         for (int k = 0; k < kN / 2; ++k)
-            w[k] = std::polar(1.0, -2.0 * kPi * k / kN);
+            w[k] = std::polar(1.0, -2.0 * kPiD * k / kN);
         return w;
     }();
     std::vector<std::complex<double>> a(kN);
@@ -88,7 +88,7 @@ TEST(WavetableBank, SineTableIsOneCycleWithGuard) {
         EXPECT_NEAR(bank().sine[c.index], c.value, c.tolerance) << "entry " << c.index;
     double worst = 0.0;
     for (int i = 0; i < 2049; ++i)
-        worst = std::max(worst, std::abs(bank().sine[i] - std::sin(2.0 * kPi * i / kN)));
+        worst = std::max(worst, std::abs(bank().sine[i] - std::sin(2.0 * kPiD * i / kN)));
     EXPECT_LT(worst, 6e-8);
 }
 
@@ -157,8 +157,8 @@ TEST(WavetableBank, RecipesProduceTheirSpectra) {
         {"Saw Square is a saw", 12, 0, 512, [](int n) { return std::pair{0.0, 1.0 / n}; }},
         {"Saw Square ends odd-only", 12, 7, 512,
          [](int n) { return std::pair{0.0, n % 2 ? 1.0 / n : 0.0}; }},
-        {"PWM starts square", 4, 0, 512, [](int n) { return std::pair{std::sin(kPi * n / 2) / n, 0.0}; }},
-        {"PWM ends narrow", 4, 7, 512, [](int n) { return std::pair{std::sin(kPi * n * 0.05) / n, 0.0}; }},
+        {"PWM starts square", 4, 0, 512, [](int n) { return std::pair{std::sin(kPiD * n / 2) / n, 0.0}; }},
+        {"PWM ends narrow", 4, 7, 512, [](int n) { return std::pair{std::sin(kPiD * n * 0.05) / n, 0.0}; }},
         {"Organ starts as a sine", 8, 0, 512, only({{1, 1.0}})},
         {"Organ ends with all drawbars", 8, 7, 512,
          only({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {8, 1}, {10, 1}, {12, 1}, {16, 1}})},
@@ -178,7 +178,7 @@ TEST(WavetableBank, RecipesProduceTheirSpectra) {
          }},
         // sin(z sin x) = 2 sum over odd n of J_n(z) sin(n x)
         {"Fold starts as a Bessel series", 25, 0, 64,
-         [](int n) { return std::pair{0.0, n % 2 ? std::cyl_bessel_j(double(n), kPi / 2) : 0.0}; }},
+         [](int n) { return std::pair{0.0, n % 2 ? std::cyl_bessel_j(double(n), kPiD / 2) : 0.0}; }},
         // 2|sin(pi u)| - 4/pi = -(8/pi) sum cos(2 pi k u) / (4k^2 - 1)
         {"Rectify ends full-wave", 36, 7, 32,
          [](int n) { return std::pair{-1.0 / (4.0 * n * n - 1.0), 0.0}; }},
@@ -223,7 +223,7 @@ TEST(WavetableBank, BandLimitCutsEachLevelWithoutNormalising) {
         for (int i = 0; i < kN; ++i) {
             cycle[i] = c.dc;
             for (const Component& p : c.parts) {
-                const double angle = 2.0 * kPi * p.harmonic * i / kN;
+                const double angle = 2.0 * kPiD * p.harmonic * i / kN;
                 cycle[i] += p.cosine * std::cos(angle) + p.sine * std::sin(angle);
             }
         }
@@ -235,7 +235,7 @@ TEST(WavetableBank, BandLimitCutsEachLevelWithoutNormalising) {
                 double expected = 0.0;
                 for (const Component& p : c.parts) {
                     if (p.harmonic > (512 >> level)) continue;
-                    const double angle = 2.0 * kPi * p.harmonic * i / kN;
+                    const double angle = 2.0 * kPiD * p.harmonic * i / kN;
                     expected += p.cosine * std::cos(angle) + p.sine * std::sin(angle);
                 }
                 worst = std::max(worst, std::abs(x[i] - expected));

@@ -1,0 +1,22 @@
+// The small arithmetic many units share: π, the noise generator's step and the toggle test.
+#pragma once
+
+#include <cstdint>
+#include <numbers>
+
+namespace corvalune {
+
+// Every float spelling of π the units used (3.1415927f, 3.14159265f, ...) rounds to this one float,
+// and every spelling of 2π to twice it; the double is for tables built once, off the audio thread.
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kTwoPi = 2 * kPi;
+inline constexpr double kPiD = std::numbers::pi;
+
+// The linear congruential step behind every noise and random source: cheap, allocation-free and
+// the same sequence on every platform, which keeps renders and tests repeatable.
+constexpr uint32_t nextRandom(uint32_t x) { return x * 1664525u + 1013904223u; }
+
+// A toggle parameter is stored as a float; anything above the middle counts as on.
+constexpr bool isOn(float value) { return value > 0.5f; }
+
+}  // namespace corvalune
