@@ -58,9 +58,6 @@ constexpr int kVinylOn = param("vinylOn");
 constexpr int kVinylPlace = param("vinylPlace");
 constexpr int kVinylBit = 16;
 
-constexpr int kMovedCapacity = static_cast<int>(sizeof(Synth::movedList) / sizeof(int32_t));
-constexpr int kDisplayCapacity = static_cast<int>(sizeof(Synth::displayParams) / sizeof(int32_t));
-static_assert(kMovedCapacity == kModSlotCount + kMacroCount * kMacroLinkCount);
 
 // The routing the main thread writes, read once at the start of a tick so
 // that every step of the tick sees the same destinations and amounts.
@@ -110,6 +107,10 @@ int sourceFilterField(int source, int filter, int field) {
 int sourceField(int source, int field) { return sourceParam(source, kPerVoiceFirstOffset + field); }
 
 enum SourceField { kPosition = 0, kLevel = 1, kPitch = 2, kPan = 3 };
+// A routed field sets the flag bit of its own number, which the renderer reads by name.
+static_assert(static_cast<uint8_t>(VoiceMod::kPosition) == 1u << kPosition &&
+              static_cast<uint8_t>(VoiceMod::kLevel) == 1u << kLevel &&
+              static_cast<uint8_t>(VoiceMod::kPitch) == 1u << kPitch && static_cast<uint8_t>(VoiceMod::kPan) == 1u << kPan);
 
 }  // namespace
 
@@ -135,7 +136,7 @@ void Synth::updateControl() {
     // Step 2: the newest voice drives the global slots; the page watches it.
     const Voice* newest = nullptr;
     for (const Voice& v : voices)
-        if (v.state != 0 && (!newest || v.startStamp > newest->startStamp)) newest = &v;
+        if (v.state != VoiceState::kIdle && (!newest || v.startStamp > newest->startStamp)) newest = &v;
     displayVoice = show ? newest : nullptr;
     displayCount = 0;
 
@@ -280,7 +281,7 @@ void Synth::updateControl() {
 
     // Step 18: the voices.
     for (Voice& v : voices) {
-        if (v.state == 0) continue;
+        if (v.state == VoiceState::kIdle) continue;
 
         // 18.1 Glide.
         const float note = static_cast<float>(v.note);

@@ -6,10 +6,13 @@ namespace corvalune {
 
 struct EnvelopeRates;
 
+// Where an envelope is in its course, with the values the engine always used; kDecay holds the sustain too.
+enum class EnvelopeStage : int32_t { kIdle = 0, kAttack = 1, kDecay = 2, kRelease = 3 };
+
 // One envelope's running state. The same law drives the amplitude envelopes
 // (per sample), the filter envelopes and Envelopes 1 and 2 (per control tick).
 struct Envelope {
-    int32_t stage = 0;  // 0 idle, 1 attack, 2 decay and sustain, 3 release
+    EnvelopeStage stage = EnvelopeStage::kIdle;
     float level = 0;
     float startLevel = 0;
     float time = 0;
@@ -20,13 +23,13 @@ struct Envelope {
 
 // Restart the attack from wherever the envelope is, so a retrigger never jumps.
 inline void attackFromCurrent(Envelope& e) {
-    e.stage = 1;
+    e.stage = EnvelopeStage::kAttack;
     e.startLevel = e.level;
     e.time = 0;
 }
 
 inline void releaseFromCurrent(Envelope& e) {
-    e.stage = 3;
+    e.stage = EnvelopeStage::kRelease;
     e.startLevel = e.level;
     e.time = 0;
 }
@@ -57,7 +60,7 @@ struct EnvelopeRates {
 inline void Envelope::advance(const EnvelopeRates& r) {
     Envelope& e = *this;
     switch (e.stage) {
-    case 1: {
+    case EnvelopeStage::kAttack: {
         bool done;
         if (r.attackCurve == 1) {
             e.level += (1.2f - e.level) * r.attackCoef;
@@ -69,14 +72,14 @@ inline void Envelope::advance(const EnvelopeRates& r) {
             done = e.time >= 1;
         }
         if (done) {
-            e.stage = 2;
+            e.stage = EnvelopeStage::kDecay;
             e.level = 1;
             e.startLevel = 1;
             e.time = 0;
         }
         break;
     }
-    case 2:
+    case EnvelopeStage::kDecay:
         if (r.decayCurve == 2) {
             // Follows a changed sustain smoothly for as long as the stage lasts.
             e.level = r.sustain + (e.level - r.sustain) * r.decayCoef;
@@ -88,7 +91,7 @@ inline void Envelope::advance(const EnvelopeRates& r) {
             e.level = r.sustain;
         }
         break;
-    case 3:
+    case EnvelopeStage::kRelease:
         if (r.releaseCurve == 2) {
             e.level *= r.releaseCoef;
         } else {
@@ -97,7 +100,7 @@ inline void Envelope::advance(const EnvelopeRates& r) {
             e.level = e.startLevel * (r.releaseCurve == 1 ? 1 - p * p * p : 1 - p);
         }
         if (e.level < 0.0001f) {
-            e.stage = 0;
+            e.stage = EnvelopeStage::kIdle;
             e.level = 0;
         }
         break;

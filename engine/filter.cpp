@@ -150,9 +150,10 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
 
     const int32_t type = unit.type;
     const bool vox = type == kVox;
-    const float key = clampf(((flags & 4) ? voiceMod[2] : p[kKey]) + unit.keyOffset, 0, 1);
-    const float env = clampf(((flags & 8) ? voiceMod[3] : p[kEnv]) + unit.envelopeOffset, -1, 1) * 8;
-    const float c0 = (flags & 1) ? voiceMod[0] : p[kCutoff];
+    const float key = clampf((has(flags, FilterMod::kKeyTrack) ? voiceMod[2] : p[kKey]) + unit.keyOffset, 0, 1);
+    const float env =
+        clampf((has(flags, FilterMod::kEnvelope) ? voiceMod[3] : p[kEnv]) + unit.envelopeOffset, -1, 1) * 8;
+    const float c0 = has(flags, FilterMod::kCutoff) ? voiceMod[0] : p[kCutoff];
     const float keyOctaves = vox ? 0.0f : (static_cast<float>(voice.note) - 60 + smoothedTune + pitchBend) * key / 12;
     const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
     VoxMemo& memo = unit.voxMemo;
@@ -162,7 +163,7 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
         memo.cutoffValid = true;
     }
     const float cutoff = c0 * (vox ? memo.cutoffScale : std::exp2(exponent));
-    float res = (flags & 2) ? voiceMod[1] : p[kRes];
+    float res = has(flags, FilterMod::kResonance) ? voiceMod[1] : p[kRes];
     if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
 
     float position = 0;

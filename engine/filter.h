@@ -7,6 +7,12 @@
 
 namespace corvalune {
 
+// Bits of the per-voice filter flags: which of the four modulated fields (cutoff,
+// resonance, key tracking, envelope amount, in that order) the voice holds this tick.
+enum class FilterMod : uint8_t { kCutoff = 1 << 0, kResonance = 1 << 1, kKeyTrack = 1 << 2, kEnvelope = 1 << 3 };
+
+constexpr bool has(uint8_t flags, FilterMod m) { return (flags & static_cast<uint8_t>(m)) != 0; }
+
 struct FormantCoefficients {
     float a1 = 0, a2 = 0, k = 0, gain = 0;
 };

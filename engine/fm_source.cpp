@@ -267,7 +267,8 @@ void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
     bool allDecay = true, allRelease = true;
     for (int j = 0; j < kFmOperatorCount; ++j) {
         // The operator envelopes let go with the voice, whatever their stage.
-        const int32_t stage = voice.state == 3 && enveloped[j] ? 2 : fm.stage[j];
+        const bool released = voice.state == VoiceState::kReleased && enveloped[j];
+        const int32_t stage = released ? lane(FmStage::kRelease) : fm.stage[j];
         laneStage[j] = stage;
         laneEnveloped[j] = enveloped[j] ? -1 : 0;
         lanePhase[j] = fm.phase[j];
@@ -277,8 +278,8 @@ void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
             laneAttack[j] = attack[j];
             laneDecay[j] = decay[j];
             laneTarget[j] = target[j];
-            allDecay = allDecay && stage == 1;
-            allRelease = allRelease && stage != 0 && stage != 1;
+            allDecay = allDecay && stage == lane(FmStage::kDecay);
+            allRelease = allRelease && stage != lane(FmStage::kAttack) && stage != lane(FmStage::kDecay);
         } else {
             // A level of 1 that any stage below leaves at exactly 1.
             laneEnv[j] = 1;

@@ -30,13 +30,19 @@ struct FmSettings {
     float releaseCoef = 0;
 };
 
+// Where an operator's envelope is. The lanes keep it as int32_t: the vector path
+// moves a lane on from attack to decay by subtracting its all-ones "peaked" mask.
+enum class FmStage : int32_t { kAttack = 0, kDecay = 1, kRelease = 2 };
+
+constexpr int32_t lane(FmStage s) { return static_cast<int32_t>(s); }
+
 // The six operators of one FM source in one voice.
 struct FmVoice {
     float phase[kFmOperatorCount] = {};  // cycles, 0..1
     float env[kFmOperatorCount] = {};    // operator envelope level
     float step[kFmOperatorCount] = {};   // phase increment, at most 0.45
     float gain[kFmOperatorCount] = {};   // output scale in this voice
-    int32_t stage[kFmOperatorCount] = {};  // 0 attack, 1 decay, 2 release
+    int32_t stage[kFmOperatorCount] = {};  // FmStage values
     // The feedback operator's last two raw sine values; averaging two samples
     // keeps high feedback from flipping into a period-two oscillation.
     float feedbackPrev1 = 0;
@@ -58,7 +64,7 @@ void fmOperatorBlock(const float* sine, float* x, const float* level, float gain
 // are set by the caller, which knows the note).
 inline void restartFm(FmVoice& fm, bool fresh) {
     for (int j = 0; j < kFmOperatorCount; ++j) {
-        fm.stage[j] = 0;
+        fm.stage[j] = lane(FmStage::kAttack);
         if (fresh) fm.env[j] = 0;
     }
     if (fresh) fm.feedbackPrev1 = fm.feedbackPrev2 = 0;

@@ -97,7 +97,7 @@ void startPdVoice(PdVoice& pd, const PdSettings& settings, bool fresh) {
         pd.resonanceNow = settings.resonance;
         pd.skewNow = settings.skew;
     }
-    pd.stage = 0;
+    pd.stage = PdStage::kAttack;
 }
 
 void Synth::setupPd(int slot) {
@@ -130,7 +130,7 @@ void Synth::renderPdSlot(Voice& voice, int slot, float* out, int n) {
     // A local copy keeps the state off the path of the stores to `out`.
     PdVoice pd = voice.pd[s];
     const PdSettings settings = pdSettings[s];
-    const bool gate = voice.state != 3;
+    const bool gate = voice.state != VoiceState::kReleased;
     const float d = voice.increment[slot];
     float p = voice.phase[slot];
     for (int t = 0; t < n; ++t) {
@@ -146,19 +146,19 @@ float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& t
                       float increment, float velocity) {
     // The DCW envelope; a released voice's envelope fades from wherever it is.
     if (gate) {
-        if (pd.stage == 0) {
+        if (pd.stage == PdStage::kAttack) {
             pd.env += settings.attackStep;
             if (pd.env >= 1) {
                 pd.env = 1;
-                pd.stage = 1;
+                pd.stage = PdStage::kDecay;
             }
-        } else if (pd.stage == 1) {
+        } else if (pd.stage == PdStage::kDecay) {
             pd.env = settings.sustain + (pd.env - settings.sustain) * settings.decayCoef;
         } else {
             pd.env *= settings.releaseCoef;
         }
     } else {
-        pd.stage = 2;
+        pd.stage = PdStage::kRelease;
         pd.env *= settings.releaseCoef;
     }
 

@@ -24,6 +24,9 @@ struct PdSettings {
     float smoothCoef = 0;      // per sample, 5 ms
 };
 
+// Where the DCW envelope is; kDecay holds the sustain too.
+enum class PdStage : int32_t { kAttack = 0, kDecay = 1, kRelease = 2 };
+
 // Phase-distortion state of one source in one voice.
 struct PdVoice {
     float env = 0;             // DCW envelope level
@@ -31,7 +34,7 @@ struct PdVoice {
     float resonanceNow = 0;
     float skewNow = 0;
     float lastSubPhase = -1;   // a smaller sub-phase means a new cycle
-    int32_t stage = 0;         // 0 attack, 1 decay/sustain, 2 release
+    PdStage stage = PdStage::kAttack;
     uint8_t oddCycle = 0;      // the cycle plays the second shape
     // The newest inputs of each decimator, every one stored twice so that a
     // whole filter span always lies in one piece.

@@ -19,6 +19,7 @@ struct PerVoiceTarget {
 };
 
 inline constexpr int kPerVoiceFirstOffset = 2;  // offsets 2-5 of a source or filter block
+inline constexpr int kPerVoiceFieldCount = 4;
 
 constexpr PerVoiceTarget perVoiceTarget(int32_t param) {
     PerVoiceTarget t;

@@ -8,12 +8,6 @@
 // Every entry not published is -1.
 
 namespace corvalune {
-namespace {
-
-constexpr int kPublishedCapacity = static_cast<int>(sizeof(Synth::publishedList) / sizeof(int32_t));
-
-}  // namespace
-
 void Synth::publishMoves() { publishMoves(showMoves.load(std::memory_order_relaxed)); }
 
 void Synth::publishMoves(bool show) {

@@ -643,7 +643,7 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
     attachStringLines(r);
     const int in = rs.inputSlot;
     const float* input = in >= 0 && in < activeSlotCount && in != slot && !slotIsResonator[in] ? heard[in] : nullptr;
-    const bool gate = voice.state != 3;
+    const bool gate = voice.state != VoiceState::kReleased;
     const float increment = voice.increment[slot];
     for (int t = 0; t < n; ++t) out[t] = renderResonator(r, rs, gate, input ? input[t] : 0.0f, increment);
 }

@@ -495,14 +495,15 @@ int Synth::samplePlayheads(int slot, float* out, int capacity) const {
         for (const Voice& v : voices) {
             if (j >= capacity) break;
             const SamplePlayback& pb = v.playback[slot];
-            if (v.state != 0 && !pb.retrigger && !pb.done) out[j++] = static_cast<float>(pb.position / frames);
+            if (v.state != VoiceState::kIdle && !pb.retrigger && !pb.done)
+                out[j++] = static_cast<float>(pb.position / frames);
         }
         return j;
     }
     // Grains: only the newest voice, so the page shows one cloud.
     const Voice* newest = nullptr;
     for (const Voice& v : voices)
-        if (v.state != 0 && (!newest || v.startStamp > newest->startStamp)) newest = &v;
+        if (v.state != VoiceState::kIdle && (!newest || v.startStamp > newest->startStamp)) newest = &v;
     if (!newest) return 0;
     for (const Grain& g : newest->playback[slot].grains) {
         if (j >= capacity) break;

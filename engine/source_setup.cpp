@@ -128,7 +128,8 @@ void Synth::setupVoicePitch(Voice& voice, float frequency) {
     const float base = std::min(kMaxIncrement, frequency / sampleRate);
     for (int i = 0; i < activeSlotCount; ++i) {
         float inc = std::min(kMaxIncrement, slotRatio[i] * base);
-        if (voice.voiceModFlags[i] & 4) inc = std::min(kMaxIncrement, inc * std::exp2(voice.voicePitch[i] / 12));
+        if (has(voice.voiceModFlags[i], VoiceMod::kPitch))
+            inc = std::min(kMaxIncrement, inc * std::exp2(voice.voicePitch[i] / 12));
         voice.increment[i] = inc;
         voice.bandLevel[i] = bandLevelFor(inc);
     }

@@ -119,7 +119,7 @@ void Synth::prepare(double rate) {
         }
 
     for (Voice& v : voices) {
-        v.state = 0;
+        v.state = VoiceState::kIdle;
         v.key = -1;
         for (auto& e : v.ampEnv) e = Envelope{};
         v.env1 = Envelope{};

@@ -14,6 +14,7 @@
 #include "engine/lofi.h"
 #include "engine/param_catalogue.h"
 #include "engine/pd_source.h"
+#include "engine/per_voice_target.h"
 #include "engine/phaser.h"
 #include "engine/reverb.h"
 #include "engine/slicer.h"
@@ -31,6 +32,17 @@ inline constexpr int kMacroLinkCount = 16;
 inline constexpr int kNoteOutCapacity = 256;
 inline constexpr int kControlInterval = 16;
 inline constexpr int kMixValueCount = 10;
+
+// One tick moves at most one parameter per global slot and per macro link.
+inline constexpr int kMovedCapacity = kModSlotCount + kMacroCount * kMacroLinkCount;
+static_assert(kMovedCapacity == 142);
+// The display voice lists each source's own fields and those of its filters A and B, then the two sum filters'.
+inline constexpr int kDisplayCapacity =
+    kSourceCount * (kPerVoiceFieldCount + 2 * kPerVoiceFieldCount) + 2 * kPerVoiceFieldCount;
+static_assert(kDisplayCapacity == 104);
+// The page shows the moved parameters and the display voice's together.
+inline constexpr int kPublishedCapacity = kMovedCapacity + kDisplayCapacity;
+static_assert(kPublishedCapacity == 246);
 
 // The whole synthesis engine in one fixed-size object. The audio thread drives
 // it; nothing in process() allocates, locks or throws.
@@ -300,14 +312,14 @@ public:
         std::atomic<int32_t> destination[kMacroCount][kMacroLinkCount];
         std::atomic<float> amount[kMacroCount][kMacroLinkCount];
     } macroLinks;
-    int32_t movedList[142] = {};
+    int32_t movedList[kMovedCapacity] = {};
     std::atomic<bool> showMoves{false};
     // Read by the idle tick on the main thread while the audio thread writes it.
     std::atomic<float> moves[kParamCount];
-    int32_t publishedList[246] = {};
+    int32_t publishedList[kPublishedCapacity] = {};
     int32_t publishedCount = 0;
-    int32_t displayParams[104] = {};
-    float displayValues[104] = {};
+    int32_t displayParams[kDisplayCapacity] = {};
+    float displayValues[kDisplayCapacity] = {};
     int32_t displayCount = 0;
     const Voice* displayVoice = nullptr;
     int32_t movedCount = 0;

@@ -15,9 +15,17 @@ namespace corvalune {
 inline constexpr int kVoiceCount = 16;
 inline constexpr int kSlotCount = 8;
 
+// A voice's life; the values are the ones the engine always used (2 is not one of them).
+enum class VoiceState : int32_t { kIdle = 0, kPlaying = 1, kReleased = 3 };
+
+// Bits of Voice::voiceModFlags: which per-voice modulation results a slot holds this tick.
+enum class VoiceMod : uint8_t { kPosition = 1 << 0, kLevel = 1 << 1, kPitch = 1 << 2, kPan = 1 << 3 };
+
+constexpr bool has(uint8_t flags, VoiceMod m) { return (flags & static_cast<uint8_t>(m)) != 0; }
+
 // One of the 16 voices. Plain data; the engine's voice operations run it.
 struct Voice {
-    int32_t state = 0;  // 0 idle, 1 playing, 3 released
+    VoiceState state = VoiceState::kIdle;
     int32_t key = -1;
     int32_t note = 0;
     float pitch = 0;
@@ -45,7 +53,7 @@ struct Voice {
     float voicePitch[kSlotCount] = {};
     float voicePan[kSlotCount] = {};
     float voicePosition[kSlotCount] = {};
-    uint8_t voiceModFlags[kSlotCount] = {};  // bit 0 position, 1 level, 2 pitch, 3 pan
+    uint8_t voiceModFlags[kSlotCount] = {};  // VoiceMod bits
     float gainNow[kSlotCount] = {};
     float subGainNow[kSlotCount] = {};
     float panLNow[kSlotCount] = {};

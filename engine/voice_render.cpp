@@ -31,7 +31,7 @@ float panLeft(float p) { return p > 0 ? std::sqrt(1 - p) : 1.0f; }
 // The voice goes idle with its envelopes and filter channels cleared; its
 // sources start clean at its next note.
 void endVoice(Synth::Voice& v) {
-    v.state = 0;
+    v.state = VoiceState::kIdle;
     v.key = -1;
     for (Envelope& e : v.ampEnv) e = Envelope{};
     for (FilterVoice& f : v.filters) {
@@ -117,7 +117,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
     }
 
     for (Voice& v : voices) {
-        if (v.state == 0) continue;
+        if (v.state == VoiceState::kIdle) continue;
 
         // Working gains and pans, ramped when this voice's level or pan is
         // modulated on its own.
@@ -129,7 +129,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
                 const uint8_t flags = v.voiceModFlags[i];
                 SlotMix& m = mix[i];
                 float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
-                if (flags & 2) {
+                if (has(flags, VoiceMod::kLevel)) {
                     const float level = v.voiceLevel[i];
                     const float weight = slotIsResonator[i] || slotIsFm[i] ? 1.0f
                                          : slotIsAir[i]                   ? level * airFactor
@@ -137,7 +137,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
                     gain = weight * level;
                     sub = level * slotSub[i];
                 }
-                if (flags & 8) {
+                if (has(flags, VoiceMod::kPan)) {
                     panL = panLeft(v.voicePan[i]);
                     panR = panRight(v.voicePan[i]);
                 }
@@ -334,8 +334,9 @@ void Synth::renderVoices(float* L, float* R, int n) {
                 break;
             case kWaveSquare:
             case kWaveTriangle: {
-                const float position =
-                    v.voiceModFlags[i] & 1 ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7 : slotFrame[i];
+                const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
+                                           ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
+                                           : slotFrame[i];
                 const float pw = 0.5f - 0.45f * position / 7;
                 for (int t = 0; t < n; ++t) {
                     y[t] = wave == kWaveSquare ? squareWave(p, d, pw) : triangleWave(p);
@@ -352,8 +353,9 @@ void Synth::renderVoices(float* L, float* R, int n) {
                 break;
             }
             default: {
-                const float position =
-                    v.voiceModFlags[i] & 1 ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7 : slotFrame[i];
+                const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
+                                           ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
+                                           : slotFrame[i];
                 int j = position >= 7 ? 6 : static_cast<int>(position);
                 if (j < 0) j = 0;
                 float fraction = position - static_cast<float>(j);
@@ -455,7 +457,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
         }
 
         // A released voice ends once every source in play has faded out.
-        if (v.state == 3) {
+        if (v.state == VoiceState::kReleased) {
             bool quiet = true;
             for (int i = 0; i < slots; ++i)
                 if (!(v.ampEnv[slotSource[i]].level < 1e-4f)) quiet = false;

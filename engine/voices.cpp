@@ -114,7 +114,7 @@ void Synth::setSustain(bool down) {
     // A voice already in its release keeps it: releasing it again would
     // restart the release from its current level.
     for (Voice& v : voices)
-        if (!v.gate && v.state != 0 && v.state != 3) releaseVoice(v);
+        if (!v.gate && v.state != VoiceState::kIdle && v.state != VoiceState::kReleased) releaseVoice(v);
 }
 
 void Synth::allNotesOff() {
@@ -129,7 +129,7 @@ void Synth::allNotesOff() {
     for (int k = 0; k < 128; ++k) keyDown[k] = latched[k] = arpHeld[k] = inPool[k] = heldInPool[k] = 0;
     for (Voice& v : voices) {
         v.gate = 0;
-        if (v.state != 0) releaseVoice(v);
+        if (v.state != VoiceState::kIdle) releaseVoice(v);
     }
 }
 
@@ -155,18 +155,18 @@ void Synth::stopKey(int key) {
         if (v.key != key || !v.gate) continue;
         v.gate = 0;
         // Under the pedal the voice sounds on; lifting it releases the voice.
-        if (!sustain && v.state != 0) releaseVoice(v);
+        if (!sustain && v.state != VoiceState::kIdle) releaseVoice(v);
     }
 }
 
 void Synth::releaseVoice(Voice& voice) {
-    voice.state = 3;
+    voice.state = VoiceState::kReleased;
     for (Envelope& e : voice.ampEnv)
-        if (e.stage != 0) releaseFromCurrent(e);
+        if (e.stage != EnvelopeStage::kIdle) releaseFromCurrent(e);
     for (FilterVoice& f : voice.filters)
-        if (f.envelope.stage != 0) releaseFromCurrent(f.envelope);
-    if (voice.env1.stage != 0) releaseFromCurrent(voice.env1);
-    if (voice.env2.stage != 0) releaseFromCurrent(voice.env2);
+        if (f.envelope.stage != EnvelopeStage::kIdle) releaseFromCurrent(f.envelope);
+    if (voice.env1.stage != EnvelopeStage::kIdle) releaseFromCurrent(voice.env1);
+    if (voice.env2.stage != EnvelopeStage::kIdle) releaseFromCurrent(voice.env2);
 }
 
 void Synth::releaseLatched() {
@@ -195,24 +195,24 @@ void Synth::startVoice(int key, int note) {
 
     Voice* chosen = nullptr;
     for (Voice& c : voices)
-        if (c.state != 0 && c.key == key && c.note == note) {
+        if (c.state != VoiceState::kIdle && c.key == key && c.note == note) {
             chosen = &c;
             break;
         }
     if (!chosen)
         for (Voice& c : voices)
-            if (c.state == 0) {
+            if (c.state == VoiceState::kIdle) {
                 chosen = &c;
                 break;
             }
     if (!chosen)
         for (Voice& c : voices)
-            if (c.state == 3 && (!chosen || c.startStamp < chosen->startStamp)) chosen = &c;
+            if (c.state == VoiceState::kReleased && (!chosen || c.startStamp < chosen->startStamp)) chosen = &c;
     if (!chosen)
         for (Voice& c : voices)
             if (!chosen || c.startStamp < chosen->startStamp) chosen = &c;
     Voice& voice = *chosen;
-    const bool fresh = voice.state == 0;
+    const bool fresh = voice.state == VoiceState::kIdle;
 
     if (params[kGlide] <= 0)
         voice.pitch = static_cast<float>(note);
@@ -263,11 +263,11 @@ void Synth::startVoice(int key, int note) {
     lastVelocity = velocity;
     lastNote = note;
     voice.sweep = 1;
-    voice.state = 1;
+    voice.state = VoiceState::kPlaying;
     for (int s = 0; s < kSourceCount; ++s) {
         if (plays[s])
             attackFromCurrent(voice.ampEnv[s]);
-        else if (voice.ampEnv[s].stage != 0)
+        else if (voice.ampEnv[s].stage != EnvelopeStage::kIdle)
             releaseFromCurrent(voice.ampEnv[s]);
     }
     for (FilterVoice& f : voice.filters) attackFromCurrent(f.envelope);
@@ -289,7 +289,7 @@ int Synth::chordSettings() const {
 int Synth::soundingVoices() const {
     int n = 0;
     for (const Voice& v : voices)
-        if (v.state != 0) ++n;
+        if (v.state != VoiceState::kIdle) ++n;
     return n;
 }
 
@@ -297,7 +297,7 @@ void Synth::activeNotes(unsigned long long& low, unsigned long long& high) const
     low = 0;
     high = 0;
     for (const Voice& v : voices) {
-        if (v.state != 1 || !isKey(v.note)) continue;
+        if (v.state != VoiceState::kPlaying || !isKey(v.note)) continue;
         if (v.note < 64)
             low |= 1ull << v.note;
         else
@@ -318,7 +318,7 @@ int Synth::playheads(int source, float* out, int capacity) const {
 
 bool Synth::isNoteSounding(int note) const {
     for (const Voice& v : voices)
-        if (v.state != 0 && v.note == note) return true;
+        if (v.state != VoiceState::kIdle && v.note == note) return true;
     return false;
 }
 

@@ -41,7 +41,7 @@ struct Rig {
         set("osc1AmpAttackCurve", 0);
         synth->noteOn(key, velocity);
         for (Voice& v : synth->voices)
-            if (v.state != 0 && v.key == key) return v;
+            if (v.state != VoiceState::kIdle && v.key == key) return v;
         ADD_FAILURE() << "no voice for key " << key;
         return synth->voices[0];
     }
@@ -104,7 +104,7 @@ TEST_F(Tick, GlobalSlotsLagOneTickAndPerVoiceSlotsDoNot) {
         ASSERT_EQ(live("osc1Level"), 0.5f);
         ASSERT_EQ(synth->movedByMod[id("osc1Level")], 0);
         ASSERT_TRUE(v.perVoiceModulated);
-        ASSERT_EQ(v.voiceModFlags[0], 2);
+        ASSERT_EQ(v.voiceModFlags[0], static_cast<uint8_t>(VoiceMod::kLevel));
     }
 
     // Between ticks setParam reaches the base only; the next tick applies it.
@@ -175,7 +175,7 @@ TEST_F(Tick, EnvelopesOneAndTwoRunAtControlRate) {
         for (int j = 0; j < 2; ++j) {
             const Envelope& got = j == 0 ? v.env1 : v.env2;
             const Stage& e = env[j];
-            if (got.stage == 2 && attackEnd[j] == 0) {
+            if (got.stage == EnvelopeStage::kDecay && attackEnd[j] == 0) {
                 // The ramp counts its time in float: it may take one tick more.
                 attackEnd[j] = k;
                 ASSERT_NEAR(k * dt, e.attack, 1.01 * dt) << e.name;
@@ -183,7 +183,7 @@ TEST_F(Tick, EnvelopesOneAndTwoRunAtControlRate) {
                 continue;
             }
             double want;
-            if (got.stage == 1) {
+            if (got.stage == EnvelopeStage::kAttack) {
                 const double p = k * dt / e.attack;
                 want = e.attackCurve == 2 ? p * p * p : p;
             } else {
@@ -195,17 +195,17 @@ TEST_F(Tick, EnvelopesOneAndTwoRunAtControlRate) {
     }
     EXPECT_EQ(v.env1.level, 0.5f);  // a Lin decay ends exactly at the sustain
     EXPECT_EQ(v.env2.level, 0.2f);
-    EXPECT_EQ(v.env1.stage, 2);
+    EXPECT_EQ(v.env1.stage, EnvelopeStage::kDecay);
 
     synth->noteOff(60);
-    ASSERT_EQ(v.env1.stage, 3);
+    ASSERT_EQ(v.env1.stage, EnvelopeStage::kRelease);
     int idle[2] = {0, 0};
     for (int k = 1; k * dt < 1.0; ++k) {
         synth->updateControl();
         for (int j = 0; j < 2; ++j) {
             const Envelope& got = j == 0 ? v.env1 : v.env2;
-            if (got.stage == 0 && idle[j] == 0) idle[j] = k;
-            if (got.stage == 0) continue;
+            if (got.stage == EnvelopeStage::kIdle && idle[j] == 0) idle[j] = k;
+            if (got.stage == EnvelopeStage::kIdle) continue;
             const double t = k * dt;
             const double want = j == 0 ? 0.5 * std::exp(-6.9078 * t / env[0].release)
                                        : 0.2 * (1 - std::min(1.0, t / env[1].release));
@@ -222,7 +222,7 @@ TEST_F(Tick, LogAttackReachesTheDecayStageAtItsTime) {
     set("env1AttackCurve", 1);
     Voice& v = play(60);
     int ticks = 0;
-    while (v.env1.stage == 1 && ticks < 10000) {
+    while (v.env1.stage == EnvelopeStage::kAttack && ticks < 10000) {
         synth->updateControl();
         ++ticks;
     }
@@ -337,7 +337,7 @@ TEST_F(Tick, PublicationFollowsShowMoves) {
     set("osc1AmpRelease", 0.005f);
     synth->noteOff(60);
     render(4800);
-    ASSERT_EQ(v.state, 0);
+    ASSERT_EQ(v.state, VoiceState::kIdle);
     synth->updateControl();
     EXPECT_NEAR(moved("osc1Pan"), position("osc1Pan", live("osc1Pan")), 1e-6);
 

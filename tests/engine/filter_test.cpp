@@ -272,7 +272,7 @@ TEST_F(Filters, EnvelopeSweepsTheCutoff) {
     for (int t = 0; t < 150; ++t) settle();
     EXPECT_NEAR(response(400).db, -3.252, 0.05) << "half way down: two octaves";
     for (int t = 0; t < 160; ++t) settle();
-    EXPECT_EQ(filter(kSumFilterAIndex).envelope.stage, 0);
+    EXPECT_EQ(filter(kSumFilterAIndex).envelope.stage, EnvelopeStage::kIdle);
     EXPECT_NEAR(response(100).db, -3.252, 0.03);
 
     // A negative amount from 20 kHz falls eight octaves, but never below 20 Hz.

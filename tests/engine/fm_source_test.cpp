@@ -456,7 +456,7 @@ TEST_F(FmSource, VoiceStartsResetTheOperators) {
         play(50, 1, 4800);
         synth->noteOff(50);
         render(4800);
-        ASSERT_EQ(synth->voices[0].state, 0);
+        ASSERT_EQ(synth->voices[0].state, VoiceState::kIdle);
         synth->noteOn(61, 1);
         const FmVoice& fresh = synth->voices[0].fm[0];
         const float start = mode == kFixed ? 61 * 0.618034f - std::floor(61 * 0.618034f) : 0.0f;
@@ -625,10 +625,10 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
                 synth->updateControl();
                 const int n = tick % 3 == 0 ? kControlInterval : tick % 3 == 1 ? 5 : 11;
                 for (Voice& v : synth->voices) {
-                    if (v.state == 0) continue;
+                    if (v.state == VoiceState::kIdle) continue;
                     FmVoice expected = v.fm[synth->slotSource[0]];
                     float want[kControlInterval], got[kControlInterval];
-                    referenceFmPass(expected, synth->fmSettings[synth->slotSource[0]], v.state == 3, sine, want, n);
+                    referenceFmPass(expected, synth->fmSettings[synth->slotSource[0]], v.state == VoiceState::kReleased, sine, want, n);
                     synth->renderFm(v, 0, got, n);
                     const FmVoice& fmNow = v.fm[synth->slotSource[0]];
                     bool same = sameBits(expected.feedbackPrev1, fmNow.feedbackPrev1) &&
@@ -639,7 +639,7 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
                                sameBits(expected.env[j], fmNow.env[j]) && expected.stage[j] == fmNow.stage[j];
                     ASSERT_TRUE(same) << fmAlgorithms[algorithm].name << " own env " << ownEnv << " tick " << tick;
                     ++compared;
-                    released += v.state == 3;
+                    released += v.state == VoiceState::kReleased;
                 }
             }
             EXPECT_GT(compared, 1000);

@@ -537,10 +537,10 @@ TEST_F(PdSource, VoiceStartRestartsTheDcwEnvelope) {
 
     // A retriggered voice attacks again from where its envelope stands.
     play(60, 1, kRate / 4);
-    ASSERT_EQ(state.stage, 1);
+    ASSERT_EQ(state.stage, PdStage::kDecay);
     const PdVoice before = state;
     synth->noteOn(60, 1);
-    EXPECT_EQ(state.stage, 0);
+    EXPECT_EQ(state.stage, PdStage::kAttack);
     EXPECT_EQ(state.env, before.env);
     EXPECT_EQ(state.oddCycle, before.oddCycle);
     EXPECT_EQ(state.lastSubPhase, before.lastSubPhase);
@@ -548,13 +548,13 @@ TEST_F(PdSource, VoiceStartRestartsTheDcwEnvelope) {
     // A voice that fell idle starts clean, its controls at the current settings.
     synth->noteOff(60);
     voices(kRate / 4);
-    ASSERT_EQ(synth->voices[0].state, 0);
+    ASSERT_EQ(synth->voices[0].state, VoiceState::kIdle);
     pd("PdAmount", 0.7f);
     pd("PdResonance", 5);
     pd("PdSkew", -0.3f);
     play(60, 1, 0);
     EXPECT_EQ(state.env, 0);
-    EXPECT_EQ(state.stage, 0);
+    EXPECT_EQ(state.stage, PdStage::kAttack);
     EXPECT_EQ(state.amountNow, 0.7f);
     EXPECT_EQ(state.resonanceNow, 5);
     EXPECT_EQ(state.skewNow, -0.3f);

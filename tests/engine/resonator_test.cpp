@@ -446,7 +446,7 @@ TEST_F(ResonatorSource, FallsSilentAndStartsAgain) {
         EXPECT_EQ(state().lineUsed, 0);
         EXPECT_TRUE(std::all_of(synth->stringLines.begin(), synth->stringLines.end(), [](float v) { return v == 0; }));
         EXPECT_EQ(peak(render(4800)), 0);
-        EXPECT_EQ(synth->voices[0].state, 1) << "the held voice itself ends by its amplitude envelope";
+        EXPECT_EQ(synth->voices[0].state, VoiceState::kPlaying) << "the held voice itself ends by its amplitude envelope";
 
         // Struck again on the held voice: it sounds again.
         synth->noteOn(57, 0.8f);
@@ -466,7 +466,7 @@ TEST_F(ResonatorSource, FallsSilentAndStartsAgain) {
     synth->noteOff(57);
     render(48000);
     EXPECT_EQ(state().silent, 1);
-    EXPECT_EQ(synth->voices[0].state, 3);
+    EXPECT_EQ(synth->voices[0].state, VoiceState::kReleased);
     EXPECT_EQ(peak(render(4800)), 0);
 
     // A string that rang on when its voice ended starts clean at the next note;
@@ -482,7 +482,7 @@ TEST_F(ResonatorSource, FallsSilentAndStartsAgain) {
     EXPECT_NE(state().lossState, 0);
     synth->noteOff(57);
     render(4800);
-    ASSERT_EQ(synth->voices[0].state, 0);
+    ASSERT_EQ(synth->voices[0].state, VoiceState::kIdle);
     EXPECT_EQ(state().silent, 0);
     synth->noteOn(57, 0.8f);
     EXPECT_EQ(state().lineUsed, 0);
@@ -592,7 +592,7 @@ TEST_F(ResonatorSource, ReleasedBbdStringFallsSilent) {
         synth->noteOff(57);
         render(6 * kRate);
         EXPECT_EQ(state().silent, 1);
-        EXPECT_EQ(synth->voices[0].state, 3) << "the voice itself is still releasing";
+        EXPECT_EQ(synth->voices[0].state, VoiceState::kReleased) << "the voice itself is still releasing";
         EXPECT_EQ(peak(render(4800)), 0);
     }
 }
@@ -615,14 +615,14 @@ TEST_F(ResonatorSource, ANonFiniteVoiceIsSilencedAlone) {
         std::fill_n(synth->stringLines.begin() + broken.lineA, broken.mask + 1, bad);
         synth->process(l.data(), r.data(), 4800, 0);
         EXPECT_TRUE(allFinite(l) && allFinite(r));
-        EXPECT_EQ(synth->voices[0].state, 0);
-        EXPECT_EQ(synth->voices[1].state, 1);
+        EXPECT_EQ(synth->voices[0].state, VoiceState::kIdle);
+        EXPECT_EQ(synth->voices[1].state, VoiceState::kPlaying);
         EXPECT_GT(peak(l, 2400, 4800), 1e-3f) << "the other voice sounds on";
         // The voice starts clean at its next note.
         synth->noteOn(60, 0.8f);
         synth->process(l.data(), r.data(), 4800, 0);
         EXPECT_TRUE(allFinite(l) && allFinite(r));
-        EXPECT_EQ(synth->voices[0].state, 1);
+        EXPECT_EQ(synth->voices[0].state, VoiceState::kPlaying);
     }
 }
 

@@ -686,7 +686,7 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
             synth->updateControl();
             const int n = tick % 4 == 0 ? 3 : kControlInterval - tick % 4;
             for (Voice& v : synth->voices) {
-                if (v.state == 0) continue;
+                if (v.state == VoiceState::kIdle) continue;
                 SamplePlayback plain = v.playback[0];
                 const SampleSettings& st = synth->slotSampleSettings[0];
                 const float ratio = sample->rate / sample->rootHz;

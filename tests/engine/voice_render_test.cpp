@@ -458,7 +458,7 @@ TEST_F(VoiceRender, PerVoiceLevelRampsOverOneSubBlock) {
         v.rampSnap = snap;
         v.gainNow[0] = 1;  // the sine's default gain and pans
         v.panLNow[0] = v.panRNow[0] = 1;
-        v.voiceModFlags[0] = 2;
+        v.voiceModFlags[0] = static_cast<uint8_t>(VoiceMod::kLevel);
         v.voiceLevel[0] = 0;
         float r[16];
         for (int k = 0; k < 2; ++k) engines[k]->renderVoices(out[k], r, 16);
@@ -496,15 +496,15 @@ TEST_F(VoiceRender, ReleaseEndsInExactSilenceOnceEverySourceHasFaded) {
         voices(kRate / 4);
         synth->noteOff(60);
         const Synth::Voice& v = synth->voices[0];
-        ASSERT_EQ(v.state, 3) << c.name;
+        ASSERT_EQ(v.state, VoiceState::kReleased) << c.name;
         int ended = 0;
-        while (v.state != 0 && ended < 2 * kRate) {
+        while (v.state != VoiceState::kIdle && ended < 2 * kRate) {
             voices(16);
             ended += 16;
         }
         EXPECT_NEAR(ended, c.endSeconds * kRate, 32) << c.name;
         EXPECT_EQ(v.key, -1);
-        for (const Envelope& e : v.ampEnv) EXPECT_EQ(e.stage, 0);
+        for (const Envelope& e : v.ampEnv) EXPECT_EQ(e.stage, EnvelopeStage::kIdle);
         const Stereo after = output(4096);
         EXPECT_EQ(peak(after.l, 0, 4096), 0.0f) << c.name;
         EXPECT_EQ(peak(after.r, 0, 4096), 0.0f) << c.name;
@@ -518,7 +518,7 @@ TEST_F(VoiceRender, ReleaseEndsInExactSilenceOnceEverySourceHasFaded) {
     setSource(0, "On", 0);
     synth->noteOff(60);
     voices(16);
-    EXPECT_EQ(synth->voices[0].state, 0);
+    EXPECT_EQ(synth->voices[0].state, VoiceState::kIdle);
 }
 
 TEST(VoiceRenderKernels, FoldAndSineReadsStayInsideTheTable) {
@@ -568,24 +568,24 @@ TEST(Envelope, CurvesFollowTheirClosedForms) {
     const double a = 0.01, d = 0.02, r = 0.03, s = 0.4;  // seconds, sustain
     struct Case {
         const char* name;
-        int stage;
+        EnvelopeStage stage;
         float start;
         int attackCurve, decayCurve, releaseCurve;
         std::function<double(double)> level;  // of the time since the stage began
         double stageEnd;                      // seconds to the next stage (or idle), 0 = never
     };
     const Case cases[] = {
-        {"attack Lin", 1, 0, 0, 0, 0, [&](double t) { return t / a; }, a},
-        {"attack Exp", 1, 0, 2, 0, 0, [&](double t) { return std::pow(t / a, 3); }, a},
-        {"attack Log", 1, 0, 1, 0, 0,
+        {"attack Lin", EnvelopeStage::kAttack, 0, 0, 0, 0, [&](double t) { return t / a; }, a},
+        {"attack Exp", EnvelopeStage::kAttack, 0, 2, 0, 0, [&](double t) { return std::pow(t / a, 3); }, a},
+        {"attack Log", EnvelopeStage::kAttack, 0, 1, 0, 0,
          [&](double t) { return 1.2 * (1 - std::exp(-std::log(6.0) * t / a)); }, a},
-        {"attack Lin from 0.5", 1, 0.5f, 0, 0, 0, [&](double t) { return 0.5 + 0.5 * t / a; }, a},
-        {"decay Lin", 2, 1, 0, 0, 0, [&](double t) { return 1 + (s - 1) * std::min(1.0, t / d); }, 0},
-        {"decay Log", 2, 1, 0, 1, 0, [&](double t) { return 1 + (s - 1) * std::pow(std::min(1.0, t / d), 3); }, 0},
-        {"decay Exp", 2, 1, 0, 2, 0, [&](double t) { return s + (1 - s) * std::exp(-6.9078 * t / d); }, 0},
-        {"release Lin", 3, 0.8f, 0, 0, 0, [&](double t) { return 0.8 * (1 - t / r); }, r},
-        {"release Log", 3, 0.8f, 0, 0, 1, [&](double t) { return 0.8 * (1 - std::pow(t / r, 3)); }, r},
-        {"release Exp", 3, 1, 0, 0, 2, [&](double t) { return std::exp(-6.9078 * t / r); }, r * 4 / 3},
+        {"attack Lin from 0.5", EnvelopeStage::kAttack, 0.5f, 0, 0, 0, [&](double t) { return 0.5 + 0.5 * t / a; }, a},
+        {"decay Lin", EnvelopeStage::kDecay, 1, 0, 0, 0, [&](double t) { return 1 + (s - 1) * std::min(1.0, t / d); }, 0},
+        {"decay Log", EnvelopeStage::kDecay, 1, 0, 1, 0, [&](double t) { return 1 + (s - 1) * std::pow(std::min(1.0, t / d), 3); }, 0},
+        {"decay Exp", EnvelopeStage::kDecay, 1, 0, 2, 0, [&](double t) { return s + (1 - s) * std::exp(-6.9078 * t / d); }, 0},
+        {"release Lin", EnvelopeStage::kRelease, 0.8f, 0, 0, 0, [&](double t) { return 0.8 * (1 - t / r); }, r},
+        {"release Log", EnvelopeStage::kRelease, 0.8f, 0, 0, 1, [&](double t) { return 0.8 * (1 - std::pow(t / r, 3)); }, r},
+        {"release Exp", EnvelopeStage::kRelease, 1, 0, 0, 2, [&](double t) { return std::exp(-6.9078 * t / r); }, r * 4 / 3},
     };
     for (const Case& c : cases) {
         const EnvelopeRates rates = EnvelopeRates::compute(static_cast<float>(a), static_cast<float>(c.attackCurve),
@@ -606,8 +606,9 @@ TEST(Envelope, CurvesFollowTheirClosedForms) {
         }
         if (c.stageEnd > 0) {
             EXPECT_NEAR(ended, c.stageEnd * kRate, c.stageEnd * kRate * 0.01 + 1) << c.name;
-            EXPECT_EQ(e.level, c.stage == 1 ? 1.0f : 0.0f) << c.name;
-            EXPECT_EQ(e.stage, c.stage == 1 ? 2 : 0) << c.name;
+            EXPECT_EQ(e.level, c.stage == EnvelopeStage::kAttack ? 1.0f : 0.0f) << c.name;
+            const EnvelopeStage next = c.stage == EnvelopeStage::kAttack ? EnvelopeStage::kDecay : EnvelopeStage::kIdle;
+            EXPECT_EQ(e.stage, next) << c.name;
         } else {
             EXPECT_EQ(ended, -1) << c.name;
             EXPECT_NEAR(e.level, s, 1e-4) << c.name;
@@ -622,7 +623,7 @@ TEST(Envelope, SustainChangesReachTheDecayStage) {
         EnvelopeRates rates = EnvelopeRates::compute(0.01f, 0, 0.01f, static_cast<float>(curve), 0.5f, 0.1f, 2,
                                                      16.0f / kRate);
         Envelope e;
-        e.stage = 2;
+        e.stage = EnvelopeStage::kDecay;
         e.level = e.startLevel = 1;
         for (int k = 0; k < 600; ++k) e.advance(rates);
         ASSERT_NEAR(e.level, 0.5f, 1e-4) << curve;
@@ -632,11 +633,11 @@ TEST(Envelope, SustainChangesReachTheDecayStage) {
             EXPECT_EQ(e.level, 0.8f) << curve;
         else
             EXPECT_NEAR(e.level, 0.5f + 0.3f * (1 - rates.decayCoef), 1e-6) << curve;
-        EXPECT_EQ(e.stage, 2);
+        EXPECT_EQ(e.stage, EnvelopeStage::kDecay);
     }
     // An idle envelope stays put.
     Envelope idle;
     idle.advance(EnvelopeRates::compute(0.01f, 0, 0.01f, 0, 0.5f, 0.1f, 0, 1.0f / kRate));
-    EXPECT_EQ(idle.stage, 0);
+    EXPECT_EQ(idle.stage, EnvelopeStage::kIdle);
     EXPECT_EQ(idle.level, 0.0f);
 }

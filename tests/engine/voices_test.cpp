@@ -41,7 +41,7 @@ struct Voices : ::testing::Test {
     std::vector<int> soundingNotes() const {
         std::vector<int> notes;
         for (const auto& v : synth->voices)
-            if (v.state != 0) notes.push_back(v.note);
+            if (v.state != VoiceState::kIdle) notes.push_back(v.note);
         return notes;
     }
     struct Listed {
@@ -72,11 +72,11 @@ TEST_F(Voices, StealingTakesReleasedVoicesFirstThenTheOldestStart) {
     // Released voices go before playing ones, the earliest started first.
     synth->noteOff(49);
     synth->noteOff(45);
-    EXPECT_EQ(voice(5).state, 3);
-    EXPECT_EQ(voice(9).state, 3);
+    EXPECT_EQ(voice(5).state, VoiceState::kReleased);
+    EXPECT_EQ(voice(9).state, VoiceState::kReleased);
     synth->noteOn(80, kVel);
     EXPECT_EQ(voice(5).note, 80);
-    EXPECT_EQ(voice(5).state, 1);
+    EXPECT_EQ(voice(5).state, VoiceState::kPlaying);
     synth->noteOn(81, kVel);
     EXPECT_EQ(voice(9).note, 81);
 
@@ -84,7 +84,7 @@ TEST_F(Voices, StealingTakesReleasedVoicesFirstThenTheOldestStart) {
     synth->noteOn(82, kVel);
     EXPECT_EQ(voice(0).note, 82);
     EXPECT_EQ(voice(0).key, 82);
-    EXPECT_EQ(voice(0).state, 1);
+    EXPECT_EQ(voice(0).state, VoiceState::kPlaying);
     EXPECT_EQ(voice(0).startStamp, 19u);
     synth->noteOn(83, kVel);
     EXPECT_EQ(voice(1).note, 83);
@@ -95,7 +95,7 @@ TEST_F(Voices, ASoundingKeyRetriggersItsOwnVoiceFromTheCurrentLevels) {
     synth->noteOn(60, kVel);
     synth->noteOff(60);
     synth->noteOn(62, kVel);
-    ASSERT_EQ(voice(0).state, 3);
+    ASSERT_EQ(voice(0).state, VoiceState::kReleased);
     ASSERT_EQ(voice(1).note, 62);
 
     voice(0).ampEnv[0].level = 0.4f;
@@ -103,16 +103,16 @@ TEST_F(Voices, ASoundingKeyRetriggersItsOwnVoiceFromTheCurrentLevels) {
     voice(0).filters[5].envelope.level = 0.2f;
     voice(0).phase[3] = 0.77f;
     synth->noteOn(60, 0.5f);  // voice 2 is idle, yet the releasing voice 0 is taken
-    EXPECT_EQ(voice(2).state, 0);
-    EXPECT_EQ(voice(0).state, 1);
+    EXPECT_EQ(voice(2).state, VoiceState::kIdle);
+    EXPECT_EQ(voice(0).state, VoiceState::kPlaying);
     EXPECT_EQ(voice(0).gate, 1);
     EXPECT_EQ(voice(0).velocity, 0.5f);
     EXPECT_EQ(voice(0).startStamp, 3u);
-    EXPECT_EQ(voice(0).ampEnv[0].stage, 1);
+    EXPECT_EQ(voice(0).ampEnv[0].stage, EnvelopeStage::kAttack);
     EXPECT_EQ(voice(0).ampEnv[0].startLevel, 0.4f);
     EXPECT_EQ(voice(0).ampEnv[0].time, 0.0f);
     EXPECT_EQ(voice(0).env1.startLevel, 0.3f);
-    EXPECT_EQ(voice(0).filters[5].envelope.stage, 1);
+    EXPECT_EQ(voice(0).filters[5].envelope.stage, EnvelopeStage::kAttack);
     EXPECT_EQ(voice(0).filters[5].envelope.startLevel, 0.2f);
     EXPECT_EQ(voice(0).phase[3], 0.77f);  // oscillators run on through a retrigger
 
@@ -139,7 +139,7 @@ TEST_F(Voices, AStartSetsUpTheVoiceAndTheSharedState) {
 
     synth->noteOn(61, 0.75f);
     const Synth::Voice& v = voice(0);
-    EXPECT_EQ(v.state, 1);
+    EXPECT_EQ(v.state, VoiceState::kPlaying);
     EXPECT_EQ(v.key, 61);
     EXPECT_EQ(v.note, 61);
     EXPECT_EQ(v.pitch, 61.0f);
@@ -151,10 +151,10 @@ TEST_F(Voices, AStartSetsUpTheVoiceAndTheSharedState) {
     EXPECT_EQ(synth->controlCountdown, 0);
     EXPECT_EQ(synth->noteOut[0].offset, 7);
     EXPECT_EQ(synth->noteOut[0].velocity, 0.75f);
-    EXPECT_EQ(v.env1.stage, 1);
-    EXPECT_EQ(v.env2.stage, 1);
-    for (const auto& f : v.filters) EXPECT_EQ(f.envelope.stage, 1);
-    EXPECT_EQ(v.ampEnv[0].stage, 1);
+    EXPECT_EQ(v.env1.stage, EnvelopeStage::kAttack);
+    EXPECT_EQ(v.env2.stage, EnvelopeStage::kAttack);
+    for (const auto& f : v.filters) EXPECT_EQ(f.envelope.stage, EnvelopeStage::kAttack);
+    EXPECT_EQ(v.ampEnv[0].stage, EnvelopeStage::kAttack);
 
     // Fresh start: every slot starts in the phase of slot 0, subs at half of it.
     for (int i = 0; i < kSlotCount; ++i) {
@@ -183,7 +183,7 @@ TEST_F(Voices, AStartSetsUpTheVoiceAndTheSharedState) {
     EXPECT_EQ(synth->keyVelocity[62], 1.0f);
     synth->noteOn(63, -1.0f);
     EXPECT_EQ(synth->keyVelocity[63], 0.0f);
-    EXPECT_EQ(voice(2).state, 1);  // velocity 0 still counts as 1 for the ranges
+    EXPECT_EQ(voice(2).state, VoiceState::kPlaying);  // velocity 0 still counts as 1 for the ranges
 }
 
 TEST_F(Voices, GlideStartsFromTheLastKey) {
@@ -248,7 +248,7 @@ TEST_F(Voices, ChordsSoundTheirIntervalsButListOnlyTheKey) {
         EXPECT_EQ(synth->lastKey, c.key);
 
         synth->noteOff(c.key);
-        for (int v = 0; v < static_cast<int>(c.notes.size()); ++v) EXPECT_EQ(voice(v).state, 3);
+        for (int v = 0; v < static_cast<int>(c.notes.size()); ++v) EXPECT_EQ(voice(v).state, VoiceState::kReleased);
         EXPECT_EQ((listed()), (std::vector<Listed>{{c.key, 1}, {c.key, 0}}));
     }
 
@@ -295,16 +295,16 @@ TEST_F(Voices, RangesChooseWhichSourcesOfAVoiceSound) {
 
     synth->noteOn(60, 1.0f);
     const Synth::Voice& v = voice(0);
-    EXPECT_EQ(v.ampEnv[0].stage, 0);
-    EXPECT_EQ(v.ampEnv[1].stage, 1);
-    EXPECT_EQ(v.ampEnv[2].stage, 1);
+    EXPECT_EQ(v.ampEnv[0].stage, EnvelopeStage::kIdle);
+    EXPECT_EQ(v.ampEnv[1].stage, EnvelopeStage::kAttack);
+    EXPECT_EQ(v.ampEnv[2].stage, EnvelopeStage::kAttack);
 
     // A retrigger at another velocity hands the note over: the source that no
     // longer plays releases from where it was.
     voice(0).ampEnv[1].level = 0.6f;
     synth->noteOn(60, 0.2f);
-    EXPECT_EQ(v.ampEnv[0].stage, 1);
-    EXPECT_EQ(v.ampEnv[1].stage, 3);
+    EXPECT_EQ(v.ampEnv[0].stage, EnvelopeStage::kAttack);
+    EXPECT_EQ(v.ampEnv[1].stage, EnvelopeStage::kRelease);
     EXPECT_EQ(v.ampEnv[1].startLevel, 0.6f);
 
     // The key decides, not the note: a chord on an in-range key plays whole.
@@ -333,24 +333,24 @@ TEST_F(Voices, SustainPedalHoldsReleasedKeysUntilLifted) {
     synth->noteOn(64, kVel);
     synth->setSustain(true);
     synth->noteOff(60);
-    EXPECT_EQ(voice(0).state, 1);
+    EXPECT_EQ(voice(0).state, VoiceState::kPlaying);
     EXPECT_EQ(voice(0).gate, 0);
-    EXPECT_EQ(voice(0).ampEnv[0].stage, 1);
+    EXPECT_EQ(voice(0).ampEnv[0].stage, EnvelopeStage::kAttack);
     EXPECT_EQ((listed()), (std::vector<Listed>{{60, 1}, {64, 1}, {60, 0}}));
 
-    voice(0).ampEnv[4].stage = 0;
+    voice(0).ampEnv[4].stage = EnvelopeStage::kIdle;
     synth->setSustain(false);
-    EXPECT_EQ(voice(0).state, 3);
-    EXPECT_EQ(voice(0).ampEnv[0].stage, 3);
-    EXPECT_EQ(voice(0).env1.stage, 3);
-    EXPECT_EQ(voice(0).filters[17].envelope.stage, 3);
-    EXPECT_EQ(voice(0).ampEnv[4].stage, 0);  // idle envelopes stay idle
-    EXPECT_EQ(voice(1).state, 1);            // its key is still down
+    EXPECT_EQ(voice(0).state, VoiceState::kReleased);
+    EXPECT_EQ(voice(0).ampEnv[0].stage, EnvelopeStage::kRelease);
+    EXPECT_EQ(voice(0).env1.stage, EnvelopeStage::kRelease);
+    EXPECT_EQ(voice(0).filters[17].envelope.stage, EnvelopeStage::kRelease);
+    EXPECT_EQ(voice(0).ampEnv[4].stage, EnvelopeStage::kIdle);  // idle envelopes stay idle
+    EXPECT_EQ(voice(1).state, VoiceState::kPlaying);            // its key is still down
     EXPECT_EQ(synth->noteOutCount, 3);       // the pedal itself lists nothing
 
     // Without the pedal a release goes straight into the voice.
     synth->noteOff(64);
-    EXPECT_EQ(voice(1).state, 3);
+    EXPECT_EQ(voice(1).state, VoiceState::kReleased);
 }
 
 TEST_F(Voices, HoldKeepsKeysUntilTheNextPhrase) {
@@ -359,7 +359,7 @@ TEST_F(Voices, HoldKeepsKeysUntilTheNextPhrase) {
     synth->noteOn(64, kVel);
     synth->noteOff(60);
     synth->noteOff(64);
-    EXPECT_EQ(voice(0).state, 1);
+    EXPECT_EQ(voice(0).state, VoiceState::kPlaying);
     EXPECT_EQ(voice(0).gate, 1);
     EXPECT_EQ(voice(1).gate, 1);
     EXPECT_TRUE(synth->latched[60] && synth->latched[64]);
@@ -367,8 +367,8 @@ TEST_F(Voices, HoldKeepsKeysUntilTheNextPhrase) {
 
     // The first key of a new phrase ends the held notes before its own starts.
     synth->noteOn(67, kVel);
-    EXPECT_EQ(voice(0).state, 3);
-    EXPECT_EQ(voice(1).state, 3);
+    EXPECT_EQ(voice(0).state, VoiceState::kReleased);
+    EXPECT_EQ(voice(1).state, VoiceState::kReleased);
     EXPECT_EQ(voice(2).note, 67);
     EXPECT_FALSE(synth->latched[60] || synth->latched[64]);
     EXPECT_EQ((listed()), (std::vector<Listed>{{60, 1}, {64, 1}, {60, 0}, {64, 0}, {67, 1}}));
@@ -378,13 +378,13 @@ TEST_F(Voices, HoldKeepsKeysUntilTheNextPhrase) {
     synth->noteOn(69, kVel);
     synth->noteOn(71, kVel);
     synth->noteOff(69);
-    EXPECT_EQ(voice(3).state, 1);
+    EXPECT_EQ(voice(3).state, VoiceState::kPlaying);
     EXPECT_TRUE(synth->latched[69]);
 
     // Letting go of the latched keys stops those not held.
     synth->releaseLatched();
-    EXPECT_EQ(voice(3).state, 3);
-    EXPECT_EQ(voice(4).state, 1);
+    EXPECT_EQ(voice(3).state, VoiceState::kReleased);
+    EXPECT_EQ(voice(4).state, VoiceState::kPlaying);
     EXPECT_FALSE(synth->latched[69]);
     EXPECT_EQ(listed().back(), (Listed{69, 0}));
 }
@@ -407,10 +407,10 @@ TEST_F(Voices, AllNotesOffReleasesEverythingAndListsNothing) {
     EXPECT_FALSE(synth->sustain);
     for (const auto& v : synth->voices) {
         EXPECT_EQ(v.gate, 0);
-        EXPECT_NE(v.state, 1);
+        EXPECT_NE(v.state, VoiceState::kPlaying);
     }
-    EXPECT_EQ(voice(0).state, 3);
-    EXPECT_EQ(voice(1).state, 3);
+    EXPECT_EQ(voice(0).state, VoiceState::kReleased);
+    EXPECT_EQ(voice(1).state, VoiceState::kReleased);
     for (int k = 0; k < 128; ++k)
         ASSERT_FALSE(synth->keyDown[k] || synth->latched[k] || synth->arpHeld[k] || synth->inPool[k] ||
                      synth->heldInPool[k]);
@@ -442,10 +442,10 @@ TEST_F(Voices, NoteListKeepsTwoHundredFiftySixEventsAndPlaysOn) {
     ASSERT_EQ(synth->noteOutCount, kNoteOutCapacity);
     synth->noteOn(60, kVel);  // the 257th event
     EXPECT_EQ(synth->noteOutCount, kNoteOutCapacity);
-    EXPECT_EQ(voice(0).state, 1);  // played on the oldest released voice
+    EXPECT_EQ(voice(0).state, VoiceState::kPlaying);  // played on the oldest released voice
     EXPECT_EQ(voice(0).note, 60);
     synth->noteOff(60);
-    EXPECT_EQ(voice(0).state, 3);
+    EXPECT_EQ(voice(0).state, VoiceState::kReleased);
 }
 
 TEST_F(Voices, InvalidInputChangesNothing) {
