@@ -4,10 +4,6 @@
 
 namespace corvalune {
 
-// Position 0..1 of a value on the parameter's control: legalised, then
-// ((v - min) / (max - min)) ^ (1 / skew).
-float normalisedPosition(const ParamInfo& info, float value);
-
 // Moves a value by `offset` in normalised units and returns the legal value
 // there: an offset of 1 crosses the whole range, and the result stops at the
 // ends of the range whatever the skew.

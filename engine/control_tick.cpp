@@ -362,7 +362,8 @@ void Synth::updateControl() {
             const auto list = [&](int p, float value) {
                 if (displayCount >= kDisplayCapacity) return;
                 displayParams[displayCount] = p;
-                displayValues[displayCount++] = normalisedPosition(paramTable[p], value);
+                const ParamInfo& info = paramTable[p];
+                displayValues[displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
             };
             for (int u = 0; u < 2; ++u)
                 for (int f = 0; f < 4; ++f)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>  // delay_line.h uses size_t without including it
-
 #include "engine/bbd_stage.h"
 #include "engine/delay_line.h"
 

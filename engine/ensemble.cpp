@@ -14,7 +14,7 @@ constexpr float kSin120 = 0.866025388f;
 float baseDelay(float rate) { return static_cast<float>(0.006 * rate); }
 
 // Rounding in the rotation would otherwise let the oscillator grow or die out.
-void normalize(float& s, float& c) {
+void normalise(float& s, float& c) {
     const float length = std::sqrt(s * s + c * c);
     if (length > 0) {
         s /= length;
@@ -60,8 +60,8 @@ void Ensemble::update(bool bbdOn, float rate, float depth) {
     slowStepCos = std::cos(slow);
     fastStepSin = std::sin(fast);
     fastStepCos = std::cos(fast);
-    normalize(slowSin, slowCos);
-    normalize(fastSin, fastCos);
+    normalise(slowSin, slowCos);
+    normalise(fastSin, fastCos);
 
     // The fast shimmer narrows as it speeds up, so it never turns into vibrato.
     // Both depths glide like the BBD amount: a jump moves the read points at

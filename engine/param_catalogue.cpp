@@ -61,13 +61,8 @@ std::string paramsJson() {
     return out;
 }
 
-double normalizedFromPlain(const ParamInfo& p, double value) {
-    const double x = (value - p.min) / (static_cast<double>(p.max) - p.min);
-    return std::pow(x, 1.0 / p.skew);
-}
-
-double plainFromNormalized(const ParamInfo& p, double normalized) {
-    const double x = normalized < 0 ? 0 : (normalized > 1 ? 1 : normalized);
+double plainFromNormalised(const ParamInfo& p, double normalised) {
+    const double x = normalised < 0 ? 0 : (normalised > 1 ? 1 : normalised);
     const double v = p.min + (static_cast<double>(p.max) - p.min) * std::pow(x, p.skew);
     return v < p.min ? p.min : (v > p.max ? p.max : v);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace corvalune {
 
@@ -75,11 +77,18 @@ std::string paramsJson();
 // "%g" with "." as the decimal separator whatever the locale.
 std::string formatNumber(double x);
 
-// Normalised position 0..1 of a plain value: ((v - min) / (max - min)) ^ (1 / skew).
-double normalizedFromPlain(const ParamInfo& p, double value);
+// Normalised position 0..1 of a plain value: ((v - min) / (max - min)) ^ (1 / skew). The one rule for
+// the host's values (double) and the engine's (normalisedFromPlain<float>); the type is never deduced, so a
+// float handed to the host's form still computes in double. A value outside the range is the caller's to
+// legalise first.
+template <class T = double>
+T normalisedFromPlain(const ParamInfo& p, std::type_identity_t<T> value) {
+    const T x = (value - static_cast<T>(p.min)) / (static_cast<T>(p.max) - static_cast<T>(p.min));
+    return p.skew != 1 ? std::pow(x, T(1) / static_cast<T>(p.skew)) : x;
+}
 
 // Plain value of a normalised position, clamped to the parameter's range.
-double plainFromNormalized(const ParamInfo& p, double normalized);
+double plainFromNormalised(const ParamInfo& p, double normalised);
 
 // The value the engine holds for a plain value: clamped, then toggles and
 // choices rounded to whole numbers and stepped parameters to their step.

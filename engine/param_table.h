@@ -11,11 +11,6 @@
 namespace corvalune {
 namespace catalogue_detail {
 
-
-// The catalogue is written as its repeating blocks (source, filter, global rows
-// with their repeat rules) and expanded at compile time, so the one table is
-// constant data that exists before any code runs.
-
 constexpr int C = kKindContinuous;
 constexpr int T = kKindToggle;
 constexpr int H = kKindChoice;
@@ -127,7 +122,7 @@ constexpr Row kSourceRows[] = {
 };
 static_assert(std::size(kSourceRows) == kSourceFilterAOffset);
 
-// Offsets 0-19 of a filter block; 20-26 repeat 13-19 for the second LFO.
+// Offsets 0-12 of a filter block; its two LFOs follow (kFilterLfoRows).
 constexpr Row kFilterRows[] = {
     toggle("On", "on", 1),
     choice("Type", "type", 9, 0,
@@ -143,16 +138,21 @@ constexpr Row kFilterRows[] = {
     cont("Sustain", "sustain", 0, 1, 0.5f, 1, "%"),
     cont("Release", "release", 0.005f, 10, 1, 3, "s"),
     choice("ReleaseCurve", "release curve", 2, 2, kCurves),
-    choice("LfoAShape", "LFO 1 shape", 6, 0, kLfoShapes),
-    cont("LfoARate", "LFO 1 rate", 0.02f, 10, 0.2f, 3, "Hz"),
-    cont("LfoADepth", "LFO 1 depth", 0, 1, 0, 1, "%"),
-    toggle("LfoAReset", "LFO 1 reset", 0),
-    toggle("LfoASingle", "LFO 1 single shot", 0),
-    choice("LfoAPolarity", "LFO 1 polarity", 1, 0, "Bipolar|Unipolar"),
-    choice("LfoADest", "LFO 1 to", 3, 0, "Cutoff|Resonance|Key track|Envelope"),
 };
-constexpr int kFilterLfoFirst = 13;
-static_assert(std::size(kFilterRows) == kFilterLfoFirst + 7);
+
+// Offsets 13-19 of a filter block are its first LFO ("LfoA", "LFO 1"), 20-26 its
+// second ("LfoB", "LFO 2"), which by default is aimed at the resonance.
+constexpr Row kFilterLfoRows[] = {
+    choice("Shape", " shape", 6, 0, kLfoShapes),
+    cont("Rate", " rate", 0.02f, 10, 0.2f, 3, "Hz"),
+    cont("Depth", " depth", 0, 1, 0, 1, "%"),
+    toggle("Reset", " reset", 0),
+    toggle("Single", " single shot", 0),
+    choice("Polarity", " polarity", 1, 0, "Bipolar|Unipolar"),
+    choice("Dest", " to", 3, 0, "Cutoff|Resonance|Key track|Envelope"),
+};
+constexpr int kFilterLfoDest = 6;  // "to", the destination
+static_assert(std::size(kFilterRows) + 2 * std::size(kFilterLfoRows) == kFilterBlockSize);
 
 // Global rows from 937 to 1100 that do not repeat.
 constexpr Row kTuneRows[] = {
@@ -343,25 +343,12 @@ struct Builder {
             if (&base == &kFilterRows[0]) r.def = filterA ? 1.0f : 0.0f;
             add(r, compose(idPrefix, r.id), compose(namePrefix, r.name), section);
         }
-        for (int j = kFilterLfoFirst; j < static_cast<int>(std::size(kFilterRows)); ++j) {
-            Row r = kFilterRows[j];
-            // The second LFO: "LfoB" for "LfoA", "LFO 2" for "LFO 1", and by default
-            // aimed at the resonance instead of the cutoff.
-            Text id = compose(idPrefix, r.id);
-            Text name = compose(namePrefix, r.name);
-            for (int k = 0; id.s[k + 3]; ++k)
-                if (id.s[k] == 'L' && id.s[k + 1] == 'f' && id.s[k + 2] == 'o' && id.s[k + 3] == 'A') {
-                    id.s[k + 3] = 'B';
-                    break;
-                }
-            for (int k = 0; name.s[k + 4]; ++k)
-                if (name.s[k] == 'L' && name.s[k + 1] == 'F' && name.s[k + 2] == 'O' &&
-                    name.s[k + 3] == ' ' && name.s[k + 4] == '1') {
-                    name.s[k + 4] = '2';
-                    break;
-                }
-            if (j == kFilterLfoFirst + 6) r.def = 1;
-            add(r, id, name, section);
+        for (const Row& base : kFilterLfoRows)
+            add(base, compose(idPrefix, "LfoA", base.id), compose(namePrefix, "LFO 1", base.name), section);
+        for (const Row& base : kFilterLfoRows) {
+            Row r = base;
+            if (&base == &kFilterLfoRows[kFilterLfoDest]) r.def = 1;
+            add(r, compose(idPrefix, "LfoB", base.id), compose(namePrefix, "LFO 2", base.name), section);
         }
     }
 };

@@ -19,7 +19,8 @@ void Synth::publishMoves(bool show) {
     if (show) {
         for (int k = 0; k < movedCount && freshCount < kPublishedCapacity; ++k) {
             const int p = movedList[k];
-            moves[p].store(normalisedPosition(paramTable[p], params[p]), std::memory_order_relaxed);
+            const ParamInfo& info = paramTable[p];
+            moves[p].store(normalisedFromPlain<float>(info, legalValue(info, params[p])), std::memory_order_relaxed);
             fresh[freshCount++] = p;
             listed[p] = 1;
         }

@@ -48,24 +48,6 @@ static_assert(kPublishedCapacity == 246);
 // it; nothing in process() allocates, locks or throws.
 class Synth {
 public:
-    using Voice = corvalune::Voice;
-    using Envelope = corvalune::Envelope;
-    using EnvelopeRates = corvalune::EnvelopeRates;
-    using FilterLfo = corvalune::FilterLfo;
-    using FilterUnit = corvalune::FilterUnit;
-    using DelayLine = corvalune::DelayLine;
-    using BbdStage = corvalune::BbdStage;
-    using Ensemble = corvalune::Ensemble;
-    using Chorus = corvalune::Chorus;
-    using Phaser = corvalune::Phaser;
-    using Lofi = corvalune::Lofi;
-    using Slicer = corvalune::Slicer;
-    using Delay = corvalune::Delay;
-    using Reverb = corvalune::Reverb;
-    using SpringReverb = corvalune::SpringReverb;
-    using PitchShifter = corvalune::PitchShifter;
-    using Arp = corvalune::Arp;
-
     // One note the engine played in the current host block.
     struct NoteOut {
         int32_t offset;

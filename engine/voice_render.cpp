@@ -30,7 +30,7 @@ float panLeft(float p) { return p > 0 ? std::sqrt(1 - p) : 1.0f; }
 
 // The voice goes idle with its envelopes and filter channels cleared; its
 // sources start clean at its next note.
-void endVoice(Synth::Voice& v) {
+void endVoice(Voice& v) {
     v.state = VoiceState::kIdle;
     v.key = -1;
     for (Envelope& e : v.ampEnv) e = Envelope{};

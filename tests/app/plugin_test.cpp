@@ -116,9 +116,9 @@ TEST_F(CorvalunePluginTest, ParametersAreBuiltFromTheCatalogue) {
         EXPECT_EQ(p.Value(), p.GetDefault());
         for (double n : {0.0, 0.2, 0.5, 0.77, 1.0}) {
             const double plain = p.FromNormalized(n);
-            EXPECT_NEAR(plain, corvalune::plainFromNormalized(info, n), 1e-9 * (1 + std::fabs(plain)));
+            EXPECT_NEAR(plain, corvalune::plainFromNormalised(info, n), 1e-9 * (1 + std::fabs(plain)));
             if (info.kind == corvalune::kKindContinuous && info.step == 0) {
-                EXPECT_NEAR(p.ToNormalized(plain), corvalune::normalizedFromPlain(info, plain), 1e-9);
+                EXPECT_NEAR(p.ToNormalized(plain), corvalune::normalisedFromPlain(info, plain), 1e-9);
             }
         }
     }

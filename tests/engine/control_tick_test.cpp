@@ -33,7 +33,10 @@ struct Rig {
     float moved(const std::string& name) { return synth->moves[id(name)].load(); }
     float live(const std::string& name) { return synth->params[id(name)]; }
     // The position the page is shown for a plain value.
-    float position(const std::string& name, float value) { return normalisedPosition(paramTable[id(name)], value); }
+    float position(const std::string& name, float value) {
+        const ParamInfo& p = paramTable[id(name)];
+        return normalisedFromPlain<float>(p, legalValue(p, value));
+    }
 
     // A voice on source 1 that sounds at once and holds.
     Voice& play(int key, float velocity = 1) {

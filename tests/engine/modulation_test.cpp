@@ -74,9 +74,14 @@ TEST(ApplyOffset, MovesInNormalisedUnitsAndStopsAtTheEnds) {
     EXPECT_EQ(applyOffset(paramTable[id("osc1Filter1Cutoff")], 20000, 0.3f), 20000.0f);
     EXPECT_EQ(applyOffset(paramTable[id("reverbMix")], 0.3f, std::numeric_limits<float>::quiet_NaN()), 0.0f);
 
-    EXPECT_NEAR(normalisedPosition(paramTable[id("osc1Filter1Cutoff")], mid), 0.5f, 1e-6);
-    EXPECT_NEAR(normalisedPosition(paramTable[id("osc1Pitch")], 3.4f), 27.0f / 48, 1e-6);
-    EXPECT_EQ(normalisedPosition(paramTable[id("osc1Filter1Cutoff")], 1e9f), 1.0f);
+    // The engine shows a value's position on its control as the position of its legal value.
+    const auto position = [](const char* name, float value) {
+        const ParamInfo& p = paramTable[id(name)];
+        return normalisedFromPlain<float>(p, legalValue(p, value));
+    };
+    EXPECT_NEAR(position("osc1Filter1Cutoff", mid), 0.5f, 1e-6);
+    EXPECT_NEAR(position("osc1Pitch", 3.4f), 27.0f / 48, 1e-6);
+    EXPECT_EQ(position("osc1Filter1Cutoff", 1e9f), 1.0f);
     EXPECT_EQ(legalValue(paramTable[id("osc1Pitch")], -2.5f), -3.0f);
     EXPECT_EQ(legalValue(paramTable[id("osc1Pitch")], 2.4999998f), 2.0f);
 }

@@ -126,13 +126,13 @@ TEST(ParamCatalogue, NumbersUseAPointUnderEveryLocale) {
 
 TEST(ParamCatalogue, NormalisedMappingWithSkewRoundTrips) {
     const ParamInfo& cutoff = paramTable[paramIndex("osc1Filter1Cutoff")];
-    EXPECT_NEAR(plainFromNormalized(cutoff, 0.5), 1268.75, 1e-6);
-    EXPECT_NEAR(normalizedFromPlain(cutoff, 1268.75), 0.5, 1e-9);
-    EXPECT_EQ(plainFromNormalized(cutoff, -1), 20);
-    EXPECT_EQ(plainFromNormalized(cutoff, 2), 20000);
+    EXPECT_NEAR(plainFromNormalised(cutoff, 0.5), 1268.75, 1e-6);
+    EXPECT_NEAR(normalisedFromPlain(cutoff, 1268.75), 0.5, 1e-9);
+    EXPECT_EQ(plainFromNormalised(cutoff, -1), 20);
+    EXPECT_EQ(plainFromNormalised(cutoff, 2), 20000);
     for (int i : {param("volume"), param("reverbPredelay"), param("osc1AmpAttack"), param("osc1Filter1Cutoff")})
         for (double x : {0.0, 0.1, 0.37, 0.5, 0.93, 1.0})
-            EXPECT_NEAR(normalizedFromPlain(paramTable[i], plainFromNormalized(paramTable[i], x)), x, 1e-6)
+            EXPECT_NEAR(normalisedFromPlain(paramTable[i], plainFromNormalised(paramTable[i], x)), x, 1e-6)
                 << paramTable[i].id << " at " << x;
 }
 

@@ -378,7 +378,7 @@ TEST_F(VoiceRender, GrainHoldsNoiseForHalfAPeriodOfItsFrequency) {
 }
 
 TEST_F(VoiceRender, PitchFollowsGlideSweepVibratoAndDrift) {
-    auto incrementCents = [&](const Synth::Voice& v, int note) {
+    auto incrementCents = [&](const Voice& v, int note) {
         return cents(v.increment[0] * static_cast<double>(kRate), noteHz(note));
     };
 
@@ -453,7 +453,7 @@ TEST_F(VoiceRender, PerVoiceLevelRampsOverOneSubBlock) {
             voices(kRate / 4);
             e = std::move(synth);
         }
-        Synth::Voice& v = engines[0]->voices[0];
+        Voice& v = engines[0]->voices[0];
         v.perVoiceModulated = true;
         v.rampSnap = snap;
         v.gainNow[0] = 1;  // the sine's default gain and pans
@@ -495,7 +495,7 @@ TEST_F(VoiceRender, ReleaseEndsInExactSilenceOnceEverySourceHasFaded) {
         synth->noteOn(60, 1);
         voices(kRate / 4);
         synth->noteOff(60);
-        const Synth::Voice& v = synth->voices[0];
+        const Voice& v = synth->voices[0];
         ASSERT_EQ(v.state, VoiceState::kReleased) << c.name;
         int ended = 0;
         while (v.state != VoiceState::kIdle && ended < 2 * kRate) {

@@ -36,7 +36,7 @@ struct Voices : ::testing::Test {
         synth->setParam(base + 2, velLow);
         synth->setParam(base + 3, velHigh);
     }
-    Synth::Voice& voice(int v) { return synth->voices[v]; }
+    Voice& voice(int v) { return synth->voices[v]; }
     // Notes of the non-idle voices in voice order.
     std::vector<int> soundingNotes() const {
         std::vector<int> notes;
@@ -138,7 +138,7 @@ TEST_F(Voices, AStartSetsUpTheVoiceAndTheSharedState) {
     synth->noteOutOffset = 7;
 
     synth->noteOn(61, 0.75f);
-    const Synth::Voice& v = voice(0);
+    const Voice& v = voice(0);
     EXPECT_EQ(v.state, VoiceState::kPlaying);
     EXPECT_EQ(v.key, 61);
     EXPECT_EQ(v.note, 61);
@@ -294,7 +294,7 @@ TEST_F(Voices, RangesChooseWhichSourcesOfAVoiceSound) {
     setRange(2, 127, 0, 1, 127);  // plays everything but is not in play
 
     synth->noteOn(60, 1.0f);
-    const Synth::Voice& v = voice(0);
+    const Voice& v = voice(0);
     EXPECT_EQ(v.ampEnv[0].stage, EnvelopeStage::kIdle);
     EXPECT_EQ(v.ampEnv[1].stage, EnvelopeStage::kAttack);
     EXPECT_EQ(v.ampEnv[2].stage, EnvelopeStage::kAttack);

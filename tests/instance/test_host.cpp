@@ -42,7 +42,7 @@ double TestHost::paramValue(int32_t index) {
 double TestHost::paramNormalized(int32_t index) {
     calls.push_back("paramNormalized(" + std::to_string(index) + ")");
     if (!valid(index)) return 0.0;
-    return corvalune::normalizedFromPlain(paramTable[index], constrain(index, values[index]));
+    return corvalune::normalisedFromPlain(paramTable[index], constrain(index, values[index]));
 }
 
 void TestHost::setParamValue(int32_t index, double value) {

@@ -21,7 +21,7 @@ constexpr int kBlock = 256;
 // A parameter's page position as the page computes it before sending it: the
 // legal value first, then the normalised mapping.
 double pagePosition(const ParamInfo& info, float plain) {
-    return normalizedFromPlain(info, legalValue(info, plain));
+    return normalisedFromPlain(info, legalValue(info, plain));
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ struct FactoryPresetPlayer::PlayerHost : Instance::Host {
     }
     void runInPage(const std::string&) override {}
     double paramValue(int32_t index) override { return values[index]; }
-    double paramNormalized(int32_t index) override { return normalizedFromPlain(paramTable[index], values[index]); }
+    double paramNormalized(int32_t index) override { return normalisedFromPlain(paramTable[index], values[index]); }
     void setParamValue(int32_t index, double value) override { values[index] = value; }
     void gestureBegin(int32_t) override {}
     void gestureEnd(int32_t) override {}
