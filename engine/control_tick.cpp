@@ -114,105 +114,170 @@ static_assert(static_cast<uint8_t>(VoiceMod::kPosition) == 1u << kPosition &&
 
 }  // namespace
 
+// What one tick works out before the voice loop and hands on to every voice.
+struct Synth::ControlTick {
+    RoutingSnapshot routing;
+    bool show = false;
+    const Voice* newest = nullptr;
+    OffsetList offsets;
+    VoiceRoute routes[kModSlotCount];
+    int routeCount = 0;
+    float wheelVibratoCents = 0;
+    float wheelCutoffOctaves = 0;
+    float wheelPosition = 0;
+    float wheelVowel = 0;
+    float vibratoOctaves = 0;
+    float glideFactor = 0;
+    float sweepFactor = 0;
+    float driftStep = 0;
+    float driftDepth = 0;
+    bool driftSteps = false;
+};
+
 void Synth::updateControl() {
-    // Step 1: restore what modulation held during the last tick.
+    ControlTick tick;
+    restoreModulatedParams();
+    readRouting(tick);
+    chooseDisplayVoice(tick);
+    applyGlobalSlots(tick);
+    applyMacros(tick);
+    applyOffsets(tick);
+    stepGlobalLfos();
+    smoothControllers();
+    splitModWheel(tick);
+    arpControl();
+    stepVibrato(tick);
+    computeTargets();
+    updateLofiPlaces();
+    computePitchFactors(tick);
+    updateSumFilters();
+    updateTickEnvelopes();
+    setupSources(tick.wheelPosition);
+    setupSourceKinds();
+    for (Voice& v : voices)
+        if (v.state != VoiceState::kIdle) updateVoice(v, tick);
+    slicerControl();
+    delay.update(params, tempo());
+    updateReverb();
+    updateEnsembleChorusPhaser();
+    // Once the page has been cleaned up after show-moves went off, nothing is
+    // published until it comes back on.
+    if (publishedCount > 0 || tick.show) publishMoves(tick.show);
+}
+
+// What modulation held during the last tick goes back to the base values.
+void Synth::restoreModulatedParams() {
     for (int k = 0; k < movedCount; ++k) {
         const int i = movedList[k];
         params[i] = baseParams[i];
         movedByMod[i] = 0;
     }
     movedCount = 0;
-    anyPerVoiceTarget = false;
+}
 
-    RoutingSnapshot routing;
+void Synth::readRouting(ControlTick& tick) {
+    anyPerVoiceTarget = false;
+    RoutingSnapshot& routing = tick.routing;
     for (int s = 0; s < kModSlotCount; ++s) routing.slotTarget[s] = modTarget[s].load(std::memory_order_relaxed);
     for (int m = 0; m < kMacroCount; ++m)
         for (int k = 0; k < kMacroLinkCount; ++k) {
             routing.linkTarget[m][k] = macroLinks.destination[m][k].load(std::memory_order_relaxed);
             routing.linkAmount[m][k] = macroLinks.amount[m][k].load(std::memory_order_relaxed);
         }
-    const bool show = showMoves.load(std::memory_order_relaxed);
+    tick.show = showMoves.load(std::memory_order_relaxed);
+}
 
-    // Step 2: the newest voice drives the global slots; the page watches it.
+// The newest voice drives the global slots; the page watches it.
+void Synth::chooseDisplayVoice(ControlTick& tick) {
     const Voice* newest = nullptr;
     for (const Voice& v : voices)
         if (v.state != VoiceState::kIdle && (!newest || v.startStamp > newest->startStamp)) newest = &v;
-    displayVoice = show ? newest : nullptr;
+    tick.newest = newest;
+    displayVoice = tick.show ? newest : nullptr;
     displayCount = 0;
+}
 
-    // Step 3: global slots. They read the LFOs and envelopes of the previous
-    // tick; per-voice destinations wait for the voice loop.
-    OffsetList offsets;
-    VoiceRoute routes[kModSlotCount];
-    int routeCount = 0;
+// Global slots read the LFOs and envelopes of the previous tick; per-voice
+// destinations wait for the voice loop.
+void Synth::applyGlobalSlots(ControlTick& tick) {
     for (int slot = 0; slot < kModSlotCount; ++slot) {
-        const int d = routing.slotTarget[slot];
+        const int d = tick.routing.slotTarget[slot];
         if (d < 0 || d >= kParamCount) continue;
         const PerVoiceTarget target = perVoiceTarget(d);
         if (target.kind != PerVoiceTarget::kNone) {
             anyPerVoiceTarget = true;
-            routes[routeCount++] = {slot, target};
+            tick.routes[tick.routeCount++] = {slot, target};
             continue;
         }
-        offsets.add(d, modValue(slot, newest));
+        tick.offsets.add(d, modValue(slot, tick.newest));
     }
+}
 
-    // Step 4: macros, each from its base value plus the slots aimed at it.
+// Each macro from its base value plus the slots aimed at it.
+void Synth::applyMacros(ControlTick& tick) {
+    const RoutingSnapshot& routing = tick.routing;
     for (int m = 0; m < kMacroCount; ++m) {
         const int macroParam = kMacroFirst + m;
-        const float value = std::clamp(baseParams[macroParam] + offsets.sum(macroParam), 0.0f, 1.0f);
+        const float value = std::clamp(baseParams[macroParam] + tick.offsets.sum(macroParam), 0.0f, 1.0f);
         if (!(value > 0)) continue;
         for (int k = 0; k < kMacroLinkCount; ++k) {
             const int d = routing.linkTarget[m][k];
             if (d < 0 || d >= kParamCount || (d >= kMacroFirst && d < kMacroFirst + kMacroCount)) continue;
-            offsets.add(d, routing.linkAmount[m][k] * value);
+            tick.offsets.add(d, routing.linkAmount[m][k] * value);
         }
     }
+}
 
-    // Step 5: global application, in normalised units from the base values.
+// Global application, in normalised units from the base values.
+void Synth::applyOffsets(const ControlTick& tick) {
+    const OffsetList& offsets = tick.offsets;
     for (int e = 0; e < offsets.count; ++e) {
         const int d = offsets.param[e];
         params[d] = applyOffset(paramTable[d], baseParams[d], offsets.offset[e]);
         movedByMod[d] = 1;
         movedList[movedCount++] = d;
     }
+}
 
-    // Step 6: the global LFOs run every tick whatever their depths.
+// The global LFOs run every tick whatever their depths.
+void Synth::stepGlobalLfos() {
     for (int n = 0; n < 4; ++n) {
         const int o = kLfoStride * n;
         lfoOut[n] =
             lfos[n].step(params[kLfoRate + o], static_cast<int32_t>(params[kLfoShape + o]),
                          isOn(params[kLfoSingle + o]), isOn(params[kLfoPolarity + o]), kControlInterval, sampleRate);
     }
+}
 
-    // Step 7: controller smoothing, a 20 ms time constant at the tick rate.
+// A 20 ms time constant at the tick rate.
+void Synth::smoothControllers() {
     const float smoothing = 1 - std::exp(-16.0f / (0.02f * sampleRate));
     smoothedTune += smoothing * (params[kTuneIndex] - smoothedTune);
     smoothedSpread += smoothing * (params[kSpreadIndex] - smoothedSpread);
     modWheelSmoothed += smoothing * (modWheel - modWheelSmoothed);
+}
 
-    // Step 8: the mod wheel's part for its destination; the FM and PD choices
-    // act inside their own set-up.
+// The mod wheel's part for its destination; the FM and PD choices act inside
+// their own set-up.
+void Synth::splitModWheel(ControlTick& tick) const {
     const int wheelDest = static_cast<int>(params[kModDest]);
-    const float wheelVibratoCents = wheelDest == 0 ? 60 * modWheelSmoothed : 0.0f;
-    const float wheelCutoffOctaves = wheelDest == 1 ? 4 * modWheelSmoothed : 0.0f;
-    const float wheelPosition = wheelDest == 2 ? modWheelSmoothed : 0.0f;
-    const float wheelVowel = wheelDest == 3 ? modWheelSmoothed : 0.0f;
+    tick.wheelVibratoCents = wheelDest == 0 ? 60 * modWheelSmoothed : 0.0f;
+    tick.wheelCutoffOctaves = wheelDest == 1 ? 4 * modWheelSmoothed : 0.0f;
+    tick.wheelPosition = wheelDest == 2 ? modWheelSmoothed : 0.0f;
+    tick.wheelVowel = wheelDest == 3 ? modWheelSmoothed : 0.0f;
+}
 
-    // Step 9.
-    arpControl();
-
-    // Step 10: vibrato, one phase shared by all voices.
+// Vibrato: one phase shared by all voices.
+void Synth::stepVibrato(ControlTick& tick) {
     vibratoPhase += params[kVibRate] * kControlInterval / sampleRate;
     vibratoPhase -= std::floor(vibratoPhase);
-    const float vibratoOctaves = (wheelVibratoCents + params[kVibDepth]) * std::sin(kTwoPi * vibratoPhase) / 1200;
+    tick.vibratoOctaves = (tick.wheelVibratoCents + params[kVibDepth]) * std::sin(kTwoPi * vibratoPhase) / 1200;
+}
 
-    // Step 11.
-    computeTargets();
-
-    // Step 12: which lo-fi stages run at each place. Vinyl is placed only
-    // while it is on or fading out; the others run at their places with
-    // neutral settings when off, so their lines stay warm.
+// Which lo-fi stages run at each place. Vinyl is placed only while it is on or
+// fading out; the others run at their places with neutral settings when off,
+// so their lines stay warm.
+void Synth::updateLofiPlaces() {
     lofiPlaces[0] = lofiPlaces[1] = lofiPlaces[2] = 0;
     for (const auto& stage : kLofiStages) {
         const int place = static_cast<int>(params[stage.place]);
@@ -233,23 +298,28 @@ void Synth::updateControl() {
     lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), isOn(params[param("vinylMode")]),
                      tapeOn ? params[param("tapeDropouts")] : 0.0f, params[param("vinylCrackle")],
                      params[param("vinylNoise")], params[param("vinylWear")]);
+}
 
-    // Step 13: voice-wide pitch factors. 73.6 = 4.6 x 16: a glide covers 99 %
-    // of its distance in the glide time.
+// Voice-wide pitch factors. 73.6 = 4.6 x 16: a glide covers 99 % of its
+// distance in the glide time.
+void Synth::computePitchFactors(ControlTick& tick) const {
     const float glide = params[kGlide];
-    const float glideFactor = glide > 0 ? std::exp(-73.6f / (glide * sampleRate)) : 0.0f;
-    const float sweepFactor = std::exp(-4.6f * 16 / (sampleRate * params[kSweepTime]));
-    const float driftStep = params[kDriftRate] * kControlInterval / sampleRate;
-    const float driftDepth = isOn(params[kDriftOn]) ? params[kDriftDepth] : 0.0f;
-    const bool driftSteps = isOn(params[kDriftShape]);
+    tick.glideFactor = glide > 0 ? std::exp(-73.6f / (glide * sampleRate)) : 0.0f;
+    tick.sweepFactor = std::exp(-4.6f * 16 / (sampleRate * params[kSweepTime]));
+    tick.driftStep = params[kDriftRate] * kControlInterval / sampleRate;
+    tick.driftDepth = isOn(params[kDriftOn]) ? params[kDriftDepth] : 0.0f;
+    tick.driftSteps = isOn(params[kDriftShape]);
+}
 
-    // Step 14: the sum filters.
+void Synth::updateSumFilters() {
     sumRouting = static_cast<int32_t>(params[kFilterRoutingIndex]);
     updateFilterUnit(filterUnits[kSumFilterA], kSumFilterAIndex);
     updateFilterUnit(filterUnits[kSumFilterB], kSumFilterBIndex);
     sumFilterOn = filterUnits[kSumFilterA].on || filterUnits[kSumFilterB].on;
+}
 
-    // Step 15: Envelopes 1 and 2 step once per tick.
+// Envelopes 1 and 2 step once per tick.
+void Synth::updateTickEnvelopes() {
     const float tickTime = kControlInterval / sampleRate;
     for (int n = 0; n < 2; ++n) {
         const float* p = &params[kEnvAttack + kEnvStride * n];
@@ -257,16 +327,14 @@ void Synth::updateControl() {
             EnvelopeRates::compute(p[0], p[kEnvAttackCurve], p[kEnvDecay], p[kEnvDecayCurve], p[kEnvSustain],
                                    p[kEnvRelease], p[kEnvReleaseCurve], tickTime);
     }
+}
 
-    // Step 16: the sources in play, their amplitude rates and filter units.
-    setupSources(wheelPosition);
-
-    // Step 17: source-type set-up, then the spread and pitch ratio of every slot.
+// The FM, phase-distortion and Resonator set-up of each slot, then the spread
+// and pitch ratio of every slot.
+void Synth::setupSourceKinds() {
     anyFm = 0;
     anyResonator = 0;
     for (int i = 0; i < activeSlotCount; ++i) {
-        // The FM, phase-distortion and Resonator set-up of the slot run here
-        // with their sources.
         if (slotIsFm[i]) {
             setupFmSource(i);
             anyFm = 1;
@@ -278,185 +346,180 @@ void Synth::updateControl() {
         }
     }
     setupSlotRatios();
+}
 
-    // Step 18: the voices.
-    for (Voice& v : voices) {
-        if (v.state == VoiceState::kIdle) continue;
+// One playing voice's tick: glide, its envelopes, its per-voice modulation,
+// drift and pitch, then its filters.
+void Synth::updateVoice(Voice& v, const ControlTick& tick) {
+    const float note = static_cast<float>(v.note);
+    v.pitch = tick.glideFactor > 0 ? note + (v.pitch - note) * tick.glideFactor : note;
 
-        // 18.1 Glide.
-        const float note = static_cast<float>(v.note);
-        v.pitch = glideFactor > 0 ? note + (v.pitch - note) * glideFactor : note;
+    v.env1.advance(env1Rates);
+    v.env2.advance(env2Rates);
 
-        // 18.2 Envelopes 1 and 2.
-        v.env1.advance(env1Rates);
-        v.env2.advance(env2Rates);
+    // Per-voice flags start clear every tick.
+    const bool wasModulated = v.perVoiceModulated;
+    v.perVoiceModulated = false;
+    std::fill(v.voiceModFlags, v.voiceModFlags + activeSlotCount, uint8_t{0});
+    std::memset(v.sourceFilterFlags, 0, sizeof v.sourceFilterFlags);
+    std::memset(v.sumFilterFlags, 0, sizeof v.sumFilterFlags);
 
-        // 18.3 Per-voice flags start clear every tick.
-        const bool wasModulated = v.perVoiceModulated;
-        v.perVoiceModulated = false;
-        std::fill(v.voiceModFlags, v.voiceModFlags + activeSlotCount, uint8_t{0});
-        std::memset(v.sourceFilterFlags, 0, sizeof v.sourceFilterFlags);
-        std::memset(v.sumFilterFlags, 0, sizeof v.sumFilterFlags);
+    if (anyPerVoiceTarget) modulateVoice(v, tick);
+    if (&v == displayVoice) listDisplayVoice(v);
 
-        // 18.4 Per-voice modulation with this tick's LFOs and this voice's envelopes.
-        if (anyPerVoiceTarget) {
-            float sumOffset[2][4] = {};
-            float slotOffset[kSlotCount][4] = {};
-            float filterOffset[kSourceCount][2][4] = {};
-            for (int r = 0; r < routeCount; ++r) {
-                const PerVoiceTarget& t = routes[r].target;
-                const float value = modValue(routes[r].slot, &v);
-                const uint8_t bit = static_cast<uint8_t>(1u << t.field);
-                switch (t.kind) {
-                    case PerVoiceTarget::kSumFilter:
-                        sumOffset[t.filter][t.field] += value;
-                        v.sumFilterFlags[t.filter] |= bit;
-                        break;
-                    case PerVoiceTarget::kSourceFilter:
-                        filterOffset[t.source][t.filter][t.field] += value;
-                        v.sourceFilterFlags[t.source][t.filter] |= bit;
-                        break;
-                    case PerVoiceTarget::kSource: {
-                        // A source that is not in play this tick has nowhere to go.
-                        const int slot = sourceSlot[t.source];
-                        if (slot < 0) break;
-                        slotOffset[slot][t.field] += value;
-                        v.voiceModFlags[slot] |= bit;
-                        break;
-                    }
-                    default: break;
-                }
+    // A voice that starts ramping starts at its targets.
+    if (!wasModulated) v.rampSnap = true;
+
+    const float drift = driftOctaves(v, tick);
+    // Pitch, with the sweep level before this tick's decay.
+    const float frequency =
+        440.0f * std::exp2((v.pitch - 69 + smoothedTune + pitchBend + params[kSweep] * v.sweep) / 12 +
+                           tick.vibratoOctaves + drift);
+    v.sweep *= tick.sweepFactor;
+    setupVoicePitch(v, frequency);
+    if (anyFm) tuneFm(v);
+    if (anyResonator) tuneResonators(v);
+
+    settleVoiceFilters(v, tick);
+}
+
+// Per-voice modulation with this tick's LFOs and this voice's envelopes.
+void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
+    float sumOffset[2][4] = {};
+    float slotOffset[kSlotCount][4] = {};
+    float filterOffset[kSourceCount][2][4] = {};
+    for (int r = 0; r < tick.routeCount; ++r) {
+        const PerVoiceTarget& t = tick.routes[r].target;
+        const float value = modValue(tick.routes[r].slot, &v);
+        const uint8_t bit = static_cast<uint8_t>(1u << t.field);
+        switch (t.kind) {
+            case PerVoiceTarget::kSumFilter:
+                sumOffset[t.filter][t.field] += value;
+                v.sumFilterFlags[t.filter] |= bit;
+                break;
+            case PerVoiceTarget::kSourceFilter:
+                filterOffset[t.source][t.filter][t.field] += value;
+                v.sourceFilterFlags[t.source][t.filter] |= bit;
+                break;
+            case PerVoiceTarget::kSource: {
+                // A source that is not in play this tick has nowhere to go.
+                const int slot = sourceSlot[t.source];
+                if (slot < 0) break;
+                slotOffset[slot][t.field] += value;
+                v.voiceModFlags[slot] |= bit;
+                break;
             }
-
-            const auto moved = [&](int p, float offset) { return applyOffset(paramTable[p], params[p], offset); };
-            for (int u = 0; u < 2; ++u)
-                for (int f = 0; f < 4; ++f)
-                    if (v.sumFilterFlags[u] & (1u << f))
-                        v.sumFilterMod[u][f] = moved(sumFilterField(u, f), sumOffset[u][f]);
-            for (int i = 0; i < activeSlotCount; ++i) {
-                const int s = slotSource[i];
-                const uint8_t flags = v.voiceModFlags[i];
-                if (flags & (1u << kPosition))
-                    v.voicePosition[i] = moved(sourceField(s, kPosition), slotOffset[i][kPosition]);
-                if (flags & (1u << kLevel)) {
-                    v.voiceLevel[i] = moved(sourceField(s, kLevel), slotOffset[i][kLevel]);
-                    v.perVoiceModulated = true;
-                }
-                if (flags & (1u << kPitch)) {
-                    const int p = sourceField(s, kPitch);
-                    v.voicePitch[i] = moved(p, slotOffset[i][kPitch]) - params[p];
-                }
-                if (flags & (1u << kPan)) {
-                    v.voicePan[i] = moved(sourceField(s, kPan), slotOffset[i][kPan]);
-                    v.perVoiceModulated = true;
-                }
-                for (int ab = 0; ab < 2; ++ab)
-                    for (int f = 0; f < 4; ++f)
-                        if (v.sourceFilterFlags[s][ab] & (1u << f))
-                            v.sourceFilterMod[s][ab][f] = moved(sourceFilterField(s, ab, f), filterOffset[s][ab][f]);
-            }
+            default: break;
         }
-
-        // 18.5 The display voice's per-voice values, in the same order.
-        if (&v == displayVoice) {
-            const auto list = [&](int p, float value) {
-                if (displayCount >= kDisplayCapacity) return;
-                displayParams[displayCount] = p;
-                const ParamInfo& info = paramTable[p];
-                displayValues[displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
-            };
-            for (int u = 0; u < 2; ++u)
-                for (int f = 0; f < 4; ++f)
-                    if (v.sumFilterFlags[u] & (1u << f)) list(sumFilterField(u, f), v.sumFilterMod[u][f]);
-            for (int i = 0; i < activeSlotCount; ++i) {
-                const int s = slotSource[i];
-                const uint8_t flags = v.voiceModFlags[i];
-                if (flags & (1u << kPosition)) list(sourceField(s, kPosition), v.voicePosition[i]);
-                if (flags & (1u << kLevel)) list(sourceField(s, kLevel), v.voiceLevel[i]);
-                if (flags & (1u << kPitch)) {
-                    const int p = sourceField(s, kPitch);
-                    list(p, params[p] + v.voicePitch[i]);
-                }
-                if (flags & (1u << kPan)) list(sourceField(s, kPan), v.voicePan[i]);
-                for (int ab = 0; ab < 2; ++ab)
-                    for (int f = 0; f < 4; ++f)
-                        if (v.sourceFilterFlags[s][ab] & (1u << f))
-                            list(sourceFilterField(s, ab, f), v.sourceFilterMod[s][ab][f]);
-            }
-        }
-
-        // 18.6 A voice that starts ramping starts at its targets.
-        if (!wasModulated) v.rampSnap = true;
-
-        // 18.7 Drift: each voice wanders on its own random sequence.
-        float driftOctaves = 0;
-        if (driftDepth > 0) {
-            v.driftPhase += driftStep;
-            if (v.driftPhase >= 1) {
-                v.driftPhase -= std::floor(v.driftPhase);
-                v.driftPrevious = v.driftNext;
-                v.driftState = nextRandom(v.driftState);
-                v.driftNext = static_cast<float>(static_cast<int32_t>(v.driftState)) * (1.0f / 2147483648.0f);
-            }
-            const float p = v.driftPhase;
-            const float value =
-                driftSteps ? v.driftNext : v.driftPrevious + (v.driftNext - v.driftPrevious) * (3 - 2 * p) * p * p;
-            driftOctaves = value * driftDepth / 1200;
-        }
-
-        // 18.8 Pitch, with the sweep level before this tick's decay.
-        const float frequency =
-            440.0f * std::exp2((v.pitch - 69 + smoothedTune + pitchBend + params[kSweep] * v.sweep) / 12 +
-                               vibratoOctaves + driftOctaves);
-        v.sweep *= sweepFactor;
-        setupVoicePitch(v, frequency);
-        if (anyFm) tuneFm(v);
-        if (anyResonator) tuneResonators(v);
-        // The FM voice tuning and the Resonator voice update run here with their sources.
-
-        // 18.9 Per slot: the source's two filters, then an Air slot's coefficients.
-        for (int i = 0; i < activeSlotCount; ++i) {
-            const int s = slotSource[i];
-            for (int ab = 0; ab < 2; ++ab) {
-                const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
-                settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
-                             v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
-            }
-            if (slotIsAir[i]) setupAir(v, i);
-        }
-
-        // 18.10 The sum filters.
-        settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],
-                     v.sumFilterFlags[0], wheelCutoffOctaves, wheelVowel);
-        settleFilter(v, v.filters[kSumFilterB], filterUnits[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1],
-                     v.sumFilterFlags[1], wheelCutoffOctaves, wheelVowel);
     }
 
-    // Step 19.
-    slicerControl();
+    const auto moved = [&](int p, float offset) { return applyOffset(paramTable[p], params[p], offset); };
+    for (int u = 0; u < 2; ++u)
+        for (int f = 0; f < 4; ++f)
+            if (v.sumFilterFlags[u] & (1u << f))
+                v.sumFilterMod[u][f] = moved(sumFilterField(u, f), sumOffset[u][f]);
+    for (int i = 0; i < activeSlotCount; ++i) {
+        const int s = slotSource[i];
+        const uint8_t flags = v.voiceModFlags[i];
+        if (flags & (1u << kPosition))
+            v.voicePosition[i] = moved(sourceField(s, kPosition), slotOffset[i][kPosition]);
+        if (flags & (1u << kLevel)) {
+            v.voiceLevel[i] = moved(sourceField(s, kLevel), slotOffset[i][kLevel]);
+            v.perVoiceModulated = true;
+        }
+        if (flags & (1u << kPitch)) {
+            const int p = sourceField(s, kPitch);
+            v.voicePitch[i] = moved(p, slotOffset[i][kPitch]) - params[p];
+        }
+        if (flags & (1u << kPan)) {
+            v.voicePan[i] = moved(sourceField(s, kPan), slotOffset[i][kPan]);
+            v.perVoiceModulated = true;
+        }
+        for (int ab = 0; ab < 2; ++ab)
+            for (int f = 0; f < 4; ++f)
+                if (v.sourceFilterFlags[s][ab] & (1u << f))
+                    v.sourceFilterMod[s][ab][f] = moved(sourceFilterField(s, ab, f), filterOffset[s][ab][f]);
+    }
+}
 
-    // Step 20.
-    delay.update(params, tempo());
+// The display voice's per-voice values, in the order they were worked out.
+void Synth::listDisplayVoice(const Voice& v) {
+    const auto list = [&](int p, float value) {
+        if (displayCount >= kDisplayCapacity) return;
+        displayParams[displayCount] = p;
+        const ParamInfo& info = paramTable[p];
+        displayValues[displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
+    };
+    for (int u = 0; u < 2; ++u)
+        for (int f = 0; f < 4; ++f)
+            if (v.sumFilterFlags[u] & (1u << f)) list(sumFilterField(u, f), v.sumFilterMod[u][f]);
+    for (int i = 0; i < activeSlotCount; ++i) {
+        const int s = slotSource[i];
+        const uint8_t flags = v.voiceModFlags[i];
+        if (flags & (1u << kPosition)) list(sourceField(s, kPosition), v.voicePosition[i]);
+        if (flags & (1u << kLevel)) list(sourceField(s, kLevel), v.voiceLevel[i]);
+        if (flags & (1u << kPitch)) {
+            const int p = sourceField(s, kPitch);
+            list(p, params[p] + v.voicePitch[i]);
+        }
+        if (flags & (1u << kPan)) list(sourceField(s, kPan), v.voicePan[i]);
+        for (int ab = 0; ab < 2; ++ab)
+            for (int f = 0; f < 4; ++f)
+                if (v.sourceFilterFlags[s][ab] & (1u << f))
+                    list(sourceFilterField(s, ab, f), v.sourceFilterMod[s][ab][f]);
+    }
+}
 
-    // Step 21.
+// Drift: each voice wanders on its own random sequence.
+float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
+    if (!(tick.driftDepth > 0)) return 0;
+    v.driftPhase += tick.driftStep;
+    if (v.driftPhase >= 1) {
+        v.driftPhase -= std::floor(v.driftPhase);
+        v.driftPrevious = v.driftNext;
+        v.driftState = nextRandom(v.driftState);
+        v.driftNext = static_cast<float>(static_cast<int32_t>(v.driftState)) * (1.0f / 2147483648.0f);
+    }
+    const float p = v.driftPhase;
+    const float value =
+        tick.driftSteps ? v.driftNext : v.driftPrevious + (v.driftNext - v.driftPrevious) * (3 - 2 * p) * p * p;
+    return value * tick.driftDepth / 1200;
+}
+
+// Per slot the source's two filters, then an Air slot's coefficients; last the sum filters.
+void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
+    const float wheelCutoffOctaves = tick.wheelCutoffOctaves;
+    const float wheelVowel = tick.wheelVowel;
+    for (int i = 0; i < activeSlotCount; ++i) {
+        const int s = slotSource[i];
+        for (int ab = 0; ab < 2; ++ab) {
+            const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
+            settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
+                         v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
+        }
+        if (slotIsAir[i]) setupAir(v, i);
+    }
+
+    settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],
+                 v.sumFilterFlags[0], wheelCutoffOctaves, wheelVowel);
+    settleFilter(v, v.filters[kSumFilterB], filterUnits[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1],
+                 v.sumFilterFlags[1], wheelCutoffOctaves, wheelVowel);
+}
+
+void Synth::updateReverb() {
     reverb.updateType(params[param("reverbType")], params[param("reverbFreeze")], params[param("reverbShimmer")],
                       params[param("reverbShift")]);
     reverb.update(kControlInterval, params[param("reverbSize")], params[param("reverbDecay")],
                   params[param("reverbPredelay")], params[param("reverbDamp")], params[param("reverbLoCut")],
                   params[param("reverbMod")]);
+}
 
-    // Step 22.
+void Synth::updateEnsembleChorusPhaser() {
     const bool fxBbd = isOn(params[param("fxBbd")]);
     ensemble.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
     chorus.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
-
-    // Step 23.
     phaser.update(isOn(params[param("phaserStages")]) ? 8 : 4, kControlInterval, params[param("phaserRate")],
                   params[param("phaserDepth")], params[param("phaserWidth")]);
-
-    // Step 24: once the page has been cleaned up after show-moves went off,
-    // nothing is published until it comes back on.
-    if (publishedCount > 0 || show) publishMoves(show);
 }
 
 }  // namespace corvalune

@@ -140,12 +140,7 @@ void Synth::prepare(double rate) {
     for (auto& l : lfos) resetLfo(l);
     std::fill(std::begin(lfoOut), std::end(lfoOut), 0.0f);
 
-    for (int k = 0; k < movedCount; ++k) {
-        const int i = movedList[k];
-        params[i] = baseParams[i];
-        movedByMod[i] = 0;
-    }
-    movedCount = 0;
+    restoreModulatedParams();
 
     sustain = false;
     pitchBend = modWheel = modWheelSmoothed = 0;

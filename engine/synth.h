@@ -336,6 +336,31 @@ public:
 
 private:
     void seedVoices();
+
+    // The control tick's steps, in the order updateControl runs them.
+    struct ControlTick;
+    void restoreModulatedParams();
+    void readRouting(ControlTick& tick);
+    void chooseDisplayVoice(ControlTick& tick);
+    void applyGlobalSlots(ControlTick& tick);
+    void applyMacros(ControlTick& tick);
+    void applyOffsets(const ControlTick& tick);
+    void stepGlobalLfos();
+    void smoothControllers();
+    void splitModWheel(ControlTick& tick) const;
+    void stepVibrato(ControlTick& tick);
+    void updateLofiPlaces();
+    void computePitchFactors(ControlTick& tick) const;
+    void updateSumFilters();
+    void updateTickEnvelopes();
+    void setupSourceKinds();
+    void updateVoice(Voice& v, const ControlTick& tick);
+    void modulateVoice(Voice& v, const ControlTick& tick);
+    void listDisplayVoice(const Voice& v);
+    float driftOctaves(Voice& v, const ControlTick& tick);
+    void settleVoiceFilters(Voice& v, const ControlTick& tick);
+    void updateReverb();
+    void updateEnsembleChorusPhaser();
     // publishMoves with the show-moves flag as the tick read it.
     void publishMoves(bool show);
 };
