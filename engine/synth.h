@@ -361,6 +361,17 @@ private:
     void settleVoiceFilters(Voice& v, const ControlTick& tick);
     void updateReverb();
     void updateEnsembleChorusPhaser();
+
+    // The voice render's parts, in the order renderVoices runs them.
+    struct VoiceMixing;
+    struct SlotMix;
+    void prepareVoiceMixing(VoiceMixing& mixing) const;
+    void renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R, int n);
+    void mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const;
+    static void voiceNoise(Voice& v, bool needed, float* white, float* pink, int n);
+    void renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const;
+    void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,
+                        int n) const;
     // publishMoves with the show-moves flag as the tick read it.
     void publishMoves(bool show);
 };
