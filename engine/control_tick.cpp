@@ -289,12 +289,20 @@ void Synth::updateLofiPlaces() {
         if (place >= 0 && place < 3) lofiPlaces[place] += kVinylBit;
     }
     const bool tapeOn = isOn(params[param("tapeOn")]);
-    lofi.update(isOn(params[param("wowShape")]), isOn(params[param("tapeHissMode")]), kControlInterval,
-                isOn(params[param("wowOn")]) ? params[param("wowDepth")] : 0.0f, params[param("wowRate")],
-                isOn(params[param("flutterOn")]) ? params[param("flutterDepth")] : 0.0f,
-                params[param("flutterRate")], params[param("crushBits")], params[param("crushRate")],
-                isOn(params[param("crushOn")]) ? params[param("crushMix")] : 0.0f,
-                tapeOn ? params[param("tapeDrive")] : 0.0f, tapeOn ? params[param("tapeHiss")] : 0.0f);
+    lofi.update({
+        .randomWow = isOn(params[param("wowShape")]),
+        .hissAlways = isOn(params[param("tapeHissMode")]),
+        .n = kControlInterval,
+        .wowDepth = isOn(params[param("wowOn")]) ? params[param("wowDepth")] : 0.0f,
+        .wowRate = params[param("wowRate")],
+        .flutterDepth = isOn(params[param("flutterOn")]) ? params[param("flutterDepth")] : 0.0f,
+        .flutterRate = params[param("flutterRate")],
+        .crushBits = params[param("crushBits")],
+        .crushRate = params[param("crushRate")],
+        .crushMix = isOn(params[param("crushOn")]) ? params[param("crushMix")] : 0.0f,
+        .tapeDrive = tapeOn ? params[param("tapeDrive")] : 0.0f,
+        .tapeHiss = tapeOn ? params[param("tapeHiss")] : 0.0f,
+    });
     lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), isOn(params[param("vinylMode")]),
                      tapeOn ? params[param("tapeDropouts")] : 0.0f, params[param("vinylCrackle")],
                      params[param("vinylNoise")], params[param("vinylWear")]);

@@ -61,21 +61,19 @@ void Lofi::prepare(float rate) {
     }
 }
 
-void Lofi::update(bool randomWow, bool hissAlwaysOn, int n, float wowDepth, float wowRate, float flutterDepth,
-                  float flutterRate, float crushBits, float crushRate, float crushMixValue, float drive,
-                  float hiss) {
-    const float dt = static_cast<float>(n) / sampleRate;
-    const float wowSwing = excursion(wowDepth, wowRate, sampleRate);
-    const float flutterSwing = excursion(flutterDepth, flutterRate, sampleRate);
+void Lofi::update(const LofiControls& c) {
+    const float dt = static_cast<float>(c.n) / sampleRate;
+    const float wowSwing = excursion(c.wowDepth, c.wowRate, sampleRate);
+    const float flutterSwing = excursion(c.flutterDepth, c.flutterRate, sampleRate);
 
-    wowPhase += dt * wowRate;
+    wowPhase += dt * c.wowRate;
     wowPhase -= std::floor(wowPhase);
-    flutterPhase += dt * flutterRate;
+    flutterPhase += dt * c.flutterRate;
     flutterPhase -= std::floor(flutterPhase);
 
     float wowValue;
-    if (randomWow) {
-        wowRandomPhase += dt * wowRate;
+    if (c.randomWow) {
+        wowRandomPhase += dt * c.wowRate;
         if (wowRandomPhase >= 1) {
             wowRandomPhase -= std::floor(wowRandomPhase);
             wowRandomPrevious = wowRandomNext;
@@ -91,21 +89,21 @@ void Lofi::update(bool randomWow, bool hissAlwaysOn, int n, float wowDepth, floa
     const float longest = 0.24f * sampleRate;
     wowDelayTarget = std::min(wowSwing * (1 + wowValue) + 1, longest);
     flutterDelayTarget = std::min(flutterSwing * (1 + flutterValue) + 1, longest);
-    wowAmountTarget = wowDepth > 0 ? 1.0f : 0.0f;
-    flutterAmountTarget = flutterDepth > 0 ? 1.0f : 0.0f;
+    wowAmountTarget = c.wowDepth > 0 ? 1.0f : 0.0f;
+    flutterAmountTarget = c.flutterDepth > 0 ? 1.0f : 0.0f;
 
-    crushLevels = std::exp2(crushBits - 1);
-    crushStep = crushRate / sampleRate;
-    crushMix = crushMixValue;
+    crushLevels = std::exp2(c.crushBits - 1);
+    crushStep = c.crushRate / sampleRate;
+    crushMix = c.crushMix;
 
-    tapeDriveParam = drive;
-    tapeDriveTarget = std::min(1.0f, 8 * drive);
-    tapePreGain = 1 + 7 * drive;
-    tapeMakeup = std::pow(1 + 7 * drive, -0.65f);
-    tapeTonePole = pole(std::min(20000 - 13000 * drive, 0.45f * sampleRate), sampleRate);
+    tapeDriveParam = c.tapeDrive;
+    tapeDriveTarget = std::min(1.0f, 8 * c.tapeDrive);
+    tapePreGain = 1 + 7 * c.tapeDrive;
+    tapeMakeup = std::pow(1 + 7 * c.tapeDrive, -0.65f);
+    tapeTonePole = pole(std::min(20000 - 13000 * c.tapeDrive, 0.45f * sampleRate), sampleRate);
 
-    hissGain = 0.03f * hiss * hiss;
-    hissAlways = hissAlwaysOn;
+    hissGain = 0.03f * c.tapeHiss * c.tapeHiss;
+    hissAlways = c.hissAlways;
     hissPole = pole(1500, sampleRate);
 }
 

@@ -7,6 +7,24 @@
 
 namespace corvalune {
 
+// One tick's controls of the wow, flutter, crush and tape stages. Depths, mix,
+// drive and hiss arrive as 0 for a stage that is switched off, so it keeps
+// running neutrally.
+struct LofiControls {
+    bool randomWow = false;   // smooth random wow instead of the sine
+    bool hissAlways = false;  // hiss also while nothing plays
+    int n = 0;                // samples per tick
+    float wowDepth = 0;
+    float wowRate = 0;
+    float flutterDepth = 0;
+    float flutterRate = 0;
+    float crushBits = 0;
+    float crushRate = 0;
+    float crushMix = 0;
+    float tapeDrive = 0;
+    float tapeHiss = 0;
+};
+
 // Worn-media imitation in five stages: wow and flutter (a modulated delay),
 // a sample-rate and bit-depth crusher, tape (saturation, tone loss, hiss, a VHS
 // head and dropouts) and vinyl (wear filtering, surface noise, crackle). One
@@ -103,12 +121,8 @@ struct Lofi {
     // their sequences.
     void prepare(float rate);
 
-    // Control rate, n samples per tick: wow and flutter delays, crush, tape
-    // drive and hiss. Depths, mix, drive and hiss arrive as 0 for a stage that
-    // is switched off, so it keeps running neutrally.
-    void update(bool randomWow, bool hissAlways, int n, float wowDepth, float wowRate, float flutterDepth,
-                float flutterRate, float crushBits, float crushRate, float crushMix, float tapeDrive,
-                float tapeHiss);
+    // Control rate: wow and flutter delays, crush, tape drive and hiss.
+    void update(const LofiControls& c);
     // Control rate, right after update: machine (0 Cassette, 1 VHS), dropouts
     // and the vinyl surface.
     void updateMedia(int machine, bool vinylAlways, float dropouts, float crackle, float noise, float wear);

@@ -43,8 +43,18 @@ struct Rig {
     }
 
     void control() {
-        fx.update(s.randomWow, s.hissAlways, 16, s.wowDepth, s.wowRate, s.flutterDepth, s.flutterRate, s.crushBits,
-                  s.crushRate, s.crushMix, s.tapeDrive, s.tapeHiss);
+        fx.update({.randomWow = s.randomWow,
+                   .hissAlways = s.hissAlways,
+                   .n = 16,
+                   .wowDepth = s.wowDepth,
+                   .wowRate = s.wowRate,
+                   .flutterDepth = s.flutterDepth,
+                   .flutterRate = s.flutterRate,
+                   .crushBits = s.crushBits,
+                   .crushRate = s.crushRate,
+                   .crushMix = s.crushMix,
+                   .tapeDrive = s.tapeDrive,
+                   .tapeHiss = s.tapeHiss});
         fx.updateMedia(s.machine, s.vinylAlways, s.dropouts, s.crackle, s.noise, s.wear);
     }
 
