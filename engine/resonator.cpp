@@ -212,72 +212,70 @@ void clearLines(ResonatorVoice& r) {
 
 }  // namespace
 
-void Synth::setupResonator(ResonatorSettings& rs, int exciter, int inputSlot, bool gated, int model, bool bbd,
-                           float exAttack, float exDecay, float exSustain, float colour, float structure,
-                           float brightness, float damping, float strike, float rate, bool invert) {
-    exciter = std::clamp(exciter, 0, kExciterCount - 1);
-    model = model == kString ? kString : kModal;
+void Synth::setupResonator(ResonatorSettings& rs, const ResonatorControls& c) {
+    const int exciter = std::clamp(c.exciter, 0, kExciterCount - 1);
+    const int model = c.model == kString ? kString : kModal;
     rs.exciter = exciter;
     rs.model = model;
-    rs.inputSlot = inputSlot;
-    rs.gated = gated;
+    rs.inputSlot = c.inputSlot;
+    rs.gated = c.gated;
     const bool continuous = exciter == kNoise || exciter == kBlow || exciter == kParticle || exciter == kBow;
-    rs.sustained = continuous || (inputSlot >= 0 && gated);
-    rs.bowed = exciter == kBow && inputSlot == kInternal;
+    rs.sustained = continuous || (c.inputSlot >= 0 && c.gated);
+    rs.bowed = exciter == kBow && c.inputSlot == kInternal;
 
-    rs.friction = 4 * colour + 1;
-    rs.exAttackStep = 1 / (exAttack * rate);
-    rs.exDecayCoef = std::exp(-kLn1000 / (exDecay * rate));
-    rs.exSustain = exSustain;
+    rs.friction = 4 * c.colour + 1;
+    rs.exAttackStep = 1 / (c.exAttack * c.sampleRate);
+    rs.exDecayCoef = std::exp(-kLn1000 / (c.exDecay * c.sampleRate));
+    rs.exSustain = c.exSustain;
     rs.exReleaseCoef = rs.exDecayCoef;
-    rs.colour = colour;
+    rs.colour = c.colour;
 
     // The exciter's low-pass opens from its base towards 0.45 x the rate as the
     // colour rises; Blow keeps some air even at colour 0.
-    float base = 200, k = colour;
+    float base = 200, k = c.colour;
     if (exciter == kBlow) {
         base = 300;
-        k = 0.6f * colour + 0.25f;
+        k = 0.6f * c.colour + 0.25f;
     } else if (exciter == kImpulse) {
         base = 1000;
     }
-    const float fc = base * std::pow(0.45f * rate / base, k);
-    rs.exciterCoef = 1 - std::exp(-kTwoPi * fc / rate);
-    rs.malletLength = 0.008f * std::pow(0.0375f, colour) * rate;
-    rs.particleRate = 2 * std::pow(200.0f, colour) / rate;
+    const float fc = base * std::pow(0.45f * c.sampleRate / base, k);
+    rs.exciterCoef = 1 - std::exp(-kTwoPi * fc / c.sampleRate);
+    rs.malletLength = 0.008f * std::pow(0.0375f, c.colour) * c.sampleRate;
+    rs.particleRate = 2 * std::pow(200.0f, c.colour) / c.sampleRate;
 
-    const bool driven = inputSlot >= 0 || continuous;
-    if (structure == rs.cachedStructure && brightness == rs.cachedBrightness && damping == rs.cachedDamping &&
-        strike == rs.cachedStrike && rate == rs.cachedSampleRate && driven == (rs.cachedDriven != 0) &&
-        model == rs.cachedModel && bbd == (rs.bbd != 0) && invert == (rs.invert != 0) &&
+    const bool driven = c.inputSlot >= 0 || continuous;
+    if (c.structure == rs.cachedStructure && c.brightness == rs.cachedBrightness && c.damping == rs.cachedDamping &&
+        c.strike == rs.cachedStrike && c.sampleRate == rs.cachedSampleRate && driven == (rs.cachedDriven != 0) &&
+        model == rs.cachedModel && c.bbd == (rs.bbd != 0) && c.invert == (rs.invert != 0) &&
         rs.bowed == rs.cachedBowed)
         return;
 
-    rs.cachedStructure = structure;
-    rs.cachedBrightness = brightness;
-    rs.cachedDamping = damping;
-    rs.cachedStrike = strike;
-    rs.cachedSampleRate = rate;
+    rs.cachedStructure = c.structure;
+    rs.cachedBrightness = c.brightness;
+    rs.cachedDamping = c.damping;
+    rs.cachedStrike = c.strike;
+    rs.cachedSampleRate = c.sampleRate;
     rs.cachedDriven = driven;
     rs.cachedModel = model;
     rs.cachedBowed = rs.bowed;
-    rs.bbd = bbd;
-    rs.invert = invert;
-    rs.structure = structure;
-    rs.brightness = brightness;
-    rs.sampleRate = rate;
+    rs.bbd = c.bbd;
+    rs.invert = c.invert;
+    rs.structure = c.structure;
+    rs.brightness = c.brightness;
+    rs.sampleRate = c.sampleRate;
     ++rs.changeCount;
 
-    const float t = 20 * std::pow(0.0005f, damping);
-    rs.baseDecay = t * rate;
-    rs.strikePos = 0.02f + 0.48f * strike;
+    const float t = 20 * std::pow(0.0005f, c.damping);
+    rs.baseDecay = t * c.sampleRate;
+    rs.strikePos = 0.02f + 0.48f * c.strike;
     // A driven resonator with a long decay would pile its input up to a roar;
     // its level comes down with the square root of the decay time.
     rs.drivenGain = driven && t > 0.1f ? std::sqrt(0.1f / t) : 1.0f;
 
     // Morph geometrically between neighbouring structures: harmonic, stiff
     // string, bar, membrane, bell.
-    const float s = std::clamp(structure, 0.0f, 1.0f) * 4;
+    const float s = std::clamp(c.structure, 0.0f, 1.0f) * 4;
     const int from = std::min(3, static_cast<int>(s));
     const float f = s - static_cast<float>(from);
     float sumSquares = 0;
@@ -286,10 +284,10 @@ void Synth::setupResonator(ResonatorSettings& rs, int exciter, int inputSlot, bo
         const float r1 = structureRatio(from + 1, n);
         const float ratio = r0 * std::pow(r1 / r0, f);
         // Lower brightness shortens the upper partials.
-        const float tn = std::max(0.003f, std::pow(std::max(1.0f, ratio), -2 * (1 - brightness)) * t);
+        const float tn = std::max(0.003f, std::pow(std::max(1.0f, ratio), -2 * (1 - c.brightness)) * t);
         const float place = std::sin(kPi * static_cast<float>(n) * rs.strikePos);
         rs.partialRatio[n - 1] = ratio;
-        rs.partialDecay[n - 1] = tn * rate;
+        rs.partialDecay[n - 1] = tn * c.sampleRate;
         rs.partialAmp[n - 1] = std::fabs(place) * (driven && tn > 0.1f ? std::sqrt(0.1f / tn) : 1.0f);
         sumSquares += place * place;
     }
@@ -308,9 +306,21 @@ void Synth::setupResonatorSource(int slot) {
         const int j = sourceSlot[input - 1];
         inputSlot = j < 0 || j >= activeSlotCount || slotIsResonator[j] ? -2 : j;
     }
-    setupResonator(resonatorSettings[s], static_cast<int>(p[kExciter]), inputSlot, isOn(p[kGate]),
-                   static_cast<int>(p[kModel]), isOn(p[kBbd]), p[kExAttack], p[kExDecay], p[kExSustain], p[kColour],
-                   p[kStructure], p[kBright], p[kDamping], p[kStrike], sampleRate, isOn(p[kInvert]));
+    setupResonator(resonatorSettings[s], {.exciter = static_cast<int>(p[kExciter]),
+                                          .inputSlot = inputSlot,
+                                          .gated = isOn(p[kGate]),
+                                          .model = static_cast<int>(p[kModel]),
+                                          .bbd = isOn(p[kBbd]),
+                                          .exAttack = p[kExAttack],
+                                          .exDecay = p[kExDecay],
+                                          .exSustain = p[kExSustain],
+                                          .colour = p[kColour],
+                                          .structure = p[kStructure],
+                                          .brightness = p[kBright],
+                                          .damping = p[kDamping],
+                                          .strike = p[kStrike],
+                                          .sampleRate = sampleRate,
+                                          .invert = isOn(p[kInvert])});
 }
 
 void Synth::attachStringLines(ResonatorVoice& r) {

@@ -146,10 +146,7 @@ public:
     // sample of a resonator, of a struck or blown string and of a bowed string;
     // one slot's output for n samples of a voice, hearing the other slots'
     // outputs of the same samples.
-    static void setupResonator(ResonatorSettings& settings, int exciter, int inputSlot, bool gated, int model,
-                               bool bbd, float exAttack, float exDecay, float exSustain, float colour,
-                               float structure, float brightness, float damping, float strike, float sampleRate,
-                               bool invert);
+    static void setupResonator(ResonatorSettings& settings, const ResonatorControls& controls);
     void setupResonatorSource(int slot);
     void startResonator(ResonatorVoice& resonator, bool fresh);
     void tuneResonators(Voice& voice);

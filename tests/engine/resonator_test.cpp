@@ -94,8 +94,10 @@ bool allFinite(const std::vector<float>& x) {
 ResonatorSettings settingsFor(int exciter, int model, float structure, float brightness, float damping,
                               float strike, int inputSlot = -1) {
     ResonatorSettings rs;
-    Synth::setupResonator(rs, exciter, inputSlot, true, model, false, 0.001f, 0.2f, 0, 0.5f, structure, brightness,
-                          damping, strike, kRate, false);
+    Synth::setupResonator(rs, {.exciter = exciter, .inputSlot = inputSlot, .gated = true, .model = model, .bbd = false,
+                               .exAttack = 0.001f, .exDecay = 0.2f, .exSustain = 0, .colour = 0.5f,
+                               .structure = structure, .brightness = brightness, .damping = damping, .strike = strike,
+                               .sampleRate = kRate, .invert = false});
     return rs;
 }
 
@@ -159,23 +161,35 @@ TEST(ResonatorSetup, PartialSetFollowsItsControls) {
     // Exciter colour: an Impulse at colour 1 passes a low-pass at 0.45 x the
     // rate, a Mallet at colour 0 lasts 8 ms, particles come 2 to 400 a second.
     ResonatorSettings rs;
-    Synth::setupResonator(rs, kImpulse, -1, true, kModal, false, 0.001f, 0.2f, 0, 1, 0, 1, 0.4f, 0.3f, kRate, false);
+    Synth::setupResonator(rs, {.exciter = kImpulse, .inputSlot = -1, .gated = true, .model = kModal, .bbd = false,
+                               .exAttack = 0.001f, .exDecay = 0.2f, .exSustain = 0, .colour = 1, .structure = 0,
+                               .brightness = 1, .damping = 0.4f, .strike = 0.3f, .sampleRate = kRate, .invert = false});
     EXPECT_NEAR(rs.exciterCoef, 1 - std::exp(-2 * kPiD * 0.45), 1e-5);
     EXPECT_NEAR(rs.particleRate, 400.0 / kRate, 1e-8);
-    Synth::setupResonator(rs, kMallet, -1, true, kModal, false, 0.001f, 0.2f, 0, 0, 0, 1, 0.4f, 0.3f, kRate, false);
+    Synth::setupResonator(rs, {.exciter = kMallet, .inputSlot = -1, .gated = true, .model = kModal, .bbd = false,
+                               .exAttack = 0.001f, .exDecay = 0.2f, .exSustain = 0, .colour = 0, .structure = 0,
+                               .brightness = 1, .damping = 0.4f, .strike = 0.3f, .sampleRate = kRate, .invert = false});
     EXPECT_NEAR(rs.malletLength, 0.008 * kRate, 1e-3);
     EXPECT_NEAR(rs.exciterCoef, 1 - std::exp(-2 * kPiD * 200.0 / kRate), 1e-6);
 
     // The partial set is rebuilt only when one of its inputs changes.
     const int count = rs.changeCount;
-    Synth::setupResonator(rs, kMallet, -1, true, kModal, false, 0.5f, 1, 0.3f, 0.7f, 0, 1, 0.4f, 0.3f, kRate, false);
+    Synth::setupResonator(rs, {.exciter = kMallet, .inputSlot = -1, .gated = true, .model = kModal, .bbd = false,
+                               .exAttack = 0.5f, .exDecay = 1, .exSustain = 0.3f, .colour = 0.7f, .structure = 0,
+                               .brightness = 1, .damping = 0.4f, .strike = 0.3f, .sampleRate = kRate, .invert = false});
     EXPECT_EQ(rs.changeCount, count);
-    Synth::setupResonator(rs, kMallet, -1, true, kModal, false, 0.5f, 1, 0.3f, 0.7f, 0, 1, 0.4f, 0.3f, kRate, true);
+    Synth::setupResonator(rs, {.exciter = kMallet, .inputSlot = -1, .gated = true, .model = kModal, .bbd = false,
+                               .exAttack = 0.5f, .exDecay = 1, .exSustain = 0.3f, .colour = 0.7f, .structure = 0,
+                               .brightness = 1, .damping = 0.4f, .strike = 0.3f, .sampleRate = kRate, .invert = true});
     EXPECT_EQ(rs.changeCount, count + 1);
     // Switching to the bow changes a string's length: its voices must retune.
-    Synth::setupResonator(rs, kBow, -1, true, kModal, false, 0.5f, 1, 0.3f, 0.7f, 0, 1, 0.4f, 0.3f, kRate, true);
+    Synth::setupResonator(rs, {.exciter = kBow, .inputSlot = -1, .gated = true, .model = kModal, .bbd = false,
+                               .exAttack = 0.5f, .exDecay = 1, .exSustain = 0.3f, .colour = 0.7f, .structure = 0,
+                               .brightness = 1, .damping = 0.4f, .strike = 0.3f, .sampleRate = kRate, .invert = true});
     const int bowed = rs.changeCount;
-    Synth::setupResonator(rs, kNoise, -1, true, kModal, false, 0.5f, 1, 0.3f, 0.7f, 0, 1, 0.4f, 0.3f, kRate, true);
+    Synth::setupResonator(rs, {.exciter = kNoise, .inputSlot = -1, .gated = true, .model = kModal, .bbd = false,
+                               .exAttack = 0.5f, .exDecay = 1, .exSustain = 0.3f, .colour = 0.7f, .structure = 0,
+                               .brightness = 1, .damping = 0.4f, .strike = 0.3f, .sampleRate = kRate, .invert = true});
     EXPECT_GT(bowed, count + 1);
     EXPECT_GT(rs.changeCount, bowed);
 }
@@ -187,8 +201,10 @@ TEST(ResonatorSetup, StringTuningLimits) {
     auto tuned = [](int exciter, float structure, float damping, bool bbd, bool invert, float increment,
                     float brightness = 1) {
         ResonatorSettings rs;
-        Synth::setupResonator(rs, exciter, -1, true, kString, bbd, 0.001f, 0.2f, 0, 0.5f, structure, brightness,
-                              damping, 0.3f, kRate, invert);
+        Synth::setupResonator(rs, {.exciter = exciter, .inputSlot = -1, .gated = true, .model = kString, .bbd = bbd,
+                                   .exAttack = 0.001f, .exDecay = 0.2f, .exSustain = 0, .colour = 0.5f,
+                                   .structure = structure, .brightness = brightness, .damping = damping, .strike = 0.3f,
+                                   .sampleRate = kRate, .invert = invert});
         ResonatorVoice r;
         r.mask = 2047;
         Synth::tuneString(r, rs, increment);
@@ -543,8 +559,10 @@ TEST(ResonatorBbd, HeldStringStaysBoundedForMinutes) {
         SCOPED_TRACE(testing::Message() << kExciterNames[c.exciter] << ", structure " << c.structure << ", damping "
                                         << c.damping << ", note " << c.note);
         ResonatorSettings rs;
-        Synth::setupResonator(rs, c.exciter, -1, false, kString, true, 0.001f, 0.2f, 1, 0.5f, c.structure,
-                              c.brightness, c.damping, 0.3f, kRate, false);
+        Synth::setupResonator(rs, {.exciter = c.exciter, .inputSlot = -1, .gated = false, .model = kString, .bbd = true,
+                                   .exAttack = 0.001f, .exDecay = 0.2f, .exSustain = 1, .colour = 0.5f,
+                                   .structure = c.structure, .brightness = c.brightness, .damping = c.damping,
+                                   .strike = 0.3f, .sampleRate = kRate, .invert = false});
         ResonatorVoice r;
         std::vector<float> lines(2 * 8192);
         r.mask = 8191;
