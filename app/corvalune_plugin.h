@@ -10,7 +10,7 @@
 #include "app/iplug/instance_info.h"
 #include "app/iplug/midi_msg.h"
 #include "app/iplug/plug_app.h"
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 #include "instance/instance.h"
 #include "instance/midi.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sample.h"
-#include "engine/synth.h"
+#include "engine/sources/sample.h"
+#include "engine/core/synth.h"
 #include "instance/denormal_flush.h"
 
 namespace corvalune::bench {

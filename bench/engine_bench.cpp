@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/synth.h"
+#include "engine/core/synth.h"
 #include "instance/denormal_flush.h"
 
 namespace {

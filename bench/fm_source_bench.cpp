@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/bench_voices.h"
-#include "engine/synth.h"
+#include "engine/core/synth.h"
 
 // The FM source at its heaviest: 16 voices of eight FM sources, each running
 // all six operators with the operator envelopes, feedback and the longest

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/synth.h"
+#include "engine/core/synth.h"
 #include "instance/denormal_flush.h"
 #include "instance/instance.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/bench_voices.h"
-#include "engine/synth.h"
+#include "engine/core/synth.h"
 
 // The phase-distortion source at its heaviest: 16 voices of eight PD sources,
 // each with a second shape (two shape set-ups per sample), the DCW envelope

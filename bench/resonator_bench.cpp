@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/bench_voices.h"
-#include "engine/synth.h"
+#include "engine/core/synth.h"
 
 // The Resonator source at its heaviest: 16 voices of eight Resonator sources,
 // each excited for as long as the key is held so that none falls silent. Low

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/bench_voices.h"
-#include "engine/sample.h"
-#include "engine/synth.h"
+#include "engine/sources/sample.h"
+#include "engine/core/synth.h"
 
 // The Sample source at its heaviest: 16 voices of eight Sample sources playing
 // a stereo recording transposed over four octaves (every copy of it read), in

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/bench_voices.h"
-#include "engine/synth.h"
+#include "engine/core/synth.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/bench_voices.h"
-#include "engine/sample.h"
-#include "engine/synth.h"
+#include "engine/sources/sample.h"
+#include "engine/core/synth.h"
 
 // The heaviest patch a player can build for the voices: 16 voices of eight
 // sources of one type, both filters of every source and both sum filters

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "engine/changelog.h"
+#include "engine/content/changelog.h"
 #include "instance/call_args.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/synth.h"
+#include "engine/core/synth.h"
 #include "instance/midi.h"
 
 namespace corvalune {

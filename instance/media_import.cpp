@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/user_wavetable.h"
+#include "engine/sources/user_wavetable.h"
 #include "instance/audio_file.h"
 #include "instance/data_files.h"
 #include "instance/instance.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/user_wavetable.h"
+#include "engine/sources/user_wavetable.h"
 #include "instance/audio_file.h"
 #include "instance/data_files.h"
 #include "instance/instance.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/sample.h"
-#include "engine/user_wavetable.h"
+#include "engine/sources/sample.h"
+#include "engine/sources/user_wavetable.h"
 #include "instance/audio_file.h"
 #include "instance/data_files.h"
 #include "instance/instance.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 #include "instance/call_args.h"
 #include "instance/instance.h"
 #include "instance/online_manual.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 
 namespace corvalune {
 

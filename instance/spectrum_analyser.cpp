@@ -1,6 +1,6 @@
 #include "instance/spectrum_analyser.h"
 
-#include "engine/dsp_math.h"
+#include "engine/core/dsp_math.h"
 
 #include <algorithm>
 #include <cmath>

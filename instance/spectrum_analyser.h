@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp_math.h"
+#include "engine/core/dsp_math.h"
 
 #include <cmath>
 #include <cstdint>

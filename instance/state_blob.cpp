@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"
 

@@ -1,8 +1,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/meta_json.h"
-#include "engine/param_catalogue.h"
+#include "engine/content/meta_json.h"
+#include "engine/core/param_catalogue.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/iplug/base64.h"
 #include "app/iplug/param.h"
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 #include "instance/json_text.h"
 #include "tests/app/recorded_plugin.h"
 

@@ -12,7 +12,7 @@
 #include "app/iplug/folders.h"
 #include "app/iplug/make_plug.h"
 #include "app/iplug/param.h"
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 #include "tests/app/recorded_plugin.h"
 
 using corvalune::kParamCount;

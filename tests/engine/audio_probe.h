@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/dsp_math.h"
-#include "engine/synth.h"
+#include "engine/core/dsp_math.h"
+#include "engine/core/synth.h"
 
 namespace corvalune::probe {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 #include "instance/instance.h"
 #include "instance/midi.h"
 #include "tests/fuzz/fuzz_folder.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sample.h"
+#include "engine/sources/sample.h"
 #include "instance/audio_file.h"
 #include "tests/fuzz/fuzz_folder.h"
 

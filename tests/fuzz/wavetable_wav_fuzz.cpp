@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/user_wavetable.h"
+#include "engine/sources/user_wavetable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using corvalune::UserWavetable;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/factory_presets.h"
-#include "engine/sample.h"
+#include "engine/content/factory_presets.h"
+#include "engine/sources/sample.h"
 #include "instance/audio_file.h"
 #include "tests/engine/audio_probe.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/factory_presets.h"
+#include "engine/content/factory_presets.h"
 #include "tools/preset_render/factory_preset_player.h"
 
 // The whole factory table as a player meets it: every record loaded the way

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sample.h"
-#include "engine/user_wavetable.h"
+#include "engine/sources/sample.h"
+#include "engine/sources/user_wavetable.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "tests/instance/platform_double.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/changelog.h"
+#include "engine/content/changelog.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/online_manual.h"

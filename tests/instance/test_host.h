@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/param_catalogue.h"
+#include "engine/core/param_catalogue.h"
 #include "instance/instance.h"
 #include "instance/midi.h"
 

@@ -27,8 +27,8 @@ test('the names the manual puts in bold are the panel\'s and the window\'s own w
   const sources = [
     ...fs.readdirSync(path.join(root, 'resources', 'web')).filter((f) => /\.(js|html)$/.test(f))
       .map((f) => path.join(root, 'resources', 'web', f)),
-    path.join(root, 'engine', 'param_table.h'),
-    path.join(root, 'engine', 'fm_algorithms.cpp'),
+    path.join(root, 'engine', 'core', 'param_table.h'),
+    path.join(root, 'engine', 'sources', 'fm_algorithms.cpp'),
     path.join(root, 'app', 'dialog_resources.cpp'),
     path.join(root, 'app', 'main_menu.cpp'),
   ];

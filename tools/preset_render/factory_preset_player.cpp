@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/factory_presets.h"
-#include "engine/param_catalogue.h"
-#include "engine/sample.h"
-#include "engine/slicer_patterns.h"
+#include "engine/content/factory_presets.h"
+#include "engine/core/param_catalogue.h"
+#include "engine/sources/sample.h"
+#include "engine/content/slicer_patterns.h"
 #include "instance/instance.h"
 #include "instance/midi.h"
 

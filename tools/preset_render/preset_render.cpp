@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/factory_presets.h"
+#include "engine/content/factory_presets.h"
 #include "tools/preset_render/factory_preset_player.h"
 #include "tools/preset_render/listening_plan.h"
 #include "tools/preset_render/sound_measurement.h"

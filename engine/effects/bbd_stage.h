@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/dsp_math.h"
+
+#include <cstdint>
+
+namespace corvalune {
+
+// One bucket-brigade chip on one signal path: the clock-dependent low-pass
+// (two one-poles) and the chip's faint filtered noise. The saturation at the
+// chip's input is the delay lines' own (bbdSaturate).
+struct BbdStage {
+    float stages = 512;
+    float coef = 1;
+    float s1 = 0, s2 = 0;
+    float noise = 0;
+    uint32_t random = 1013904242u;
+
+    // Low-pass for a chip delaying by `delaySeconds`: the chip clock is
+    // stages / (2 T), and the cut-off sits at a third of it, kept within
+    // 800..9000 Hz and below 0.45 of the sample rate.
+    void setClock(float delaySeconds, float sampleRate);
+
+    // Clears the filter and noise states; the coefficient and the noise
+    // generator keep their values.
+    void reset(float chipStages) {
+        stages = chipStages;
+        s1 = s2 = noise = 0;
+    }
+
+    // The clock low-pass blended in by the amount b. At b = 0 the chip is
+    // bypassed and the states follow the signal, so fading it in again
+    // starts without a jump.
+    float lowPass(float y, float b) {
+        if (b > 0) {
+            s1 += coef * (y - s1);
+            s2 += coef * (s1 - s2);
+            return y + b * (s2 - y);
+        }
+        s1 = s2 = y;
+        return y;
+    }
+
+    // Steps the noise generator and its low-pass; only while the chip is in
+    // (b > 0), so a bypassed chip adds nothing and its generator rests.
+    float noiseSample() {
+        random = nextRandom(random);
+        const float n = static_cast<float>(static_cast<int32_t>(random)) * (1.0f / 2147483648.0f);
+        noise += coef * (n - noise);
+        return noise;
+    }
+
+    // The whole chip on a tap output, as the ensemble and chorus use it.
+    float process(float y, float b) {
+        if (b > 0) {
+            const float filtered = lowPass(y, b);
+            return filtered + 0.0004f * b * noiseSample();
+        }
+        return lowPass(y, b);
+    }
+};
+
+}  // namespace corvalune

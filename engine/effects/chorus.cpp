@@ -1,0 +1,78 @@
+#include "engine/effects/chorus.h"
+
+#include "engine/core/dsp_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvalune {
+namespace {
+
+// Computed in double and rounded once, so a base that is a whole number of
+// samples at the rate (384 at 48 kHz) reads without interpolation.
+float baseDelay(float rate) { return static_cast<float>(0.008 * rate); }
+
+}  // namespace
+
+void Chorus::prepare(float rate) {
+    sampleRate = rate;
+    const int length = static_cast<int>(0.03f * rate) + 4;
+    lineL.prepare(length);
+    lineR.prepare(length);
+    bbd[0].reset(256);
+    bbd[1].reset(256);
+    lfoSin = 0;
+    lfoCos = 1;
+    stepSin = 0;
+    stepCos = 1;
+    smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
+    bbdAmount = bbdTarget;
+    primed = false;
+}
+
+void Chorus::update(bool bbdOn, float rate, float amount) {
+    bbdTarget = bbdOn ? 1.0f : 0.0f;
+    const float chipDelay = std::max(1.0f, baseDelay(sampleRate)) / sampleRate;
+    bbd[0].setClock(chipDelay, sampleRate);
+    bbd[1].setClock(chipDelay, sampleRate);
+
+    // 0.1 .. 8 Hz, evenly spread over the knob's travel in octaves.
+    const float f = 0.1f * std::pow(80.0f, rate);
+    const float w = kTwoPi * f / sampleRate;
+    stepSin = std::sin(w);
+    stepCos = std::cos(w);
+    // Rounding in the rotation would otherwise let the oscillator grow or die out.
+    const float length = std::sqrt(lfoSin * lfoSin + lfoCos * lfoCos);
+    if (length > 0) {
+        lfoSin /= length;
+        lfoCos /= length;
+    }
+
+    // The depth glides like the BBD amount: a jump would move the read
+    // point by up to 144 samples at once, a click.
+    depthTarget = amount * 0.003f * sampleRate;
+    if (!primed) {
+        primed = true;
+        depth = depthTarget;
+    }
+}
+
+void Chorus::process(float l, float r, float& outL, float& outR) {
+    const float s = lfoSin * stepCos + lfoCos * stepSin;
+    lfoCos = lfoCos * stepCos - lfoSin * stepSin;
+    lfoSin = s;
+    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
+    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
+    depth += (depthTarget - depth) * smoothCoef;
+    const float b = bbdAmount;
+    const float base = baseDelay(sampleRate);
+
+    const float wL = b > 0 ? l + b * (bbdSaturate(l) - l) : l;
+    const float wR = b > 0 ? r + b * (bbdSaturate(r) - r) : r;
+    lineL.push(wL);
+    lineR.push(wR);
+    outL = bbd[0].process(lineL.tap(base + depth * lfoSin), b);
+    outR = bbd[1].process(lineR.tap(base - depth * lfoSin), b);
+}
+
+}  // namespace corvalune

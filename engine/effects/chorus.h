@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>  // delay_line.h uses size_t without including it
+
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/delay_line.h"
+
+namespace corvalune {
+
+// Chorus: one modulated line per channel around 8 ms, the two sides swinging
+// in opposite directions, with an optional bucket-brigade colouring.
+struct Chorus {
+    float sampleRate = 48000;
+    float depth = 0;  // samples, gliding towards depthTarget
+    float depthTarget = 0;
+    bool primed = false;  // the first update after prepare has set the depth
+    DelayLine lineL, lineR;
+    BbdStage bbd[2] = {{.stages = 256}, {.stages = 256}};
+    float smoothCoef = 0;
+    float bbdAmount = 0;
+    float bbdTarget = 0;
+    // Quadrature oscillator, turned by a fixed rotation per sample.
+    float lfoSin = 0, lfoCos = 1;
+    float stepSin = 0, stepCos = 1;
+
+    void prepare(float rate);
+    // Control rate: BBD switch, "fxRate" and "fxDepth".
+    void update(bool bbdOn, float rate, float depth);
+    // One stereo sample in, the wet signal out.
+    void process(float l, float r, float& outL, float& outR);
+};
+
+}  // namespace corvalune

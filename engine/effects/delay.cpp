@@ -1,0 +1,121 @@
+#include "engine/effects/delay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/voices/arpeggiator.h"
+#include "engine/core/dsp_math.h"
+#include "engine/core/param_catalogue.h"
+
+namespace corvalune {
+namespace {
+
+
+// Keeps a delay time inside what the lines hold; also catches an infinite or
+// undefined time from a vanishing tempo.
+float clampTime(float samples, float longest) {
+    if (!(samples < longest)) samples = longest;
+    return std::max(samples, 2.0f);
+}
+
+// One side after its line: chip low-pass, band limit, saturated feedback.
+float band(float y, float b, BbdStage& chip, float& hiLow, float& loLow, float hiPole, float loPole,
+           float feedback, float& fed) {
+    y = chip.lowPass(y, b);
+    y += 1e-18f;  // keeps the feedback loop out of denormals
+    hiLow = y + hiPole * (hiLow - y);
+    loLow = hiLow + loPole * (loLow - hiLow);
+    const float out = hiLow - loLow;
+    const float a = feedback * out;
+    fed = a / (1 + 0.25f * a * a);  // peaks at 1 for a = 2
+    return out;
+}
+
+}  // namespace
+
+void Delay::prepare(float rate) {
+    sampleRate = rate;
+    const int length = static_cast<int>(2.5f * rate) + 12;
+    lineL.prepare(length);
+    lineR.prepare(length);
+    smoothCoef = 1 - std::exp(-1 / (0.08f * rate));
+    // A target left from another rate may lie beyond the new lines.
+    timeTarget = clampTime(timeTarget, maxTime());
+    time = timeTarget;
+    pingPong = pingPongTarget;
+    hiLow[0] = hiLow[1] = 0;
+    loLow[0] = loLow[1] = 0;
+    feedbackSignal[0] = feedbackSignal[1] = 0;
+    bbdL.reset(4096);
+    bbdR.reset(4096);
+    bbdAmount = bbdTarget;
+    primed = false;
+}
+
+void Delay::update(const float* params, double tempo) {
+    const float seconds =
+        isOn(params[param("delaySync")])
+            ? static_cast<float>(noteLengthBeats(static_cast<int>(params[param("delayNote")])) * 60 / tempo)
+            : params[param("delayTime")];
+    timeTarget = clampTime(seconds * sampleRate, maxTime());
+    feedback = params[param("delayFeedback")];
+    pingPongTarget = isOn(params[param("delayMode")]) ? 1.0f : 0.0f;
+    bbdTarget = isOn(params[param("delayBbd")]) ? 1.0f : 0.0f;
+
+    // The chip grows with the delay, keeping its clock at or below 100 kHz
+    // from 2.56 ms up; a long delay is therefore darker.
+    const float r = timeTarget / sampleRate;
+    const float stages = r >= 0.02048f  ? 4096.0f
+                         : r >= 0.01024f ? 2048.0f
+                         : r >= 0.00512f ? 1024.0f
+                         : r >= 0.00256f ? 512.0f
+                                         : 256.0f;
+    const float chipDelay = std::max(1.0f, timeTarget) / sampleRate;
+    for (BbdStage* chip : {&bbdL, &bbdR}) {
+        chip->stages = stages;
+        chip->setClock(chipDelay, sampleRate);
+    }
+
+    // A freshly prepared delay starts at its settings, without glides, so
+    // its first echo lands on time.
+    if (!primed) {
+        primed = true;
+        time = timeTarget;
+        pingPong = pingPongTarget;
+        bbdAmount = bbdTarget;
+    }
+
+    loCutPole = std::exp(-kTwoPi * params[param("delayLoCut")] / sampleRate);
+    hiCutPole = std::exp(-kTwoPi * std::min(params[param("delayHiCut")], 0.45f * sampleRate) / sampleRate);
+}
+
+void Delay::process(float inL, float inR, float& outL, float& outR) {
+    time += (timeTarget - time) * smoothCoef;
+    pingPong += (pingPongTarget - pingPong) * smoothCoef;
+    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
+    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
+    const float p = pingPong;
+    const float b = bbdAmount;
+    const float fL = feedbackSignal[0];
+    const float fR = feedbackSignal[1];
+
+    // Ping-pong: the left line takes the mono input and the right line's
+    // echoes, the right line only the left line's echoes.
+    const float mono = (inL + inR) * 0.5f;
+    float wL = inL + (mono - inL) * p + fL + (fR - fL) * p;
+    if (b > 0) wL = wL + b * (bbdSaturate(wL) - wL);
+    lineL.push(wL);
+    float wR = inR - inR * p + fR + (fL - fR) * p;
+    if (b > 0) wR = wR + b * (bbdSaturate(wR) - wR);
+    lineR.push(wR);
+
+    const float d = static_cast<float>(time);
+    outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
+    outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    if (b > 0) {
+        outL += 0.0004f * b * bbdL.noiseSample();
+        outR += 0.0004f * b * bbdR.noiseSample();
+    }
+}
+
+}  // namespace corvalune

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/delay_line.h"
+
+namespace corvalune {
+
+// Stereo or ping-pong delay, free or synced to the tempo, with band-limited,
+// softly saturating feedback and an optional bucket-brigade colouring whose
+// chip size follows the delay time. Time, mode and BBD changes glide over
+// 80 ms, so moving the time bends the echoes like tape.
+struct Delay {
+    float sampleRate = 48000;
+    float smoothCoef = 0;
+    float feedback = 0;
+    float loCutPole = 0;
+    float hiCutPole = 0;
+    // Samples, gliding. Double: in single precision the glide stalls up to
+    // 15 samples short of a long target, off the tempo grid.
+    double time = 1000;
+    float timeTarget = 1000;  // samples
+    float pingPong = 0;       // 0 stereo .. 1 ping-pong, gliding
+    float pingPongTarget = 0;
+    float hiLow[2] = {};
+    float loLow[2] = {};
+    float feedbackSignal[2] = {};
+    DelayLine lineL, lineR;
+    BbdStage bbdL{.stages = 4096};
+    BbdStage bbdR{.stages = 4096};
+    float bbdAmount = 0;
+    float bbdTarget = 0;
+    // The first update after prepare has set the glides: until then the
+    // targets are the construction values or the old rate's lengths.
+    bool primed = false;
+
+    void prepare(float rate);
+    // Control rate, from the "delay..." parameters of `params` (catalogue
+    // order) and the tempo in beats per minute.
+    void update(const float* params, double tempo);
+    // One stereo sample in, the wet signal out.
+    void process(float l, float r, float& outL, float& outR);
+
+    // Longest delay the lines hold, in samples.
+    float maxTime() const { return 2.5f * sampleRate - 4; }
+};
+
+}  // namespace corvalune

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>  // delay_line.h uses size_t without including it
+
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/delay_line.h"
+
+namespace corvalune {
+
+// Ensemble: three modulated taps per channel around 6 ms, driven by a slow and
+// a fast LFO whose phases sit 120 degrees apart from tap to tap, with an
+// optional bucket-brigade colouring on every tap.
+struct Ensemble {
+    float sampleRate = 48000;
+    float slowDepth = 0;  // samples, gliding towards slowDepthTarget
+    float fastDepth = 0;  // samples, gliding towards fastDepthTarget
+    float slowDepthTarget = 0;
+    float fastDepthTarget = 0;
+    bool primed = false;  // the first update after prepare has set the depths
+    DelayLine lines[2][3];  // [channel][tap]
+    BbdStage bbd[2][3] = {{{.stages = 512}, {.stages = 512}, {.stages = 512}},
+                          {{.stages = 512}, {.stages = 512}, {.stages = 512}}};
+    float smoothCoef = 0;
+    float bbdAmount = 0;
+    float bbdTarget = 0;
+    // Quadrature oscillators, turned by a fixed rotation per sample.
+    float slowSin = 0, slowCos = 1;
+    float slowStepSin = 0, slowStepCos = 1;
+    float fastSin = 0, fastCos = 1;
+    float fastStepSin = 0, fastStepCos = 1;
+
+    void prepare(float rate);
+    // Control rate: BBD switch, "fxRate" and "fxDepth".
+    void update(bool bbdOn, float rate, float depth);
+    // One stereo sample in, the wet signal out.
+    void process(float l, float r, float& outL, float& outR);
+};
+
+}  // namespace corvalune

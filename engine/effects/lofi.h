@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstddef>  // delay_line.h uses size_t without including it
+#include <cstdint>
+
+#include "engine/effects/delay_line.h"
+
+namespace corvalune {
+
+// One tick's controls of the wow, flutter, crush and tape stages. Depths, mix,
+// drive and hiss arrive as 0 for a stage that is switched off, so it keeps
+// running neutrally.
+struct LofiControls {
+    bool randomWow = false;   // smooth random wow instead of the sine
+    bool hissAlways = false;  // hiss also while nothing plays
+    int n = 0;                // samples per tick
+    float wowDepth = 0;
+    float wowRate = 0;
+    float flutterDepth = 0;
+    float flutterRate = 0;
+    float crushBits = 0;
+    float crushRate = 0;
+    float crushMix = 0;
+    float tapeDrive = 0;
+    float tapeHiss = 0;
+};
+
+// Worn-media imitation in five stages: wow and flutter (a modulated delay),
+// a sample-rate and bit-depth crusher, tape (saturation, tone loss, hiss, a VHS
+// head and dropouts) and vinyl (wear filtering, surface noise, crackle). One
+// object serves the three places of the chain; each call runs only the stages
+// placed there, while the random events and smoothing advance once per sample.
+// Pairs of [2] are left, right.
+struct Lofi {
+    // Stage bits of a place mask.
+    enum Stage : int32_t {
+        kWow = 1,
+        kFlutter = 2,
+        kCrush = 4,
+        kTape = 8,
+        kVinyl = 16,
+    };
+
+    float sampleRate = 48000;
+    float fastCoef = 0;
+    float slowCoef = 0;
+    float followerRelease = 0;
+    DelayLine lines[4];  // wow L, wow R, flutter L, flutter R
+
+    float wowRandomPhase = 0, wowRandomPrevious = 0, wowRandomNext = 0;
+    uint32_t wowRandomState = 1;
+    float wowPhase = 0, flutterPhase = 0;
+    float wowDelay = 1, flutterDelay = 1;
+    float wowDelayTarget = 1, flutterDelayTarget = 1;
+    float wowAmount = 0, flutterAmount = 0;
+    float wowAmountTarget = 0, flutterAmountTarget = 0;
+
+    float crushLevels = 32768;
+    float crushStep = 1;
+    float crushPhase = 1;
+    float crushMix = 0;
+    float crushHeld[2] = {};
+    bool crushTrigger = false;
+
+    float tapeDrive = 0;
+    float tapeDriveTarget = 0;
+    float tapePreGain = 1;
+    float tapeMakeup = 1;
+    float tapeTonePole = 0;
+    float tapeTone[2] = {};
+    float hissGain = 0;
+    float hissPole = 0;
+    float hissLow[2] = {};
+    float follower = 0;
+    float hissGate = 0;
+    bool hissAlways = false;
+    uint32_t hissRandom[2] = {523124044u, 1516993677u};
+    float tapeDriveParam = 0;
+    float vhs = 0, vhsTarget = 0;
+    float vhsPole = 0;
+    float bumpG = 0;
+    float bumpLow[2] = {}, bumpBand[2] = {};
+    float vhsHissPole = 0;
+    float vhsHiss[2] = {};
+    float vhsTone[2] = {};
+
+    float dropouts = 0;
+    float dropoutRate = 0;
+    float dropoutDepth = 0;
+    float dropoutGain = 0;
+    float dropoutPole = 0;
+    float dropoutTone[2] = {};
+    float dropoutBurst = 0;
+    float dropoutAttack = 0, dropoutRelease = 0;
+    float burstDecay = 0;
+    int32_t dropoutCounter = 0;
+    uint32_t dropoutRandom = 795581745u;
+
+    float crackleRate = 0;
+    float crackleLevel = 0;
+    float crackleEnv = 0;
+    float crackleDecay = 0;
+    float cracklePan = 0.5f;
+    float crackleTone[2] = {};
+    float vinylNoiseGain = 0;
+    float vinylNoisePoleHigh = 0, vinylNoisePoleLow = 0;
+    float vinylNoiseHigh[2] = {}, vinylNoiseLow[2] = {};
+    float wearLowPole = 0, wearHighPole = 0;
+    float wearA[2] = {}, wearB[2] = {};
+    float vinylGate = 0;
+    bool vinylAlways = false;
+    uint32_t crackleRandom = 2067541521u;
+    uint32_t vinylRandom[2] = {324508639u, 610839776u};
+    // The vinyl stage fades in and out of the chain (leaving at once clicks):
+    // its weight, gliding towards 1 while "vinylOn" is on and to 0 when off;
+    // the control tick keeps the stage placed until the weight reaches 0.
+    float vinyl = 1, vinylTarget = 1;
+    bool vinylPrimed = false;  // the first tick after prepare has set the weight
+
+    // Sizes the lines and clears the playing state; the random generators keep
+    // their sequences.
+    void prepare(float rate);
+
+    // Control rate: wow and flutter delays, crush, tape drive and hiss.
+    void update(const LofiControls& c);
+    // Control rate, right after update: machine (0 Cassette, 1 VHS), dropouts
+    // and the vinyl surface.
+    void updateMedia(int machine, bool vinylAlways, float dropouts, float crackle, float noise, float wear);
+    // Control rate: the "vinylOn" switch.
+    void setVinyl(bool on) {
+        vinylTarget = on ? 1.0f : 0.0f;
+        if (!vinylPrimed) {
+            vinylPrimed = true;
+            vinyl = vinylTarget;
+        }
+    }
+
+    // Once per sample, before the first place: smoothing, dropout and crackle
+    // events, the crush clock.
+    void tick();
+    // The stages whose bits are set in `mask`, in the order wow, flutter,
+    // crush, tape, vinyl, in place on one stereo sample.
+    void process(float& left, float& right, int mask);
+};
+
+}  // namespace corvalune

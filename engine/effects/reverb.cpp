@@ -1,0 +1,408 @@
+#include "engine/effects/reverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <emmintrin.h>
+
+#include "engine/core/dsp_math.h"
+#include "engine/sources/wavetable_bank.h"
+
+namespace corvalune {
+namespace {
+
+
+// Diffuser lengths as fractions of each stage's base time; spread unevenly so
+// no two lines share a common period.
+constexpr float kDiffuserFactor[kDiffuserStages][kReverbLines] = {
+    {0.115517333f, 0.200012147f, 0.309301794f, 0.489783645f, 0.566408277f, 0.720463276f, 0.84963876f, 0.936464667f},
+    {0.118615873f, 0.146403089f, 0.280566156f, 0.466321707f, 0.544056654f, 0.737161636f, 0.794826627f, 0.876240492f},
+    {0.0191044435f, 0.128755093f, 0.331050515f, 0.416574985f, 0.567216933f, 0.637840688f, 0.817164063f, 0.927133977f},
+    {0.0406254008f, 0.16723457f, 0.327860326f, 0.449729651f, 0.516086578f, 0.712991536f, 0.781132042f, 0.942288935f},
+};
+constexpr float kDiffuserSign[kDiffuserStages][kReverbLines] = {
+    {-1, 1, 1, -1, -1, -1, 1, -1},
+    {1, -1, -1, -1, 1, -1, 1, 1},
+    {1, 1, -1, -1, -1, 1, 1, 1},
+    {-1, -1, 1, -1, -1, -1, 1, 1},
+};
+constexpr int32_t kDiffuserOffset[kDiffuserStages] = {1, 6, 3, 0};
+constexpr float kDiffuserBase[kDiffuserStages] = {0.007f, 0.014f, 0.028f, 0.056f};  // s
+constexpr float kShiftRatio[4] = {2, 1.5f, 4, 0.5f};
+// The shimmer's feedback against the hall's gain (limitShimmer). That
+// estimate credits nothing for what the shifter's crossfade and the band
+// filters take; at this value the true loop gain stays below one, so every
+// tail dies (measured over sizes, shifts and decays up to 20 s).
+constexpr float kShimmerLoop = 1.25f;
+
+// A level below this counts as silence, and a glide that gets this close to 0
+// is finished.
+constexpr float kQuiet = 1e-6f;
+
+// The four-point Catmull-Rom read of DelayLine::tap for eight lines side by
+// side, in vector lanes with the scalar operations lane by lane: the lines
+// of one group are pushed together, so they share their write position.
+inline void tapEight(const DelayLine* lines, const float* length, float* out) {
+    const int32_t write = lines[0].write;
+    const int32_t mask = lines[0].mask;
+    const __m128 half = _mm_set1_ps(0.5f), twoAndHalf = _mm_set1_ps(2.5f), two = _mm_set1_ps(2.0f);
+    const __m128 oneAndHalf = _mm_set1_ps(1.5f);
+    for (int h = 0; h < 2; ++h) {
+        const __m128 length4 = _mm_loadu_ps(length + 4 * h);
+        const __m128i whole = _mm_cvttps_epi32(length4);
+        const __m128 t = _mm_sub_ps(length4, _mm_cvtepi32_ps(whole));
+        // The newest of the four frames each line reads; they lie side by
+        // side, newest last, unless the read wraps round the buffer's end.
+        alignas(16) int32_t newest[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(newest), _mm_sub_epi32(_mm_set1_epi32(write - 1), whole));
+        __m128 frames[4];
+        for (int k = 0; k < 4; ++k) {
+            const float* buffer = lines[4 * h + k].buffer.data();
+            const int32_t n = newest[k];
+            if (n >= 2 && n + 1 <= mask) {
+                frames[k] = _mm_loadu_ps(buffer + n - 2);
+            } else {
+                frames[k] = _mm_set_ps(buffer[(n + 1) & mask], buffer[n & mask], buffer[(n - 1) & mask],
+                                       buffer[(n - 2) & mask]);
+            }
+        }
+        // Rows of lines to rows of the frames p3, p2, p1, p0.
+        _MM_TRANSPOSE4_PS(frames[0], frames[1], frames[2], frames[3]);
+        const __m128 a = frames[3], b = frames[2], c = frames[1], d = frames[0];
+        // p1 + t * (0.5 (p2 - p0) + t * ((p0 - 2.5 p1 + 2 p2 - 0.5 p3) + t * (1.5 (p1 - p2) + 0.5 (p3 - p0))))
+        const __m128 c3 = _mm_add_ps(_mm_mul_ps(oneAndHalf, _mm_sub_ps(b, c)), _mm_mul_ps(half, _mm_sub_ps(d, a)));
+        const __m128 c2 = _mm_sub_ps(
+            _mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(twoAndHalf, b)), _mm_mul_ps(two, c)), _mm_mul_ps(half, d));
+        const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(c, a));
+        const __m128 x = t;
+        const __m128 r = _mm_add_ps(b, _mm_mul_ps(x, _mm_add_ps(c1, _mm_mul_ps(x, _mm_add_ps(c2, _mm_mul_ps(x, c3))))));
+        _mm_storeu_ps(out + 4 * h, r);
+    }
+}
+
+// DelayLine::push for eight lines pushed together.
+inline void pushEight(DelayLine* lines, const float* v) {
+    const int32_t write = lines[0].write;
+    const int32_t next = (write + 1) & lines[0].mask;
+    for (int j = 0; j < 8; ++j) {
+        lines[j].buffer[static_cast<size_t>(write)] = v[j];
+        lines[j].write = next;
+    }
+}
+
+// Each length one step of its glide; false when none moved, which then holds
+// until the targets change.
+inline bool glideEight(float* length, const float* target, float coef) {
+    const __m128 c = _mm_set1_ps(coef);
+    int moved = 0;
+    for (int h = 0; h < 2; ++h) {
+        const __m128 l = _mm_loadu_ps(length + 4 * h);
+        const __m128 next = _mm_add_ps(l, _mm_mul_ps(c, _mm_sub_ps(_mm_loadu_ps(target + 4 * h), l)));
+        moved |= _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(next), _mm_castps_si128(l))) != 0xffff;
+        _mm_storeu_ps(length + 4 * h, next);
+    }
+    return moved != 0;
+}
+
+// Natural-order (Sylvester) Hadamard transform scaled by 1/sqrt(8): an
+// orthogonal mix that spreads every line into all the others. Lines 0-3 are
+// in x, 4-7 in y; each butterfly adds the partner, negated (exactly a
+// subtraction) where the pair's second element sits.
+inline void hadamard8(__m128& x, __m128& y) {
+    const __m128 oddSigns = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
+    const __m128 highSigns = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+    for (__m128* a : {&x, &y}) {
+        const __m128 q = *a;
+        // Pairs one apart, then two apart.
+        const __m128 r = _mm_add_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)),
+                                    _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1)), oddSigns));
+        *a = _mm_add_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 0, 1, 0)),
+                        _mm_xor_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 2, 3, 2)), highSigns));
+    }
+    const __m128 scale = _mm_set1_ps(0.353553385f);
+    const __m128 sum = _mm_add_ps(x, y);
+    const __m128 difference = _mm_sub_ps(x, y);
+    x = _mm_mul_ps(sum, scale);
+    y = _mm_mul_ps(difference, scale);
+}
+
+}  // namespace
+
+void Reverb::prepare(float rate) {
+    sampleRate = rate;
+    const int longLines = static_cast<int>(0.45f * rate) + 68;
+    preDelayL.prepare(static_cast<int>(0.26f * rate) + 12);
+    preDelayR.prepare(static_cast<int>(0.26f * rate) + 12);
+    for (auto& stage : diffusers)
+        for (DelayLine& line : stage) line.prepare(longLines);
+    for (DelayLine& line : fdnLines) line.prepare(longLines);
+    smoothCoef = 1 - std::exp(-1 / (0.15f * rate));
+    typeCoef = 1 - std::exp(-1 / (0.03f * rate));
+    freezeCoef = 1 - std::exp(-1 / (0.05f * rate));
+
+    for (int s = 0; s < kDiffuserStages; ++s)
+        for (int j = 0; j < kReverbLines; ++j) {
+            diffuserFactor[s][j] = kDiffuserFactor[s][j];
+            diffuserSign[s][j] = kDiffuserSign[s][j];
+            diffuserOrder[s][j] = (3 * j + kDiffuserOffset[s]) % kReverbLines;
+        }
+    for (int i = 0; i < kReverbLines; ++i) {
+        fdnLength[i] = -1;
+        fdnDamp[i] = 0;
+    }
+    loCutState[0] = loCutState[1] = 0;
+    modPhase = 0;
+    primedLengths = false;
+    diffusersSettled = fdnSettled = false;
+
+    const float* sine = WavetableBank::get()->sine.data();
+    shifterL.prepare(rate, sine);
+    shifterR.prepare(rate, sine);
+
+    spring.prepare(rate);
+
+    hallIn = hallOut = 1;
+    springIn = springOut = 0;
+    hallActive = true;
+    springActive = false;
+    primedType = false;
+    hallSilence = springSilence = 0;
+    freeze = 0;
+    shimmer = 0;
+    for (int c = 0; c < 2; ++c) shimmerFeedback[c] = shimmerLow[c] = shimmerHigh[c] = 0;
+}
+
+void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, float shift) {
+    const int t = static_cast<int>(type);
+    springSelected = t == 2;
+    // The newly selected reverberator starts at once; the other one keeps
+    // ringing until process finds its tail silent.
+    if (springSelected)
+        springActive = true;
+    else
+        hallActive = true;
+
+    freezeTarget = isOn(freezeSwitch) ? 1.0f : 0.0f;
+    shimmerTarget = t == 1 ? 0.55f * shimmerAmount : 0.0f;
+
+    const float ratio = kShiftRatio[std::clamp(static_cast<int>(shift), 0, 3)];
+    shifterL.setRatio(ratio);
+    shifterR.setRatio(ratio);
+
+    // A freshly prepared reverb starts in its settled state, without glides.
+    if (!primedType) {
+        primedType = true;
+        hallIn = hallOut = springSelected ? 0.0f : 1.0f;
+        springIn = springOut = springSelected ? 1.0f : 0.0f;
+        hallActive = !springSelected;
+        springActive = springSelected;
+        freeze = freezeTarget;
+        shimmer = shimmerTarget;
+    }
+}
+
+void Reverb::limitShimmer(float shortest) {
+    // The hall's power gain for a steady signal in the shimmer's band: the
+    // lines lose 1 - g^2 of what they hold at every read and give back g^2,
+    // and each side hears half of them. A shimmer feeding back more than the
+    // tail loses keeps the tail alive for ever (or lets it grow), so the
+    // feedback stays below kShimmerLoop / sqrt(that gain). How much of the
+    // shifted signal the hall takes up again grows as its lines shorten
+    // against the shifter's 50 ms window; measured, the bound scales with
+    // the square root of the shortest line's share of that window.
+    float kept = 0, lost = 0;
+    for (int i = 0; i < kReverbLines; ++i) {
+        kept += fdnGain[i] * fdnGain[i];
+        lost += 1 - fdnGain[i] * fdnGain[i];
+    }
+    const float hallPower = 4 * kept / lost;
+    const float reach = std::sqrt(shortest / 0.05f);
+    shimmerTarget = std::min(shimmerTarget, kShimmerLoop * reach / std::sqrt(hallPower));
+}
+
+void Reverb::update(int n, float size, float decay, float predelay, float damping, float loCut, float mod) {
+    const float k = 1.6f * size + 0.4f;
+    const float longest = 0.45f * sampleRate;
+
+    // New targets may start the glides again.
+    diffusersSettled = fdnSettled = false;
+    modPhase += static_cast<float>(n) * 0.31f / sampleRate;
+    modPhase -= std::floor(modPhase);
+
+    for (int s = 0; s < kDiffuserStages; ++s)
+        for (int j = 0; j < kReverbLines; ++j)
+            diffuserTarget[s][j] =
+                std::clamp((diffuserFactor[s][j] * kDiffuserBase[s] + 0.004f) * k * sampleRate, 2.0f, longest);
+
+    // Line i is 2^(i/8) times the shortest; even and odd lines wobble at
+    // different rates and phases so the modes never move together.
+    const float shortest = 0.05f * k;  // s
+    const float depth = 0.0009f * mod * sampleRate;
+    for (int i = 0; i < kReverbLines; ++i) {
+        const float nominal = shortest * std::exp2(static_cast<float>(i) / 8);  // s
+        const float psi = (i % 2 == 0 ? 1.7f * modPhase : modPhase) + static_cast<float>(i) / 8;
+        fdnTarget[i] = std::clamp(nominal * sampleRate + depth * std::sin(kTwoPi * psi), 2.0f, longest);
+        // 60 dB down over the decay time at the nominal length.
+        fdnGain[i] = std::pow(10.0f, -3 * nominal / decay);
+    }
+    limitShimmer(shortest);
+
+    const float cutoff = 20000 * std::pow(0.075f, damping);
+    dampPole = cutoff > 0.45f * sampleRate ? 0.0f : std::exp(-kTwoPi * cutoff / sampleRate);
+    loCutPole = std::exp(-kTwoPi * loCut / sampleRate);
+    preDelayTarget = std::max(2.0f, predelay * sampleRate);
+
+    if (springActive) spring.update(n, size, decay, damping, mod);
+
+    shimmerLowPole = std::exp(-kTwoPi * 7000 / sampleRate);
+    shimmerHighPole = std::exp(-kTwoPi * 150 / sampleRate);
+
+    if (!primedLengths) {
+        primedLengths = true;
+        for (int s = 0; s < kDiffuserStages; ++s)
+            for (int j = 0; j < kReverbLines; ++j) diffuserLength[s][j] = diffuserTarget[s][j];
+        for (int i = 0; i < kReverbLines; ++i) fdnLength[i] = fdnTarget[i];
+        preDelay = preDelayTarget;
+        shimmer = std::min(shimmer, shimmerTarget);
+    }
+}
+
+void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
+    __m128 x = _mm_set_ps(b, a, b, a), y = x;
+    alignas(16) float v[kReverbLines];
+    if (!diffusersSettled) {
+        bool moved = false;
+        for (int s = 0; s < kDiffuserStages; ++s)
+            moved = glideEight(diffuserLength[s], diffuserTarget[s], smoothCoef) || moved;
+        diffusersSettled = !moved;
+    }
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        _mm_store_ps(v, x);
+        _mm_store_ps(v + 4, y);
+        pushEight(diffusers[s], v);
+        float tapped[kReverbLines];
+        tapEight(diffusers[s], diffuserLength[s], tapped);
+        for (int h = 0; h < 2; ++h)
+            _mm_storeu_ps(tapped + 4 * h,
+                          _mm_mul_ps(_mm_loadu_ps(diffuserSign[s] + 4 * h), _mm_loadu_ps(tapped + 4 * h)));
+        alignas(16) float u[kReverbLines];
+        for (int j = 0; j < kReverbLines; ++j) u[diffuserOrder[s][j]] = tapped[j];
+        x = _mm_load_ps(u);
+        y = _mm_load_ps(u + 4);
+        hadamard8(x, y);
+    }
+    _mm_store_ps(v, x);
+    _mm_store_ps(v + 4, y);
+
+    if (!fdnSettled) fdnSettled = !glideEight(fdnLength, fdnTarget, smoothCoef);
+    float tapped[kReverbLines];
+    tapEight(fdnLines, fdnLength, tapped);
+    const __m128 pole = _mm_set1_ps(dampPole * entry);
+    const __m128 freezeGain = _mm_set1_ps(frozen);
+    for (int h = 0; h < 2; ++h) {
+        // The offset keeps the loop clear of denormals.
+        const __m128 tap = _mm_add_ps(_mm_loadu_ps(tapped + 4 * h), _mm_set1_ps(1e-18f));
+        const __m128 damp = _mm_add_ps(tap, _mm_mul_ps(pole, _mm_sub_ps(_mm_loadu_ps(fdnDamp + 4 * h), tap)));
+        _mm_storeu_ps(fdnDamp + 4 * h, damp);
+        const __m128 gain = _mm_loadu_ps(fdnGain + 4 * h);
+        const __m128 g = _mm_add_ps(gain, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(0.9999f), gain), freezeGain));
+        _mm_storeu_ps(o + 4 * h, _mm_mul_ps(g, damp));
+    }
+    float sum = 0;
+    for (int i = 0; i < kReverbLines; ++i) sum += o[i];
+    // Householder feedback I - (2/8) ones: lossless, every line into every other.
+    const __m128 share = _mm_set1_ps(0.25f * sum);
+    for (int h = 0; h < 2; ++h)
+        _mm_store_ps(v + 4 * h, _mm_sub_ps(_mm_add_ps(_mm_load_ps(v + 4 * h), _mm_loadu_ps(o + 4 * h)), share));
+    pushEight(fdnLines, v);
+}
+
+void Reverb::process(float inL, float inR, float& outL, float& outR) {
+    loCutState[0] = inL + loCutPole * (loCutState[0] - inL);
+    loCutState[1] = inR + loCutPole * (loCutState[1] - inR);
+    const float xL = inL - loCutState[0];
+    const float xR = inR - loCutState[1];
+
+    preDelayL.push(xL);
+    preDelayR.push(xR);
+    preDelay += smoothCoef * (preDelayTarget - preDelay);
+    const float pL = preDelayL.tap(preDelay);
+    const float pR = preDelayR.tap(preDelay);
+
+    freeze += freezeCoef * (freezeTarget - freeze);
+    if (freezeTarget == 0 && freeze < kQuiet) freeze = 0;
+    const float frozen = freeze;
+    const float entry = 1 - frozen;  // frozen reverbs take no new input
+
+    const float hallGoal = springSelected ? 0.0f : 1.0f;
+    const float springGoal = springSelected ? 1.0f : 0.0f;
+    hallIn += typeCoef * (hallGoal - hallIn);
+    hallOut += typeCoef * (hallGoal - hallOut);
+    springIn += typeCoef * (springGoal - springIn);
+    springOut += typeCoef * (springGoal - springOut);
+    if (springSelected && hallIn < kQuiet) hallIn = hallOut = 0;
+    if (!springSelected && springIn < kQuiet) springIn = springOut = 0;
+
+    const int32_t silenceLimit = static_cast<int32_t>(0.1f * sampleRate);
+    outL = 0;
+    outR = 0;
+
+    if (springActive) {
+        float sL, sR;
+        spring.process((pL + pR) * 0.5f * springIn * entry, frozen, sL, sR);
+        outL += sL * springOut;
+        outR += sR * springOut;
+        if (springSelected)
+            springSilence = 0;
+        else if (std::fabs(sL) + std::fabs(sR) < kQuiet)
+            ++springSilence;
+        else
+            springSilence = 0;
+        if (springSilence > silenceLimit) {
+            // Its lines keep their (silent) contents; a restart snaps the lengths.
+            springActive = false;
+            spring.clearStates();
+        }
+    }
+
+    if (hallActive) {
+        shimmer += typeCoef * (shimmerTarget - shimmer);
+        if (shimmerTarget == 0 && shimmer < kQuiet) shimmer = 0;
+
+        const float a = pL * 0.5f * hallIn * entry + shimmerFeedback[0];
+        const float b = pR * 0.5f * hallIn * entry + shimmerFeedback[1];
+        float o[kReverbLines];
+        hallLines(a, b, entry, frozen, o);
+
+        const float hallL = o[0] + o[2] + o[4] + o[6];
+        const float hallR = o[1] + o[3] + o[5] + o[7];
+        outL += 0.6f * hallL * hallOut;
+        outR += 0.6f * hallR * hallOut;
+
+        if (shimmer > 0) {
+            const float side[2] = {hallL, hallR};
+            PitchShifter* shifters[2] = {&shifterL, &shifterR};
+            for (int c = 0; c < 2; ++c) {
+                const float z = shifters[c]->process(side[c]);
+                shimmerHigh[c] = z + shimmerHighPole * (shimmerHigh[c] - z);
+                const float z1 = z - shimmerHigh[c];  // 150 Hz high-pass
+                shimmerLow[c] = z1 + shimmerLowPole * (shimmerLow[c] - z1);  // 7 kHz low-pass
+                const float q = shimmerLow[c];
+                // Soft-limited so the regenerating octaves cannot run away.
+                shimmerFeedback[c] = q / (std::fabs(q) + 1) * shimmer * entry;
+            }
+        } else {
+            shimmerFeedback[0] = shimmerFeedback[1] = 0;
+        }
+
+        if (!springSelected)
+            hallSilence = 0;
+        else if (std::fabs(hallL) + std::fabs(hallR) < kQuiet)
+            ++hallSilence;
+        else
+            hallSilence = 0;
+        if (hallSilence > silenceLimit) hallActive = false;  // lines and filters stay as they are
+    }
+}
+
+}  // namespace corvalune

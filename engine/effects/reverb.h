@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/effects/delay_line.h"
+#include "engine/effects/pitch_shifter.h"
+#include "engine/effects/spring_reverb.h"
+
+namespace corvalune {
+
+inline constexpr int kDiffuserStages = 4;
+inline constexpr int kReverbLines = 8;
+
+// The last effect of the chain: a hall (pre-delay, four eight-line diffusion
+// stages, an eight-line feedback delay network) that can feed an octave or
+// fifth of itself back as shimmer, and a spring tank. A type change crossfades
+// the two over 30 ms; the one left behind rings out and then sleeps.
+struct Reverb {
+    float sampleRate = 48000;
+    float smoothCoef = 0;  // 150 ms glide of lengths and pre-delay
+    float modPhase = 0;    // 0..1, the FDN's slow wobble
+    bool primedLengths = false;
+    DelayLine preDelayL, preDelayR;
+    DelayLine diffusers[kDiffuserStages][kReverbLines];
+    DelayLine fdnLines[kReverbLines];
+    float diffuserFactor[kDiffuserStages][kReverbLines] = {};
+    float diffuserSign[kDiffuserStages][kReverbLines] = {};
+    int32_t diffuserOrder[kDiffuserStages][kReverbLines] = {};
+    float diffuserLength[kDiffuserStages][kReverbLines] = {};  // samples
+    float diffuserTarget[kDiffuserStages][kReverbLines] = {};
+    // A glide step that moved no length leaves them where they are until the
+    // targets change, so the steps after it are skipped.
+    bool diffusersSettled = false, fdnSettled = false;
+    float fdnLength[kReverbLines] = {-1, -1, -1, -1, -1, -1, -1, -1};  // samples; -1 = not yet set
+    float fdnTarget[kReverbLines] = {};
+    float fdnGain[kReverbLines] = {};
+    float fdnDamp[kReverbLines] = {};
+    float dampPole = 0;
+    float loCutPole = 0;
+    float loCutState[2] = {};
+    float preDelay = 0, preDelayTarget = 0;  // samples
+    SpringReverb spring;
+    PitchShifter shifterL, shifterR;
+    bool springSelected = false;
+    bool hallActive = true, springActive = false;
+    bool primedType = false;
+    int32_t hallSilence = 0, springSilence = 0;  // samples
+    float typeCoef = 0;
+    float freezeCoef = 0;
+    float hallIn = 1, hallOut = 1, springIn = 0, springOut = 0;
+    float freeze = 0;  // smoothed Freeze switch, 0..1: the dry signal stays at full level while frozen
+    float freezeTarget = 0;
+    float shimmer = 0, shimmerTarget = 0;
+    float shimmerFeedback[2] = {};
+    float shimmerLow[2] = {}, shimmerHigh[2] = {};
+    float shimmerLowPole = 0, shimmerHighPole = 0;
+
+    void prepare(float rate);
+    // Control rate, before update: type (0 Hall, 1 Shimmer, 2 Spring), the
+    // Freeze switch, the shimmer amount and the interval choice (0 octave,
+    // 1 fifth, 2 two octaves, 3 octave down), all as the parameters hold them.
+    void updateType(float type, float freezeSwitch, float shimmerAmount, float shift);
+    // Control rate: n samples since the last update; size, damping and mod
+    // 0..1, decay in seconds to -60 dB, pre-delay in seconds, low cut in Hz.
+    void update(int n, float size, float decay, float predelay, float damping, float loCut, float mod);
+    // Within update, after the decay gains: keeps the shimmer's loop gain
+    // below one; `shortest` is the shortest nominal line in seconds.
+    void limitShimmer(float shortest);
+    // One stereo sample in, the wet signal out.
+    void process(float l, float r, float& outL, float& outR);
+    // The hall's diffusers and feedback network for one sample: a and b (the
+    // left and right input) in, the eight line outputs in o.
+    void hallLines(float a, float b, float entry, float frozen, float* o);
+};
+
+}  // namespace corvalune

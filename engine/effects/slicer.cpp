@@ -1,0 +1,71 @@
+#include "engine/effects/slicer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/dsp_math.h"
+#include "engine/core/synth.h"
+
+namespace corvalune {
+
+void Slicer::prepare(float rate) {
+    sampleRate = rate;
+    riseCoef = 1 - std::exp(-1 / (0.0015f * rate));
+    fallCoef = 1 - std::exp(-1 / (0.005f * rate));
+    lookahead = 0.015 * rate;
+    stepPos = 0;
+    gain = 1;
+}
+
+void Slicer::place(double position) {
+    double p = std::fmod(position, static_cast<double>(steps));
+    if (p < 0) p += steps;
+    // A tiny negative remainder plus the length rounds to the length itself.
+    if (!(p < steps) || !(p >= 0)) p = 0;
+    stepPos = p;
+}
+
+float Slicer::next() {
+    const double q = stepPos;
+    stepPos += stepsPerSample;
+    if (stepPos >= steps) {
+        stepPos -= steps;
+        // At a tempo where one sample covers more than the whole pattern.
+        if (stepPos >= steps) place(stepPos);
+    }
+
+    float target = 1;
+    if (on) {
+        const int k = std::clamp(static_cast<int>(q), 0, steps - 1);
+        const double f = q - k;
+        const float cur = f < gate ? pattern[k] : 0.0f;
+        const float next = k + 1 >= steps ? pattern[0] : pattern[k + 1];
+        // A fall into the next step begins 15 ms early (at most a quarter step)
+        // so that it is complete at the step boundary.
+        const double r = stepsPerSample * lookahead;
+        const double threshold = r < 0.25 ? 1 - r : 0.75;
+        const float v = f >= threshold && next < cur ? next : cur;
+        target = 1 - (1 - v) * depth;
+    }
+
+    if (snap) {
+        gain = target;
+        snap = false;
+    } else {
+        gain += (target - gain) * (target > gain ? riseCoef : fallCoef);
+    }
+    return gain;
+}
+
+void Synth::slicerControl() {
+    slicer.steps = std::clamp(static_cast<int>(params[param("slicerLength")]), 0, 15) + 1;
+    if (slicer.stepPos >= slicer.steps) slicer.stepPos = std::fmod(slicer.stepPos, slicer.steps);
+    slicer.on = isOn(params[param("slicerOn")]);
+    for (int j = 0; j < 16; ++j) slicer.pattern[j] = params[param("slicerStep1") + j];
+    slicer.stepsPerBeat = kSlicerStepsPerBeat[std::clamp(static_cast<int>(params[param("slicerRate")]), 0, 5)];
+    slicer.depth = params[param("slicerDepth")];
+    slicer.gate = params[param("slicerGate")];
+    slicer.stepsPerSample = tempo() / 60 * slicer.stepsPerBeat / slicer.sampleRate;
+}
+
+}  // namespace corvalune

@@ -1,0 +1,81 @@
+#include "engine/effects/spring_reverb.h"
+
+#include "engine/core/dsp_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvalune {
+namespace {
+
+constexpr float kBaseTime[kSpringCount] = {0.031f, 0.037f, 0.043f};  // s
+constexpr float kModRate[kSpringCount] = {0.53f, 0.67f, 0.81f};      // Hz
+
+}  // namespace
+
+void SpringReverb::prepare(float rate) {
+    sampleRate = rate;
+    for (DelayLine& line : lines) line.prepare(static_cast<int>(0.08f * rate) + 68);
+    clearStates();
+    // A prepared spring starts as a fresh one, its wobble included.
+    for (int i = 0; i < kSpringCount; ++i) modPhase[i] = modSine[i] = 0;
+}
+
+void SpringReverb::clearStates() {
+    for (int i = 0; i < kSpringCount; ++i) {
+        for (int j = 0; j < kSpringAllpasses; ++j) {
+            allpassIn1[i][j] = allpassIn2[i][j] = 0;
+            allpassOut1[i][j] = allpassOut2[i][j] = 0;
+        }
+        damp[i] = 0;
+        length[i] = -1;
+    }
+}
+
+void SpringReverb::update(int n, float size, float decay, float damping, float mod) {
+    // Group delay of the all-pass chain at 1 kHz, part of every round trip.
+    const float dispersion = 61.2f / (1.49f - 1.4f * std::cos(2 * kTwoPi * 1000 / sampleRate));
+    const float k = 0.8f * size + 0.6f;
+    for (int i = 0; i < kSpringCount; ++i) {
+        lengthTarget[i] = kBaseTime[i] * k * sampleRate;
+        if (length[i] < 0) length[i] = lengthTarget[i];
+        gain[i] = std::pow(10.0f, -3 * (lengthTarget[i] + dispersion) / sampleRate / decay);
+        modPhase[i] += kModRate[i] * static_cast<float>(n) / sampleRate;
+        modPhase[i] -= std::floor(modPhase[i]);
+        modSine[i] = std::sin(kTwoPi * modPhase[i]);
+    }
+    modDepth = 0.0008f * mod * sampleRate;
+    // 7 kHz down to 2 kHz.
+    dampPole = std::exp(-kTwoPi * 7000 * std::pow(0.285714298f, damping) / sampleRate);
+    smoothCoef = 1 - std::exp(-1 / (0.15f * sampleRate));
+}
+
+void SpringReverb::process(float input, float freeze, float& left, float& right) {
+    float s[kSpringCount];
+    for (int i = 0; i < kSpringCount; ++i) {
+        length[i] += smoothCoef * (lengthTarget[i] - length[i]);
+        const float d = std::max(2.0f, length[i] + modDepth * modSine[i]);
+        // The offset keeps the loop clear of denormals.
+        float y = lines[i].tap(d) + 1e-18f;
+        float* in1 = allpassIn1[i];
+        float* in2 = allpassIn2[i];
+        float* out1 = allpassOut1[i];
+        float* out2 = allpassOut2[i];
+        for (int j = 0; j < kSpringAllpasses; ++j) {
+            const float u = y;
+            y = -0.7f * u + in2[j] + 0.7f * out2[j];
+            in2[j] = in1[j];
+            in1[j] = u;
+            out2[j] = out1[j];
+            out1[j] = y;
+        }
+        damp[i] = y + dampPole * (1 - freeze) * (damp[i] - y);
+        const float g = gain[i] + (0.9999f - gain[i]) * freeze;
+        lines[i].push(g * damp[i] + input);
+        s[i] = damp[i];
+    }
+    left = (s[0] + 0.5f * s[2]) * 0.42f;
+    right = (s[1] - 0.5f * s[2]) * 0.42f;
+}
+
+}  // namespace corvalune

@@ -1,0 +1,631 @@
+#include "engine/filters/filter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/dsp_math.h"
+#include "engine/core/synth.h"
+
+namespace corvalune {
+namespace {
+
+constexpr float kSqrt2 = 1.4142f;
+
+// Offsets inside a filter's block of 27 parameters.
+enum FilterParam {
+    kOn = 0,
+    kType = 1,
+    kCutoff = 2,
+    kRes = 3,
+    kKey = 4,
+    kEnv = 5,
+    kAttack = 6,
+    kAttackCurve = 7,
+    kDecay = 8,
+    kDecayCurve = 9,
+    kSustain = 10,
+    kRelease = 11,
+    kReleaseCurve = 12,
+    kLfoA = 13,
+    kLfoB = 20,
+};
+// Offsets inside one LFO's group of seven.
+enum LfoParam { kLfoShape = 0, kLfoRate = 1, kLfoDepth = 2, kLfoReset = 3, kLfoSingle = 4, kLfoPolarity = 5, kLfoDest = 6 };
+
+static_assert(param("filter1LfoAShape") == kSumFilterAIndex + kLfoA);
+static_assert(param("filter1LfoBDest") == kSumFilterAIndex + kLfoB + kLfoDest);
+static_assert(param("filter2ReleaseCurve") == kSumFilterBIndex + kReleaseCurve);
+static_assert(param("osc1Filter1On") == sourceParam(0, kSourceFilterAOffset));
+static_assert(param("osc8Filter2LfoBDest") == sourceParam(7, kSourceFilterBOffset) + kLfoB + kLfoDest);
+
+enum FilterType {
+    kLp24 = 0,
+    kLp12 = 1,
+    kBp = 2,
+    kHp = 3,
+    kNotch = 4,
+    kPeak = 5,
+    kLowShelf = 6,
+    kHighShelf = 7,
+    kAllPass = 8,
+    kVox = 9,
+};
+
+// Formants of the vowels A, E, I, O, U: frequencies in Hz and weights.
+constexpr float kFormantHz[3][5] = {
+    {800, 400, 280, 450, 325},
+    {1150, 1900, 2200, 800, 700},
+    {2900, 2750, 2950, 2830, 2700},
+};
+constexpr float kFormantGain[3][5] = {
+    {1, 1, 1, 1, 1},
+    {0.5f, 0.3f, 0.2f, 0.4f, 0.3f},
+    {0.2f, 0.22f, 0.25f, 0.1f, 0.08f},
+};
+// Damping of each formant band-pass: narrower bands higher up.
+constexpr float kFormantK[3] = {1.0f / 7, 1.0f / 9, 1.0f / 10};
+
+// Coefficients of the two all-pass chains whose outputs stay 90 degrees apart.
+constexpr float kHilbertA[4] = {0.47940090f, 0.87621850f, 0.97659755f, 0.99749923f};
+constexpr float kHilbertB[4] = {0.16175850f, 0.73302889f, 0.94534963f, 0.99059916f};
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
+
+// Position 0..1 of a frequency on the cutoff control (20-20000 Hz, skew 4).
+float cutoffPosition(float hz) {
+    const float x = (clampf(hz, 20, 20000) - 20) / 19980;
+    return std::pow(x, 0.25f);
+}
+
+// One trapezoidal state-variable stage; returns the low-pass, leaves the
+// band-pass in bp.
+inline float svf(float a1, float a2, float a3, float& ic1, float& ic2, float x, float& bp) {
+    const float d = x - ic2;
+    bp = a1 * ic1 + a2 * d;
+    const float lp = ic2 + a2 * ic1 + a3 * d;
+    ic1 = 2 * bp - ic1;
+    ic2 = 2 * lp - ic2;
+    return lp;
+}
+
+// Four second-order all-pass sections in z^-2, one after the other.
+inline float allPassChain(const float (&a)[4], float (&state)[4][4], float x) {
+    for (int j = 0; j < 4; ++j) {
+        float* s = state[j];  // x[n-1], x[n-2], y[n-1], y[n-2]
+        const float y = a[j] * (x + s[3]) - s[1];
+        s[1] = s[0];
+        s[0] = x;
+        s[3] = s[2];
+        s[2] = y;
+        x = y;
+    }
+    return x;
+}
+
+}  // namespace
+
+void Synth::updateFilterUnit(FilterUnit& unit, int base) {
+    const float* p = params + base;
+    unit.on = isOn(p[kOn]);
+    unit.type = static_cast<int32_t>(p[kType]);
+    unit.cutoffOffset = unit.resonanceOffset = unit.keyOffset = unit.envelopeOffset = 0;
+    unit.resonanceModulated = false;
+    // An off filter keeps its LFOs still and its rates as they were.
+    if (!unit.on) return;
+
+    FilterLfo* lfo[2] = {&unit.lfo1, &unit.lfo2};
+    for (int n = 0; n < 2; ++n) {
+        const float* q = p + (n == 0 ? kLfoA : kLfoB);
+        const float depth = q[kLfoDepth];
+        if (!(depth > 0)) continue;
+        const float v = depth * lfo[n]->step(q[kLfoRate], static_cast<int32_t>(q[kLfoShape]), isOn(q[kLfoSingle]),
+                                             isOn(q[kLfoPolarity]), kControlInterval, sampleRate);
+        switch (static_cast<int32_t>(q[kLfoDest])) {
+            case 1:
+                unit.resonanceOffset += v;
+                unit.resonanceModulated = true;
+                break;
+            case 2: unit.keyOffset += v; break;
+            case 3: unit.envelopeOffset += v; break;
+            default: unit.cutoffOffset += 4 * v; break;
+        }
+    }
+
+    unit.rates = EnvelopeRates::compute(p[kAttack], p[kAttackCurve], p[kDecay], p[kDecayCurve], p[kSustain],
+                                        p[kRelease], p[kReleaseCurve], kControlInterval / sampleRate);
+}
+
+void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base,
+                         const float* voiceMod, uint8_t flags, float extraOctaves, float extraPosition) const {
+    if (!unit.on) {
+        filter.bypass = true;
+        return;
+    }
+    const float* p = params + base;
+    filter.envelope.advance(unit.rates);
+
+    const int32_t type = unit.type;
+    const bool vox = type == kVox;
+    const float key = clampf((has(flags, FilterMod::kKeyTrack) ? voiceMod[2] : p[kKey]) + unit.keyOffset, 0, 1);
+    const float env =
+        clampf((has(flags, FilterMod::kEnvelope) ? voiceMod[3] : p[kEnv]) + unit.envelopeOffset, -1, 1) * 8;
+    const float c0 = has(flags, FilterMod::kCutoff) ? voiceMod[0] : p[kCutoff];
+    const float keyOctaves = vox ? 0.0f : (static_cast<float>(voice.note) - 60 + smoothedTune + pitchBend) * key / 12;
+    const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
+    VoxMemo& memo = unit.voxMemo;
+    if (vox && !(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
+        memo.exponent = exponent;
+        memo.cutoffScale = std::exp2(exponent);
+        memo.cutoffValid = true;
+    }
+    const float cutoff = c0 * (vox ? memo.cutoffScale : std::exp2(exponent));
+    float res = has(flags, FilterMod::kResonance) ? voiceMod[1] : p[kRes];
+    if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
+
+    float position = 0;
+    switch (type) {
+        case kLp24:
+        case kLp12:
+            // An open low-pass costs nothing and adds no colour.
+            filter.bypass = cutoff >= 0.995f * maxCutoff;
+            break;
+        case kVox:
+            filter.bypass = false;
+            if (!(memo.positionValid && sameBits(memo.cutoff, cutoff))) {
+                memo.cutoff = cutoff;
+                memo.cutoffPosition = cutoffPosition(cutoff);
+                memo.positionValid = true;
+            }
+            position = memo.cutoffPosition + unit.cutoffOffset / 8 + extraPosition;
+            break;
+        case kAllPass:
+            // The phase follows the set cutoff and its modulation only.
+            filter.bypass = false;
+            position = cutoffPosition(c0) + (unit.cutoffOffset + extraOctaves) / 4;
+            break;
+        default: filter.bypass = false; break;
+    }
+    // A bypassed low-pass is not heard, and the next tick that opens it sets
+    // its coefficients afresh.
+    if (filter.bypass) return;
+    if (vox && memo.formantValid && sameBits(memo.position, position) && sameBits(memo.resonance, res) &&
+        sameBits(memo.sampleRate, sampleRate)) {
+        filter.type = type;
+        filter.wet = clampf(key, 0, 1);
+        for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
+        return;
+    }
+    filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
+    if (vox) {
+        memo.position = position;
+        memo.resonance = res;
+        memo.sampleRate = sampleRate;
+        for (int j = 0; j < 3; ++j) memo.formant[j] = filter.formant[j];
+        memo.formantValid = true;
+    }
+}
+
+void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resonance, float position, float maxCutoff,
+                                  float sampleRate, float keyTrack) {
+    type = filterType;
+
+    if (filterType == kVox) {
+        wet = clampf(keyTrack, 0, 1);
+        // Past either end the vowels run back, so a swing beyond U returns to O.
+        float t = position;
+        if (t < 0)
+            t = -t;
+        else if (t > 1)
+            t = 2 - t;
+        t = t > 1 ? 1.0f : t > 0 ? t : 0.0f;  // also takes a position that is not a number to A
+        const float P = 4 * t;
+        const int i = std::min(3, static_cast<int>(std::floor(P)));
+        const float f = P - static_cast<float>(i);
+        const float shift = std::exp2(2 * (resonance - 0.5f));
+        for (int j = 0; j < 3; ++j) {
+            const float lo = kFormantHz[j][i];
+            const float hi = kFormantHz[j][i + 1];
+            const float hz = std::min(lo * std::pow(hi / lo, f) * shift, 0.45f * sampleRate);
+            const float G = std::tan(kPi * hz / sampleRate);
+            FormantCoefficients& c = formant[j];
+            c.k = kFormantK[j];
+            c.a1 = 1 / ((c.k + G) * G + 1);
+            c.a2 = c.a1 * G;
+            c.gain = kFormantGain[j][i] + (kFormantGain[j][i + 1] - kFormantGain[j][i]) * f;
+        }
+        return;
+    }
+
+    if (filterType == kAllPass) {
+        const float theta = 2 * kPi * (position - std::floor(position));
+        cosTheta = std::cos(theta);
+        sinTheta = std::sin(theta);
+        return;
+    }
+
+    const float r = clampf(resonance, 0, 1);
+    k = (1 - r) * kSqrt2 + 0.04f;
+    // Written so that a cutoff that is not a number settles at the bottom too.
+    const float fc = !(cutoff >= 20) ? 20.0f : std::min(cutoff, maxCutoff);
+    g = std::tan(kPi * fc / sampleRate);
+    m0 = 0;
+    m1 = 0;
+    m2 = 1;
+    // The gain of the peak and shelves; the other types have none.
+    const float A = filterType >= kPeak ? std::pow(10.0f, (r - 0.5f) * 36 / 40) : 1.0f;
+    switch (filterType) {
+        case kBp:
+            m1 = k;
+            m2 = 0;
+            break;
+        case kHp:
+            m0 = 1;
+            m1 = -k;
+            m2 = -1;
+            break;
+        case kNotch:
+            m0 = 1;
+            m1 = -k;
+            m2 = 0;
+            break;
+        case kPeak:
+            k = 1 / (1.5f * A);
+            m0 = 1;
+            m1 = k * (A * A - 1);
+            m2 = 0;
+            break;
+        case kLowShelf:
+            k = kSqrt2;
+            g = g / std::sqrt(A);
+            m0 = 1;
+            m1 = kSqrt2 * (A - 1);
+            m2 = A * A - 1;
+            break;
+        case kHighShelf:
+            k = kSqrt2;
+            g = g * std::sqrt(A);
+            m0 = A * A;
+            m1 = kSqrt2 * A * (1 - A);
+            m2 = 1 - A * A;
+            break;
+        default: break;
+    }
+}
+
+float FilterVoice::tick(const FilterVoice& c, FilterChannel& s, float x) {
+    if (c.type == kVox) {
+        float y = 0;
+        for (int j = 0; j < 3; ++j) {
+            const FormantCoefficients& f = c.formant[j];
+            float bp;
+            svf(f.a1, f.a2, f.a2 * f.a2 / f.a1, s.formantState[j][0], s.formantState[j][1], x, bp);
+            y += f.k * bp * f.gain;
+        }
+        y *= 4;
+        return c.wet < 1 ? x + (y - x) * c.wet : y;
+    }
+
+    if (c.type == kAllPass) {
+        const float a = allPassChain(kHilbertA, s.hilbertA, x);
+        const float b = allPassChain(kHilbertB, s.hilbertB, x);
+        const float y = s.delayedA * c.cosTheta - b * c.sinTheta;
+        s.delayedA = a;
+        return y;
+    }
+
+    const float a1 = 1 / ((c.k + c.g) * c.g + 1);
+    const float a2 = c.g * a1;
+    const float a3 = c.g * a2;
+    float bp;
+    const float lp = svf(a1, a2, a3, s.ic1, s.ic2, x, bp);
+    if (c.type == kLp24) {
+        const float b1 = 1 / ((kSqrt2 + c.g) * c.g + 1);
+        const float b2 = c.g * b1;
+        const float b3 = c.g * b2;
+        float bp2;
+        return svf(b1, b2, b3, s.ic3, s.ic4, lp, bp2);
+    }
+    return c.m0 * x + c.m1 * bp + c.m2 * lp;
+}
+
+namespace {
+
+// Lane kernels: four independent filters of one type side by side, one per
+// lane of a four-float vector. Each lane computes every sample exactly as tick
+// computes it (the vector operations round like the scalar ones); the
+// filters' recursions are latency-bound, and four of them fill the time one
+// would wait. Unused lanes run on zeros.
+typedef float F4 __attribute__((vector_size(16)));
+
+constexpr int kLaneBlock = 64;
+
+inline F4 splat(float x) { return F4{x, x, x, x}; }
+
+// One state-variable stage on four lanes: returns the low-pass, leaves the
+// band-pass in bp.
+inline F4 svf4(F4 a1, F4 a2, F4 a3, F4& ic1, F4& ic2, F4 x, F4& bp) {
+    const F4 d = x - ic2;
+    bp = a1 * ic1 + a2 * d;
+    const F4 lp = ic2 + a2 * ic1 + a3 * d;
+    ic1 = splat(2) * bp - ic1;
+    ic2 = splat(2) * lp - ic2;
+    return lp;
+}
+
+template <bool kTwoStages>
+struct SvfLanes {
+    F4 a1{}, a2{}, a3{}, b1{}, b2{}, b3{}, m0{}, m1{}, m2{}, s1{}, s2{}, s3{}, s4{};
+
+    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+        a1[l] = 1 / ((c.k + c.g) * c.g + 1);
+        a2[l] = c.g * a1[l];
+        a3[l] = c.g * a2[l];
+        b1[l] = 1 / ((kSqrt2 + c.g) * c.g + 1);
+        b2[l] = c.g * b1[l];
+        b3[l] = c.g * b2[l];
+        m0[l] = c.m0;
+        m1[l] = c.m1;
+        m2[l] = c.m2;
+        s1[l] = s.ic1;
+        s2[l] = s.ic2;
+        s3[l] = s.ic3;
+        s4[l] = s.ic4;
+    }
+    void run(F4* x, int n) {
+        for (int t = 0; t < n; ++t) {
+            F4 bp;
+            const F4 lp = svf4(a1, a2, a3, s1, s2, x[t], bp);
+            if constexpr (kTwoStages) {
+                F4 bp2;
+                x[t] = svf4(b1, b2, b3, s3, s4, lp, bp2);
+            } else {
+                x[t] = m0 * x[t] + m1 * bp + m2 * lp;
+            }
+        }
+    }
+    void store(int l, FilterChannel& s) const {
+        s.ic1 = s1[l];
+        s.ic2 = s2[l];
+        if constexpr (kTwoStages) {
+            s.ic3 = s3[l];
+            s.ic4 = s4[l];
+        }
+    }
+};
+
+struct VoxLanes {
+    F4 a1[3]{}, a2[3]{}, a3[3]{}, weight[3]{}, gain[3]{}, s1[3]{}, s2[3]{};
+    float wet[4] = {};
+    int used = 0;
+    F4 y[kLaneBlock];
+
+    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+        for (int j = 0; j < 3; ++j) {
+            const FormantCoefficients& f = c.formant[j];
+            a1[j][l] = f.a1;
+            a2[j][l] = f.a2;
+            a3[j][l] = f.a2 * f.a2 / f.a1;
+            weight[j][l] = f.k;
+            gain[j][l] = f.gain;
+            s1[j][l] = s.formantState[j][0];
+            s2[j][l] = s.formantState[j][1];
+        }
+        wet[l] = c.wet;
+        used = used > l + 1 ? used : l + 1;
+    }
+    // The formants into y; the wet mix needs the input, so it follows per lane.
+    void run(F4* x, int n) {
+        for (int t = 0; t < n; ++t) {
+            F4 sum{};
+            for (int j = 0; j < 3; ++j) {
+                F4 bp;
+                svf4(a1[j], a2[j], a3[j], s1[j], s2[j], x[t], bp);
+                sum += weight[j] * bp * gain[j];
+            }
+            y[t] = sum * splat(4);
+        }
+        bool allMix = true, allPure = true;
+        for (int l = 0; l < used; ++l) {
+            allMix = allMix && wet[l] < 1;
+            allPure = allPure && !(wet[l] < 1);
+        }
+        if (allMix) {
+            const F4 w{wet[0], wet[1], wet[2], wet[3]};
+            for (int t = 0; t < n; ++t) x[t] = x[t] + (y[t] - x[t]) * w;
+        } else if (allPure) {
+            for (int t = 0; t < n; ++t) x[t] = y[t];
+        } else {
+            for (int t = 0; t < n; ++t)
+                for (int l = 0; l < 4; ++l) {
+                    const float in = x[t][l];
+                    const float out = y[t][l];
+                    x[t][l] = wet[l] < 1 ? in + (out - in) * wet[l] : out;
+                }
+        }
+    }
+    void store(int l, FilterChannel& s) const {
+        for (int j = 0; j < 3; ++j) {
+            s.formantState[j][0] = s1[j][l];
+            s.formantState[j][1] = s2[j][l];
+        }
+    }
+};
+
+struct AllPassLanes {
+    F4 chainA[4][4]{}, chainB[4][4]{}, delayed{}, cosTheta{}, sinTheta{};
+
+    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) {
+                chainA[j][k][l] = s.hilbertA[j][k];
+                chainB[j][k][l] = s.hilbertB[j][k];
+            }
+        delayed[l] = s.delayedA;
+        cosTheta[l] = c.cosTheta;
+        sinTheta[l] = c.sinTheta;
+    }
+    // The sections work in z^-2, so even and odd samples form two sequences
+    // that never meet: each sample reads and renews the (x, y) pair of its
+    // parity, and no state has to move along.
+    struct Pairs {
+        F4 x[4], y[4];
+    };
+    static F4 chain(const float (&a)[4], Pairs& p, F4 u) {
+        for (int j = 0; j < 4; ++j) {
+            const F4 y = splat(a[j]) * (u + p.y[j]) - p.x[j];
+            p.x[j] = u;
+            p.y[j] = y;
+            u = y;
+        }
+        return u;
+    }
+    void run(F4* x, int n) {
+        if (n <= 0) return;
+        // [0] serves the first sample (two back: x[n-2], y[n-2]), [1] the second.
+        Pairs a[2], b[2];
+        for (int j = 0; j < 4; ++j) {
+            const F4* sa = chainA[j];  // x[n-1], x[n-2], y[n-1], y[n-2]
+            const F4* sb = chainB[j];
+            a[0].x[j] = sa[1];
+            a[0].y[j] = sa[3];
+            a[1].x[j] = sa[0];
+            a[1].y[j] = sa[2];
+            b[0].x[j] = sb[1];
+            b[0].y[j] = sb[3];
+            b[1].x[j] = sb[0];
+            b[1].y[j] = sb[2];
+        }
+        F4 d = delayed;
+        const auto sample = [&](int t, int parity) {
+            const F4 ya = chain(kHilbertA, a[parity], x[t]);
+            const F4 yb = chain(kHilbertB, b[parity], x[t]);
+            x[t] = d * cosTheta - yb * sinTheta;
+            d = ya;
+        };
+        int t = 0;
+        for (; t + 1 < n; t += 2) {
+            sample(t, 0);
+            sample(t + 1, 1);
+        }
+        if (t < n) sample(t, 0);
+        delayed = d;
+        const int last = (n - 1) & 1;
+        for (int j = 0; j < 4; ++j) {
+            F4* sa = chainA[j];
+            F4* sb = chainB[j];
+            sa[0] = a[last].x[j];
+            sa[1] = a[1 - last].x[j];
+            sa[2] = a[last].y[j];
+            sa[3] = a[1 - last].y[j];
+            sb[0] = b[last].x[j];
+            sb[1] = b[1 - last].x[j];
+            sb[2] = b[last].y[j];
+            sb[3] = b[1 - last].y[j];
+        }
+    }
+    void store(int l, FilterChannel& s) const {
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) {
+                s.hilbertA[j][k] = chainA[j][k][l];
+                s.hilbertB[j][k] = chainB[j][k][l];
+            }
+        s.delayedA = delayed[l];
+    }
+};
+
+// Up to four jobs through one lane kernel, in runs of kLaneBlock samples.
+template <class Lanes>
+void runLanes(const FilterJob* const* jobs, int count, int n) {
+    Lanes lanes;
+    for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
+    F4 x[kLaneBlock];
+    for (int start = 0; start < n; start += kLaneBlock) {
+        const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
+        for (int t = 0; t < m; ++t) {
+            F4 v{};
+            for (int l = 0; l < count; ++l) v[l] = jobs[l]->x[start + t];
+            x[t] = v;
+        }
+        lanes.run(x, m);
+        for (int l = 0; l < count; ++l)
+            for (int t = 0; t < m; ++t) jobs[l]->x[start + t] = x[t][l];
+    }
+    for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
+}
+
+void runType(int32_t type, const FilterJob* const* jobs, int count, int n) {
+    if (type == kVox)
+        runLanes<VoxLanes>(jobs, count, n);
+    else if (type == kAllPass)
+        runLanes<AllPassLanes>(jobs, count, n);
+    else if (type == kLp24)
+        runLanes<SvfLanes<true>>(jobs, count, n);
+    else
+        runLanes<SvfLanes<false>>(jobs, count, n);
+}
+
+}  // namespace
+
+void processFilterJobs(const FilterJob* jobs, int count, int n) {
+    // Lanes share a kernel, so they gather by type; their order does not matter.
+    const FilterJob* group[kMaxFilterJobs];
+    bool done[kMaxFilterJobs] = {};
+    count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
+    for (int first = 0; first < count; ++first) {
+        if (done[first]) continue;
+        const int32_t type = jobs[first].filter->type;
+        int size = 0;
+        for (int j = first; j < count; ++j)
+            if (!done[j] && jobs[j].filter->type == type) {
+                group[size++] = &jobs[j];
+                done[j] = true;
+            }
+        for (int at = 0; at < size; at += 4) runType(type, group + at, size - at < 4 ? size - at : 4, n);
+    }
+}
+
+void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch,
+                          int n) {
+    if (a.bypass && b.bypass) return;
+    if (firstCount + 2 > kMaxFilterJobs || secondCount + 1 > kMaxFilterJobs || joinCount + 1 > kMaxFilterJobs) return;
+    if (a.bypass || b.bypass) {
+        FilterVoice& f = a.bypass ? b : a;
+        first[firstCount++] = {&f, &f.channel[channel], x};
+    } else if (routing == 1) {
+        // Parallel: B hears a copy of the input, its output joins A's.
+        std::memcpy(scratch, x, sizeof(float) * n);
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        first[firstCount++] = {&b, &b.channel[channel], scratch};
+        joins[joinCount++] = {x, scratch};
+    } else {
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        second[secondCount++] = {&b, &b.channel[channel], x};
+    }
+}
+
+void FilterBatch::run(int n) {
+    processFilterJobs(first, firstCount, n);
+    processFilterJobs(second, secondCount, n);
+    for (int k = 0; k < joinCount; ++k)
+        for (int t = 0; t < n; ++t) joins[k].x[t] = joins[k].x[t] + joins[k].y[t];
+    firstCount = secondCount = joinCount = 0;
+}
+
+float filterPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float x) {
+    if (a.bypass) return b.bypass ? x : FilterVoice::tick(b, b.channel[channel], x);
+    const float ya = FilterVoice::tick(a, a.channel[channel], x);
+    if (b.bypass) return ya;
+    if (routing == 1) return ya + FilterVoice::tick(b, b.channel[channel], x);
+    return FilterVoice::tick(b, b.channel[channel], ya);
+}
+
+void filterPairStereo(FilterVoice& a, FilterVoice& b, int32_t routing, float& left, float& right) {
+    left = filterPair(a, b, routing, 0, left);
+    right = filterPair(a, b, routing, 1, right);
+}
+
+}  // namespace corvalune

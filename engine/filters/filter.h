@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/modulation/envelope.h"
+#include "engine/modulation/lfo.h"
+
+namespace corvalune {
+
+// Bits of the per-voice filter flags: which of the four modulated fields (cutoff,
+// resonance, key tracking, envelope amount, in that order) the voice holds this tick.
+enum class FilterMod : uint8_t { kCutoff = 1 << 0, kResonance = 1 << 1, kKeyTrack = 1 << 2, kEnvelope = 1 << 3 };
+
+constexpr bool has(uint8_t flags, FilterMod m) { return (flags & static_cast<uint8_t>(m)) != 0; }
+
+struct FormantCoefficients {
+    float a1 = 0, a2 = 0, k = 0, gain = 0;
+};
+
+// The last Vox set-up a unit worked out, with the inputs it came from: the
+// voices of a held chord share their inputs, and those that match take the
+// results as they are instead of working out the same powers again.
+struct VoxMemo {
+    bool cutoffValid = false, positionValid = false, formantValid = false;
+    float exponent = 0, cutoffScale = 0;  // 2^exponent
+    float cutoff = 0, cutoffPosition = 0;
+    float position = 0, resonance = 0, sampleRate = 0;
+    FormantCoefficients formant[3];
+};
+
+// Control state of one of the 18 filters, shared by all voices.
+struct FilterUnit {
+    bool on = false;
+    int32_t type = 0;
+    float cutoffOffset = 0;  // octaves
+    float resonanceOffset = 0;
+    float keyOffset = 0;
+    float envelopeOffset = 0;
+    bool resonanceModulated = false;
+    EnvelopeRates rates;
+    FilterLfo lfo1;
+    FilterLfo lfo2;
+    // Filled while the voices settle; only a cache of what they would compute.
+    mutable VoxMemo voxMemo;
+};
+
+struct FilterChannel {
+    float ic1 = 0, ic2 = 0;
+    float ic3 = 0, ic4 = 0;
+    float formantState[3][2] = {};
+    float hilbertA[4][4] = {};
+    float hilbertB[4][4] = {};
+    float delayedA = 0;
+};
+
+// One filter in one voice: its envelope, coefficients and running states.
+// Until it is first settled the filter passes its signal untouched.
+struct FilterVoice {
+    Envelope envelope;
+    int32_t type = 0;
+    bool bypass = true;
+    float g = 0, k = 0;
+    float m0 = 0, m1 = 0, m2 = 0;
+    FormantCoefficients formant[3];
+    float wet = 0;
+    float cosTheta = 1, sinTheta = 0;
+    FilterChannel channel[2];
+
+    // Types: 0 LP 24, 1 LP 12, 2 BP, 3 HP, 4 Notch, 5 Peak, 6 Low shelf,
+    // 7 High shelf, 8 All-pass, 9 Vox. `position` drives Vox (vowel) and
+    // All-pass (phase turn); `keyTrack` is the Vox wet amount.
+    void setCoefficients(int32_t type, float cutoff, float resonance, float position, float maxCutoff,
+                         float sampleRate, float keyTrack);
+
+    // Filters one sample through one channel state with the coefficients of `c`.
+    static float tick(const FilterVoice& c, FilterChannel& s, float x);
+};
+
+// The two filters of a source or of the voice sum, for one sample of one
+// channel (0 left or mono, 1 right). Routing 1 runs them in parallel, any
+// other value in series; a bypassed filter is left out and keeps its state.
+float filterPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float x);
+
+// Both channels of a stereo signal through the pair.
+void filterPairStereo(FilterVoice& a, FilterVoice& b, int32_t routing, float& left, float& right);
+
+// One filter on one channel state and its own buffer.
+struct FilterJob {
+    const FilterVoice* filter;
+    FilterChannel* state;
+    float* x;
+};
+
+inline constexpr int kMaxFilterJobs = 36;
+
+// Runs independent jobs (no filter state twice) over n samples in place, each
+// sample exactly as FilterVoice::tick would; several filters run side by side.
+void processFilterJobs(const FilterJob* jobs, int count, int n);
+
+// The filter pairs of many signals, run together: addPair takes each pair in
+// turn with the pairing rule of filterPair (scratch holds n samples for a
+// parallel pair's B input), run filters them all in place.
+struct FilterBatch {
+    struct Join {
+        float* x;
+        const float* y;
+    };
+    FilterJob first[kMaxFilterJobs];
+    FilterJob second[kMaxFilterJobs];
+    Join joins[kMaxFilterJobs];
+    int firstCount = 0, secondCount = 0, joinCount = 0;
+
+    void addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch, int n);
+    void run(int n);
+};
+
+// False when neither filter of the pair would touch the signal.
+inline bool filterPairActive(const FilterVoice& a, const FilterVoice& b) { return !(a.bypass && b.bypass); }
+
+inline constexpr int kFilterUnitCount = 18;
+inline constexpr int kSumFilterA = 16;
+inline constexpr int kSumFilterB = 17;
+
+}  // namespace corvalune

@@ -1,0 +1,19 @@
+#include "engine/sources/air_source.h"
+
+#include "engine/core/dsp_math.h"
+
+#include <cmath>
+
+namespace corvalune {
+
+void setAirFrequency(AirVoice& air, float frequency, float sampleRate) {
+    const float top = 0.45f * sampleRate;
+    float f = frequency;
+    if (!(f >= 30.0f)) f = 30.0f;  // NaN too
+    if (f > top) f = top;
+    air.hpCoef = std::exp(-2 * kPi * f / sampleRate);
+    air.svfG = std::tan(kPi * f / sampleRate);
+    air.grainStep = 2 * f / sampleRate;
+}
+
+}  // namespace corvalune

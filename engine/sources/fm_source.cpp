@@ -1,0 +1,433 @@
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string_view>
+
+#include "engine/sources/fm_algorithms.h"
+#include "engine/sources/fm_source.h"
+#include "engine/core/synth.h"
+#include "engine/sources/wavetable_bank.h"
+
+// The six-operator FM source: the per-source set-up at every control tick, the
+// per-voice tuning, and the operator pass of the voice render.
+
+namespace corvalune {
+namespace {
+
+
+constexpr int kFmAlgorithm = sourceOffset("osc1FmAlgorithm");
+constexpr int kFmRatioMode = sourceOffset("osc1FmRatioMode");
+constexpr int kFmVelocity = sourceOffset("osc1FmVelocity");
+constexpr int kFmCarrierEnv = sourceOffset("osc1FmCarrierEnv");
+// The eight continuous controls follow one another in the block, in the order
+// setupFm takes them.
+constexpr int kFmControls = sourceOffset("osc1FmCarrier");
+static_assert(sourceOffset("osc1FmModulator") == kFmControls + 1 && sourceOffset("osc1FmIndex") == kFmControls + 2 &&
+              sourceOffset("osc1FmHarmonics") == kFmControls + 3 && sourceOffset("osc1FmFeedback") == kFmControls + 4 &&
+              sourceOffset("osc1FmDetune") == kFmControls + 5 && sourceOffset("osc1FmMix") == kFmControls + 6 &&
+              sourceOffset("osc1FmModEnv") == kFmControls + 7);
+static_assert(param("osc8FmModEnv") == sourceParam(7, kFmControls + 7));
+
+constexpr int kModDest = param("modDest");
+// The wheel destinations "FM carrier ratio" .. "FM mod env", in control order.
+constexpr int kWheelFirstFm = 4;
+constexpr int kControlCount = 8;
+
+constexpr int kRatioHarmonic = 0;
+constexpr int kRatioFixed = 2;
+
+constexpr float kLn1000 = 6.9078f;
+constexpr float kMaxStep = 0.45f;
+
+// Modulator ratios are pulled off the harmonic series by these amounts as
+// "FM harmonics" rises; irrational offsets make the result inharmonic.
+constexpr float kHarmonicsOffset[kFmOperatorCount] = {0, 0.414f, -0.293f, 0.732f, 1.236f, -0.382f};
+
+constexpr float kVelocitySens[4] = {0, 0.33f, 0.66f, 1};
+
+// sin(2 pi x) from the 2049-point sine table with linear interpolation, at
+// frac(x) x 2048. Scaling before wrapping is exact (a power of two), and so is
+// taking the whole part off the scaled position, so the read lands on frac(x)
+// x 2048 without the rounding that wrapping a negative x first can add. It is
+// kept to one short chain of operations because the operators of one sample
+// wait on each other.
+inline float operatorSine(const float* sine, float x) {
+    float y = x * 2048.0f;
+    if (!(std::fabs(y) < 1073741824.0f)) y = 0;  // far out of any real range, or NaN
+    int32_t k = static_cast<int32_t>(y);
+    k -= static_cast<int32_t>(static_cast<float>(k) > y);  // floor, also below 0
+    const float u = y - static_cast<float>(k);
+    k &= 2047;
+    return sine[k] + u * (sine[k + 1] - sine[k]);
+}
+
+}  // namespace
+
+// One operator's sub-block without feedback: x holds its phases with the
+// modulation added and becomes its output. The samples do not depend on each
+// other, so where the processor has AVX2 eight of them read the table at once;
+// every lane does exactly the scalar operations (the build never fuses a
+// multiply and an add), so the output is the same on every processor.
+__attribute__((target("default"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
+                                                        int n) {
+    for (int t = 0; t < n; ++t) x[t] = operatorSine(sine, x[t]) * gain * level[t];
+}
+
+__attribute__((target("avx2"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
+                                                     int n) {
+    const __m256 scale = _mm256_set1_ps(2048.0f);
+    const __m256 limit = _mm256_set1_ps(1073741824.0f);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256i wrap = _mm256_set1_epi32(2047);
+    const __m256 g = _mm256_set1_ps(gain);
+    int t = 0;
+    for (; t + 8 <= n; t += 8) {
+        __m256 y = _mm256_mul_ps(_mm256_loadu_ps(x + t), scale);
+        y = _mm256_and_ps(y, _mm256_cmp_ps(_mm256_and_ps(y, magnitude), limit, _CMP_LT_OQ));
+        __m256i k = _mm256_cvttps_epi32(y);
+        // The compare's all-ones lanes are -1: the floor below 0.
+        k = _mm256_add_epi32(k, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(k), y, _CMP_GT_OQ)));
+        const __m256 u = _mm256_sub_ps(y, _mm256_cvtepi32_ps(k));
+        k = _mm256_and_si256(k, wrap);
+        const __m256 s0 = _mm256_i32gather_ps(sine, k, 4);
+        const __m256 s1 = _mm256_i32gather_ps(sine + 1, k, 4);
+        const __m256 v = _mm256_add_ps(s0, _mm256_mul_ps(u, _mm256_sub_ps(s1, s0)));
+        _mm256_storeu_ps(x + t, _mm256_mul_ps(_mm256_mul_ps(v, g), _mm256_loadu_ps(level + t)));
+    }
+    for (; t < n; ++t) x[t] = operatorSine(sine, x[t]) * gain * level[t];
+}
+
+namespace {
+
+// Base ratio (or in Fixed mode a frequency in Hz) of a ratio control.
+float baseRatio(float control, int ratioMode) {
+    const float x = std::clamp(control, 0.0f, 1.0f);
+    if (ratioMode == kRatioFixed) return std::pow(10000.0f, x);
+    const float free = 0.5f * std::exp2(5 * x);
+    if (ratioMode != kRatioHarmonic) return free;
+    return free < 0.75f ? 0.5f : std::round(free);
+}
+
+}  // namespace
+
+void Synth::setupFm(FmSettings& settings, int algorithm, int ratioMode, bool ownCarrierEnv, const float controls[8],
+                    float velocitySens, float rate) {
+    settings.algorithm = std::clamp(algorithm, 0, kFmAlgorithmCount - 1);
+    settings.fixed = ratioMode == kRatioFixed;
+    settings.ownCarrierEnv = ownCarrierEnv;
+    const FmAlgorithm& a = fmAlgorithms[settings.algorithm];
+
+    const float carrierBase = baseRatio(controls[0], ratioMode);
+    const float modulatorBase = baseRatio(controls[1], ratioMode);
+    const float index = controls[2];
+    const float harmonics = controls[3];
+    // Guarded so that no control, however it got here, can raise a NaN.
+    const float feedback = std::max(0.0f, controls[4]);
+    const float detune = controls[5];
+    const float mix = controls[6];
+    const float modEnv = std::max(0.0f, controls[7]);
+
+    const int carrierCount = std::popcount(static_cast<unsigned>(a.carriers & 63));
+    const int modulatorCount = kFmOperatorCount - carrierCount;
+
+    int carrierSeen = 0, modulatorSeen = 0;
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        const bool carrier = (a.carriers >> j) & 1;
+        // Operators pair off within their group, one up and one down, so the
+        // detune widens the sound without moving its centre; an odd one out
+        // stays in tune.
+        const int g = carrier ? carrierSeen++ : modulatorSeen++;
+        const int size = carrier ? carrierCount : modulatorCount;
+        float cents = 0;
+        if (size >= 2 && !(size % 2 == 1 && g == size - 1)) cents = (g % 2 == 0 ? 15 : -15) * detune;
+        const float d = std::exp2(cents / 1200);
+
+        if (carrier) {
+            settings.factor[j] = d * a.ratio[j] * carrierBase;
+            if (carrierCount < 2)
+                settings.level[j] = 1;
+            else
+                settings.level[j] = g == 0 ? std::min(1.0f, 2 * (1 - mix)) : std::min(1.0f, 2 * mix);
+            settings.keyScale[j] = 0;
+            settings.velocitySens[j] = 0;
+        } else {
+            settings.factor[j] = d * (1 + kHarmonicsOffset[j] * harmonics) * a.ratio[j] * modulatorBase;
+            settings.level[j] = 2 * index * index * a.depth[j];
+            settings.keyScale[j] = 0.5f;
+            settings.velocitySens[j] = velocitySens;
+        }
+    }
+
+    // Carriers at one frequency add in amplitude, carriers at different ones in
+    // power, so the level stays put as the mix moves whatever the algorithm.
+    float power = 0;
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        if (!((a.carriers >> j) & 1)) continue;
+        bool counted = false;
+        for (int k = 0; k < j; ++k)
+            if (((a.carriers >> k) & 1) && a.ratio[k] == a.ratio[j]) counted = true;
+        if (counted) continue;
+        float group = 0;
+        for (int k = j; k < kFmOperatorCount; ++k)
+            if (((a.carriers >> k) & 1) && a.ratio[k] == a.ratio[j]) group += settings.level[k];
+        power += group * group;
+    }
+    const float norm = std::sqrt(power);
+    if (norm > 1e-6f)
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            if ((a.carriers >> j) & 1) settings.level[j] /= norm;
+
+    settings.feedback = 0.8f * std::pow(feedback, 1.3f);
+    const float hold = 0.02f * std::pow(500.0f, modEnv);
+    settings.modAttackStep = 1 / (0.001f * rate);
+    settings.modDecayCoef = std::exp(-kLn1000 / (hold * rate));
+    settings.modSustain = 0.4f * modEnv;
+    settings.carAttackStep = 1 / (0.002f * rate);
+    settings.carDecayCoef = std::exp(-kLn1000 / (1.5f * hold * rate));
+    settings.releaseCoef = std::exp(-kLn1000 / (0.3f * rate));
+}
+
+void Synth::setupFmSource(int slot) {
+    const int s = slotSource[slot];
+    const float* p = &params[sourceParam(s, 0)];
+    const int wheelControl = static_cast<int>(params[kModDest]) - kWheelFirstFm;
+    float controls[kControlCount];
+    for (int c = 0; c < kControlCount; ++c) {
+        const float x = p[kFmControls + c] + (c == wheelControl ? modWheelSmoothed : 0.0f);
+        controls[c] = std::min(1.0f, x);
+    }
+    const int velocity = std::clamp(static_cast<int>(p[kFmVelocity]), 0, 3);
+    setupFm(fmSettings[s], static_cast<int>(p[kFmAlgorithm]), static_cast<int>(p[kFmRatioMode]),
+            static_cast<int>(p[kFmCarrierEnv]) == 1, controls, kVelocitySens[velocity], sampleRate);
+}
+
+void Synth::tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                        float rate) {
+    const float octavesAboveC = pitch > 60 ? (pitch - 60) / 12 : 0.0f;
+    const bool samePitch = octavesAboveC == fm.keyGainOctaves;
+    fm.keyGainOctaves = octavesAboveC;
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        if (!samePitch || settings.keyScale[j] != fm.keyGainScale[j]) {
+            fm.keyGainScale[j] = settings.keyScale[j];
+            fm.keyGain[j] = std::exp2(-settings.keyScale[j] * octavesAboveC);
+        }
+        const float s = settings.fixed ? settings.factor[j] / rate : settings.factor[j] * increment;
+        // An operator above 0.45 x the rate would alias; it falls silent, and
+        // so does what it would add to the operators it modulates.
+        if (!(s <= kMaxStep)) {
+            fm.step[j] = kMaxStep;
+            fm.gain[j] = 0;
+            continue;
+        }
+        const float sens = settings.velocitySens[j];
+        fm.step[j] = s;
+        fm.gain[j] = settings.level[j] * fm.keyGain[j] * (sens * velocity + 1 - sens);
+    }
+}
+
+void Synth::tuneFm(Voice& voice) {
+    const float pitch = voice.pitch + smoothedTune + pitchBend;
+    for (int i = 0; i < activeSlotCount; ++i) {
+        if (!slotIsFm[i]) continue;
+        const int s = slotSource[i];
+        tuneFmVoice(voice.fm[s], fmSettings[s], voice.increment[i], pitch, voice.velocity, sampleRate);
+    }
+}
+
+void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
+    const int s = slotSource[slot];
+    const FmSettings& settings = fmSettings[s];
+    const FmAlgorithm& a = fmAlgorithms[std::clamp(settings.algorithm, 0, kFmAlgorithmCount - 1)];
+    const float* sine = bank->sine.data();
+    const int feedbackOp = a.feedback;
+    const float feedbackScale = 0.5f * settings.feedback;
+    const float releaseCoef = settings.releaseCoef;
+
+    // Per operator: whether it is heard, whether it runs its own envelope, and
+    // the envelope's attack step, decay coefficient and sustain target.
+    bool carrier[kFmOperatorCount], enveloped[kFmOperatorCount];
+    float attack[kFmOperatorCount], decay[kFmOperatorCount], target[kFmOperatorCount];
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        carrier[j] = (a.carriers >> j) & 1;
+        enveloped[j] = !carrier[j] || settings.ownCarrierEnv;
+        attack[j] = carrier[j] ? settings.carAttackStep : settings.modAttackStep;
+        decay[j] = carrier[j] ? settings.carDecayCoef : settings.modDecayCoef;
+        target[j] = carrier[j] ? 0.0f : settings.modSustain;
+    }
+
+    // The envelopes and phases of the sub-block first: they hang on nothing
+    // but themselves, so the six operators run side by side, one vector lane
+    // each (two lanes spare). The operations are the scalar ones, lane by lane.
+    FmVoice& fm = voice.fm[s];
+    alignas(16) float laneEnv[8] = {}, lanePhase[8] = {}, laneStep[8] = {}, laneAttack[8] = {}, laneDecay[8] = {},
+                      laneTarget[8] = {};
+    alignas(16) int32_t laneStage[8] = {}, laneEnveloped[8] = {};
+    bool allDecay = true, allRelease = true;
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        // The operator envelopes let go with the voice, whatever their stage.
+        const bool released = voice.state == VoiceState::kReleased && enveloped[j];
+        const int32_t stage = released ? lane(FmStage::kRelease) : fm.stage[j];
+        laneStage[j] = stage;
+        laneEnveloped[j] = enveloped[j] ? -1 : 0;
+        lanePhase[j] = fm.phase[j];
+        laneStep[j] = fm.step[j];
+        if (enveloped[j]) {
+            laneEnv[j] = fm.env[j];
+            laneAttack[j] = attack[j];
+            laneDecay[j] = decay[j];
+            laneTarget[j] = target[j];
+            allDecay = allDecay && stage == lane(FmStage::kDecay);
+            allRelease = allRelease && stage != lane(FmStage::kAttack) && stage != lane(FmStage::kDecay);
+        } else {
+            // A level of 1 that any stage below leaves at exactly 1.
+            laneEnv[j] = 1;
+            laneDecay[j] = 1;
+            laneTarget[j] = 1;
+        }
+    }
+    for (int j = kFmOperatorCount; j < 8; ++j) laneEnv[j] = laneDecay[j] = laneTarget[j] = 1;
+    // The feedback operator (never modulated by another, in every routing)
+    // is one long chain of dependent steps; it runs in the same loop, where
+    // the envelope work fills the time its steps wait on each other.
+    const bool feedbackFirst = feedbackOp >= 0 && a.mods[feedbackOp] == 0;
+    const float feedbackGain = feedbackOp >= 0 ? fm.gain[feedbackOp] : 0.0f;
+    float previous1 = fm.feedbackPrev1, previous2 = fm.feedbackPrev2;
+    float feedbackOut[kControlInterval] = {};
+    alignas(16) float levelByTime[kControlInterval][8];
+    alignas(16) float phaseByTime[kControlInterval][8];
+    {
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 quiet = _mm_set1_ps(1e-6f);
+        const __m128 releaseLane[2] = {_mm_set_ps(releaseCoef, releaseCoef, releaseCoef, releaseCoef),
+                                       _mm_set_ps(1, 1, releaseCoef, releaseCoef)};
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i first = _mm_set1_epi32(1);
+        __m128 e[2], p[2], step[2], att[2], dec[2], tgt[2], env[2], rel[2];
+        __m128i stage[2];
+        for (int h = 0; h < 2; ++h) {
+            e[h] = _mm_load_ps(laneEnv + 4 * h);
+            p[h] = _mm_load_ps(lanePhase + 4 * h);
+            step[h] = _mm_load_ps(laneStep + 4 * h);
+            att[h] = _mm_load_ps(laneAttack + 4 * h);
+            dec[h] = _mm_load_ps(laneDecay + 4 * h);
+            tgt[h] = _mm_load_ps(laneTarget + 4 * h);
+            env[h] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(laneEnveloped + 4 * h)));
+            stage[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(laneStage + 4 * h));
+            // Lanes without an envelope hold 1 through a release too.
+            rel[h] = _mm_or_ps(_mm_and_ps(env[h], releaseLane[h]), _mm_andnot_ps(env[h], one));
+        }
+        auto select = [](__m128 mask, __m128 a, __m128 b) {
+            return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+        };
+        auto advance = [&](int t, int h, __m128 next) {
+            e[h] = _mm_andnot_ps(_mm_cmplt_ps(next, quiet), next);
+            _mm_store_ps(levelByTime[t] + 4 * h, e[h]);
+            _mm_store_ps(phaseByTime[t] + 4 * h, p[h]);
+            p[h] = _mm_add_ps(p[h], step[h]);
+            p[h] = _mm_sub_ps(p[h], _mm_and_ps(_mm_cmpge_ps(p[h], one), one));
+            if (h == 1 && feedbackFirst) {
+                const float x = phaseByTime[t][feedbackOp];
+                const float v = operatorSine(sine, x + feedbackScale * (previous1 + previous2));
+                previous2 = previous1;
+                previous1 = v;
+                feedbackOut[t] = v * feedbackGain * levelByTime[t][feedbackOp];
+            }
+        };
+        // A held or released voice has every envelope in one stage; only
+        // a start mixes them.
+        if (allDecay) {
+            for (int t = 0; t < n; ++t)
+                for (int h = 0; h < 2; ++h) advance(t, h, _mm_add_ps(tgt[h], _mm_mul_ps(_mm_sub_ps(e[h], tgt[h]), dec[h])));
+        } else if (allRelease) {
+            for (int t = 0; t < n; ++t)
+                for (int h = 0; h < 2; ++h) advance(t, h, _mm_mul_ps(e[h], rel[h]));
+        } else {
+            for (int t = 0; t < n; ++t) {
+                for (int h = 0; h < 2; ++h) {
+                    const __m128 inAttack = _mm_and_ps(env[h], _mm_castsi128_ps(_mm_cmpeq_epi32(stage[h], zero)));
+                    const __m128 inDecay = _mm_castsi128_ps(_mm_cmpeq_epi32(stage[h], first));
+                    const __m128 attacked = _mm_add_ps(e[h], att[h]);
+                    const __m128 decayed = _mm_add_ps(tgt[h], _mm_mul_ps(_mm_sub_ps(e[h], tgt[h]), dec[h]));
+                    __m128 next = select(inAttack, attacked, select(inDecay, decayed, _mm_mul_ps(e[h], rel[h])));
+                    const __m128 peaked = _mm_and_ps(inAttack, _mm_cmpge_ps(next, one));
+                    next = select(peaked, one, next);
+                    stage[h] = _mm_sub_epi32(stage[h], _mm_castps_si128(peaked));
+                    advance(t, h, next);
+                }
+            }
+        }
+        for (int h = 0; h < 2; ++h) {
+            _mm_store_ps(laneEnv + 4 * h, e[h]);
+            _mm_store_ps(lanePhase + 4 * h, p[h]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(laneStage + 4 * h), stage[h]);
+        }
+    }
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        fm.phase[j] = lanePhase[j];
+        if (enveloped[j]) fm.env[j] = laneEnv[j];
+        fm.stage[j] = laneStage[j];
+    }
+    // Back to one row per operator, four by four.
+    alignas(16) float op[8][kControlInterval];
+    alignas(16) float level[8][kControlInterval];
+    // A short sub-block runs as a whole one, on zeros past its end: the
+    // vector loops then have one fixed length.
+    constexpr int kWhole = kControlInterval;
+    for (int t = n; t < kWhole; ++t)
+        for (int j = 0; j < 8; ++j) levelByTime[t][j] = phaseByTime[t][j] = 0;
+    for (int t = 0; t < kWhole; t += 4)
+        for (int h = 0; h < 8; h += 4) {
+            __m128 r0 = _mm_load_ps(levelByTime[t] + h), r1 = _mm_load_ps(levelByTime[t + 1] + h);
+            __m128 r2 = _mm_load_ps(levelByTime[t + 2] + h), r3 = _mm_load_ps(levelByTime[t + 3] + h);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_store_ps(level[h] + t, r0);
+            _mm_store_ps(level[h + 1] + t, r1);
+            _mm_store_ps(level[h + 2] + t, r2);
+            _mm_store_ps(level[h + 3] + t, r3);
+            r0 = _mm_load_ps(phaseByTime[t] + h), r1 = _mm_load_ps(phaseByTime[t + 1] + h);
+            r2 = _mm_load_ps(phaseByTime[t + 2] + h), r3 = _mm_load_ps(phaseByTime[t + 3] + h);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_store_ps(op[h] + t, r0);
+            _mm_store_ps(op[h + 1] + t, r1);
+            _mm_store_ps(op[h + 2] + t, r2);
+            _mm_store_ps(op[h + 3] + t, r3);
+        }
+
+    // Then each operator's whole sub-block before the next: modulators
+    // outrank their targets, so running them from the top has every
+    // modulator's sub-block ready when its target needs it, and within one
+    // operator the samples do not wait on each other. Every sample gets the
+    // same operations in the same order as a sample-by-sample pass.
+    alignas(16) float sum[kWhole] = {};
+    for (int j = kFmOperatorCount - 1; j >= 0; --j) {
+        float* x = op[j];
+        for (unsigned m = a.mods[j]; m != 0; m &= m - 1) {
+            const float* from = op[std::countr_zero(m)];
+            for (int t = 0; t < kWhole; ++t) x[t] += from[t];
+        }
+        const float gain = fm.gain[j];
+        const float* l = level[j];
+        if (j == feedbackOp && feedbackFirst) {
+            for (int t = 0; t < kWhole; ++t) x[t] = feedbackOut[t];
+        } else if (j == feedbackOp) {
+            for (int t = 0; t < n; ++t) {
+                const float v = operatorSine(sine, x[t] + feedbackScale * (previous1 + previous2));
+                previous2 = previous1;
+                previous1 = v;
+                x[t] = v * gain * l[t];
+            }
+            for (int t = n; t < kWhole; ++t) x[t] = 0;
+        } else {
+            fmOperatorBlock(sine, x, l, gain, kWhole);
+        }
+        if (carrier[j])
+            for (int t = 0; t < kWhole; ++t) sum[t] += x[t];
+    }
+    for (int t = 0; t < n; ++t) out[t] = sum[t];
+    fm.feedbackPrev1 = previous1;
+    fm.feedbackPrev2 = previous2;
+}
+
+}  // namespace corvalune

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/sources/fm_algorithms.h"
+
+namespace corvalune {
+
+// The FM set-up of one source, rebuilt at every control tick and shared by all
+// voices.
+struct FmSettings {
+    int32_t algorithm = 0;  // index into fmAlgorithms
+    uint8_t fixed = 0;      // operator factors are frequencies in Hz
+    uint8_t ownCarrierEnv = 0;
+    // Frequency multiple of the voice, or in Fixed mode a frequency in Hz.
+    float factor[kFmOperatorCount] = {};
+    // Output scale before key and velocity scaling: a modulator's index, a
+    // carrier's normalised mix level.
+    float level[kFmOperatorCount] = {};
+    // Octaves above middle C scale the gain by 2^-keyScale each.
+    float keyScale[kFmOperatorCount] = {};
+    float velocitySens[kFmOperatorCount] = {};
+    float feedback = 0;
+    float modAttackStep = 0;
+    float modDecayCoef = 0;
+    float modSustain = 0;
+    float carAttackStep = 0;
+    float carDecayCoef = 0;
+    float releaseCoef = 0;
+};
+
+// Where an operator's envelope is. The lanes keep it as int32_t: the vector path
+// moves a lane on from attack to decay by subtracting its all-ones "peaked" mask.
+enum class FmStage : int32_t { kAttack = 0, kDecay = 1, kRelease = 2 };
+
+constexpr int32_t lane(FmStage s) { return static_cast<int32_t>(s); }
+
+// The six operators of one FM source in one voice.
+struct FmVoice {
+    float phase[kFmOperatorCount] = {};  // cycles, 0..1
+    float env[kFmOperatorCount] = {};    // operator envelope level
+    float step[kFmOperatorCount] = {};   // phase increment, at most 0.45
+    float gain[kFmOperatorCount] = {};   // output scale in this voice
+    int32_t stage[kFmOperatorCount] = {};  // FmStage values
+    // The feedback operator's last two raw sine values; averaging two samples
+    // keeps high feedback from flipping into a period-two oscillation.
+    float feedbackPrev1 = 0;
+    float feedbackPrev2 = 0;
+    // The key scaling 2^-(keyScale x octaves) last worked out per operator,
+    // and for which inputs: a held pitch needs no new power (NaN: none yet).
+    float keyGain[kFmOperatorCount] = {};
+    float keyGainScale[kFmOperatorCount] = {};
+    float keyGainOctaves = std::numeric_limits<float>::quiet_NaN();
+};
+
+// One operator's sub-block without feedback: the phases x[0..n) (modulation
+// added) become sin(2 pi x) from the sine table x gain x level[t]. Vector
+// builds chosen at run time give exactly the plain build's results.
+void fmOperatorBlock(const float* sine, float* x, const float* level, float gain, int n);
+
+// A voice start: every operator envelope attacks again from its level. A voice
+// that was silent also forgets its levels and its feedback history (its phases
+// are set by the caller, which knows the note).
+inline void restartFm(FmVoice& fm, bool fresh) {
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        fm.stage[j] = lane(FmStage::kAttack);
+        if (fresh) fm.env[j] = 0;
+    }
+    if (fresh) fm.feedbackPrev1 = fm.feedbackPrev2 = 0;
+}
+
+}  // namespace corvalune

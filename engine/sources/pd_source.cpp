@@ -1,0 +1,223 @@
+#include "engine/sources/pd_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/sine_lookup.h"
+#include "engine/core/synth.h"
+
+// The phase-distortion source: a cosine read through a warped phase at four
+// times the sample rate, each sub-sample brought to zero mean and a fixed RMS,
+// then two half-band decimators back down to the sample rate.
+
+namespace corvalune {
+namespace {
+
+
+constexpr int kPdShape = sourceOffset("osc1PdShape");
+constexpr int kPdShape2 = sourceOffset("osc1PdShape2");
+constexpr int kPdAmount = sourceOffset("osc1PdAmount");
+constexpr int kPdResonance = sourceOffset("osc1PdResonance");
+constexpr int kPdSkew = sourceOffset("osc1PdSkew");
+constexpr int kPdEnv = sourceOffset("osc1PdEnv");
+constexpr int kPdAttack = sourceOffset("osc1PdAttack");
+constexpr int kPdDecay = sourceOffset("osc1PdDecay");
+constexpr int kPdSustain = sourceOffset("osc1PdSustain");
+constexpr int kPdResEnv = sourceOffset("osc1PdResEnv");
+constexpr int kPdVelocity = sourceOffset("osc1PdVelocity");
+constexpr int kAmpRelease = sourceOffset("osc1AmpRelease");
+static_assert(param("osc8PdVelocity") == sourceParam(7, kPdVelocity));
+
+constexpr int kModDest = param("modDest");
+constexpr int kWheelPdAmount = 12;
+constexpr int kWheelPdResonance = 13;
+
+constexpr float kVelocitySens[4] = {0, 0.33f, 0.66f, 1};
+
+// One shape ready to play at this sample: its context and normalisation.
+struct ShapeSetup {
+    PdShapeContext context;
+    float dc, gain;
+};
+
+// The amount is held below where the steepest warped segment would outrun
+// the oversampling; resonance is held where the resonant cosine stays below
+// a quarter of the sample rate. u is the fastest warped phase speed at the
+// amount before the hold.
+inline void setupShape(const PdTables& tables, int shape, float m, float r0, float skew, float u, ShapeSetup& out) {
+    const float mx = std::max(2.5f * u, 0.01f);
+    float limit;
+    switch (shape) {
+    case 0:
+    case 1:
+        limit = 1 - 2 * mx;
+        break;
+    case 2:
+        limit = (1 - 2 * mx) / 0.8f;
+        break;
+    case 4:
+        limit = 1 - 0.5f * (std::sqrt(16 * mx + 1) - 1);
+        break;
+    default:
+        limit = 1;
+        break;
+    }
+    if (m > limit) m = std::max(limit, 0.0f);
+    const float o = std::clamp(0.5f + 0.4f * skew * m, 0.1f, 0.9f);
+    const float r = std::clamp(0.25f / u, 1.0f, r0);
+    out.context = pdShapeContext(m, r, o, shape);
+    tables.normalisation(shape, out.context, out.dc, out.gain);
+}
+
+// Writes one input into a history that keeps every value twice.
+inline void remember(float* history, int32_t& index, int32_t size, float x) {
+    history[index] = x;
+    history[index + size] = x;
+    index = (index + 1) & (size - 1);
+}
+
+// The symmetric half-band sums over the newest 11 and 31 inputs, oldest
+// first; the zero taps are skipped.
+inline float halfBand11(const float* x, const float* h) {
+    return h[5] * x[5] + h[4] * (x[4] + x[6]) + h[2] * (x[2] + x[8]) + h[0] * (x[0] + x[10]);
+}
+inline float halfBand31(const float* x, const float* h) {
+    float sum = h[15] * x[15];
+    for (int j = 0; j < 15; j += 2) sum += h[j] * (x[j] + x[30 - j]);
+    return sum;
+}
+
+}  // namespace
+
+void startPdVoice(PdVoice& pd, const PdSettings& settings, bool fresh) {
+    if (fresh) {
+        pd = PdVoice{};
+        pd.amountNow = settings.amount;
+        pd.resonanceNow = settings.resonance;
+        pd.skewNow = settings.skew;
+    }
+    pd.stage = PdStage::kAttack;
+}
+
+void Synth::setupPd(int slot) {
+    const int s = slotSource[slot];
+    const float* p = &params[sourceParam(s, 0)];
+    PdSettings& pd = pdSettings[s];
+    const int wheelDest = static_cast<int>(params[kModDest]);
+    const float wheel = modWheelSmoothed;
+
+    pd.shape = std::clamp(static_cast<int>(p[kPdShape]), 0, 7);
+    pd.shape2 = std::clamp(static_cast<int>(p[kPdShape2]), 0, 8) - 1;  // Off is -1
+    pd.amount = std::min(1.0f, p[kPdAmount] + (wheelDest == kWheelPdAmount ? wheel : 0.0f));
+    pd.resonance =
+        std::min(16.0f, p[kPdResonance] * (wheelDest == kWheelPdResonance ? std::exp2(4 * wheel) : 1.0f));
+    pd.skew = p[kPdSkew];
+    pd.envAmount = p[kPdEnv];
+    pd.resEnv = p[kPdResEnv];
+    pd.velocitySens = kVelocitySens[std::clamp(static_cast<int>(p[kPdVelocity]), 0, 3)];
+    const float sr = sampleRate;
+    pd.attackStep = 1 / (p[kPdAttack] * sr);
+    pd.decayCoef = std::exp(-6.9078f / (p[kPdDecay] * sr));
+    pd.sustain = p[kPdSustain];
+    // The DCW envelope fades with the sound it shapes.
+    pd.releaseCoef = std::exp(-6.9078f / (p[kAmpRelease] * sr));
+    pd.smoothCoef = 1 - std::exp(-1 / (0.005f * sr));
+}
+
+void Synth::renderPdSlot(Voice& voice, int slot, float* out, int n) {
+    const int s = slotSource[slot];
+    // A local copy keeps the state off the path of the stores to `out`.
+    PdVoice pd = voice.pd[s];
+    const PdSettings settings = pdSettings[s];
+    const bool gate = voice.state != VoiceState::kReleased;
+    const float d = voice.increment[slot];
+    float p = voice.phase[slot];
+    for (int t = 0; t < n; ++t) {
+        out[t] = renderPd(pd, settings, *pdTables, gate, p, d, voice.velocity);
+        p += d;
+        if (p >= 1) p -= 1;
+    }
+    voice.phase[slot] = p;
+    voice.pd[s] = pd;
+}
+
+float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                      float increment, float velocity) {
+    // The DCW envelope; a released voice's envelope fades from wherever it is.
+    if (gate) {
+        if (pd.stage == PdStage::kAttack) {
+            pd.env += settings.attackStep;
+            if (pd.env >= 1) {
+                pd.env = 1;
+                pd.stage = PdStage::kDecay;
+            }
+        } else if (pd.stage == PdStage::kDecay) {
+            pd.env = settings.sustain + (pd.env - settings.sustain) * settings.decayCoef;
+        } else {
+            pd.env *= settings.releaseCoef;
+        }
+    } else {
+        pd.stage = PdStage::kRelease;
+        pd.env *= settings.releaseCoef;
+    }
+
+    pd.amountNow += (settings.amount - pd.amountNow) * settings.smoothCoef;
+    pd.resonanceNow += (settings.resonance - pd.resonanceNow) * settings.smoothCoef;
+    pd.skewNow += (settings.skew - pd.skewNow) * settings.smoothCoef;
+
+    const float sens = settings.velocitySens;
+    const float velocityFactor = velocity * sens + 1 - sens;
+    const float m0 = std::clamp(velocityFactor * (settings.envAmount * pd.env + pd.amountNow), 0.0f, 1.0f);
+    float r0 = pd.resonanceNow;
+    if (settings.resEnv != 0) r0 *= std::exp2(pd.env * settings.resEnv * 4);
+    r0 = std::clamp(r0, 1.0f, 16.0f);
+    const float skew = std::clamp(pd.skewNow, -1.0f, 1.0f);
+
+    // Which cycle each sub-sample falls in comes first, so that only the
+    // shapes actually heard get set up.
+    const bool alternate = settings.shape2 >= 0;
+    const float base = wrapUnit(phase + 8 * increment + 0.75f);  // 8 samples ahead: the decimators' delay
+    const float offsets[4] = {0, increment / 4, increment / 2, 3 * increment / 4};
+    float sub[4];
+    bool second[4];
+    bool needFirst = false, needSecond = false;
+    for (int k = 0; k < 4; ++k) {
+        float p = base + offsets[k];
+        if (p >= 1) p -= 1;
+        if (p < pd.lastSubPhase) pd.oddCycle ^= 1;
+        pd.lastSubPhase = p;
+        sub[k] = p;
+        second[k] = alternate && pd.oddCycle;
+        (second[k] ? needSecond : needFirst) = true;
+    }
+
+    const float o0 = std::clamp(0.5f + 0.4f * skew * m0, 0.1f, 0.9f);
+    const float u = increment / (2 * std::min(o0, 1 - o0));
+    ShapeSetup setups[2];
+    if (needFirst) setupShape(tables, settings.shape, m0, r0, skew, u, setups[0]);
+    if (needSecond) setupShape(tables, settings.shape2, m0, r0, skew, u, setups[1]);
+
+    float v[4];
+    for (int k = 0; k < 4; ++k) {
+        const ShapeSetup& use = setups[second[k]];
+        const PdShapeContext& c = use.context;
+        const float p = sub[k];
+        const float x = p < c.o ? p * c.halfOverO : (p - c.o) * c.halfOverRestO + 0.5f;
+        v[k] = (PdTables::shape(tables.sine, second[k] ? settings.shape2 : settings.shape, c, x) - use.dc) * use.gain;
+    }
+
+    pd.index1 &= 15;
+    pd.index2 &= 31;
+    remember(pd.history1, pd.index1, 16, v[0]);
+    remember(pd.history1, pd.index1, 16, v[1]);
+    const float half0 = halfBand11(pd.history1 + pd.index1 + 16 - 11, tables.halfBand1);
+    remember(pd.history1, pd.index1, 16, v[2]);
+    remember(pd.history1, pd.index1, 16, v[3]);
+    const float half1 = halfBand11(pd.history1 + pd.index1 + 16 - 11, tables.halfBand1);
+    remember(pd.history2, pd.index2, 32, half0);
+    remember(pd.history2, pd.index2, 32, half1);
+    return halfBand31(pd.history2 + pd.index2 + 32 - 31, tables.halfBand2);
+}
+
+}  // namespace corvalune

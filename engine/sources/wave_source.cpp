@@ -1,0 +1,45 @@
+#include "engine/sources/wave_source.h"
+
+#include "engine/core/synth.h"
+#include "engine/sources/user_wavetable.h"
+#include "engine/sources/wavetable_bank.h"
+
+namespace corvalune {
+
+int bandLevelFor(float increment) {
+    for (int level = 0; level <= 8; ++level)
+        if (increment * 512.0f / static_cast<float>(1 << level) < 0.5f) return level;
+    return 9;
+}
+
+WaveFrames waveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user) {
+    const int table = WavetableBank::tableForWave(wave);
+    if (table >= 0) return {bank.frame(table, frame, level), bank.frame(table, frame + 1, level)};
+    if (wave == kWaveUser && user) {
+        // frame() holds the index inside the table, so a one-frame table
+        // reads its frame twice.
+        const float* a = user->frame(frame, level);
+        const float* b = user->frame(frame + 1, level);
+        if (a && b) return {a, b};
+    }
+    // Without a user table the slot sounds as a sine.
+    return {bank.sine.data(), bank.sine.data()};
+}
+
+void userFrame(const UserWavetable* user, float position, int& frame, float& fraction) {
+    if (!user) return;
+    const int frames = user->frameCount;
+    if (frames < 2) {
+        frame = 0;
+        fraction = 0;
+        return;
+    }
+    const float x = position / 7 * static_cast<float>(frames - 1);
+    frame = x >= static_cast<float>(frames - 1) ? frames - 2 : static_cast<int>(x);
+    if (frame < 0) frame = 0;
+    fraction = x - static_cast<float>(frame);
+}
+
+float Synth::foldSine(float x) const { return foldCurve(bank->sine.data(), x); }
+
+}  // namespace corvalune
