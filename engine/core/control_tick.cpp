@@ -110,7 +110,8 @@ enum SourceField { kPosition = 0, kLevel = 1, kPitch = 2, kPan = 3 };
 // A routed field sets the flag bit of its own number, which the renderer reads by name.
 static_assert(static_cast<uint8_t>(VoiceMod::kPosition) == 1u << kPosition &&
               static_cast<uint8_t>(VoiceMod::kLevel) == 1u << kLevel &&
-              static_cast<uint8_t>(VoiceMod::kPitch) == 1u << kPitch && static_cast<uint8_t>(VoiceMod::kPan) == 1u << kPan);
+              static_cast<uint8_t>(VoiceMod::kPitch) == 1u << kPitch &&
+              static_cast<uint8_t>(VoiceMod::kPan) == 1u << kPan);
 
 }  // namespace
 

@@ -628,7 +628,8 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
                     if (v.state == VoiceState::kIdle) continue;
                     FmVoice expected = v.fm[synth->slotSource[0]];
                     float want[kControlInterval], got[kControlInterval];
-                    referenceFmPass(expected, synth->fmSettings[synth->slotSource[0]], v.state == VoiceState::kReleased, sine, want, n);
+                    referenceFmPass(expected, synth->fmSettings[synth->slotSource[0]], v.state == VoiceState::kReleased,
+                                    sine, want, n);
                     synth->renderFm(v, 0, got, n);
                     const FmVoice& fmNow = v.fm[synth->slotSource[0]];
                     bool same = sameBits(expected.feedbackPrev1, fmNow.feedbackPrev1) &&

@@ -462,7 +462,8 @@ TEST_F(ResonatorSource, FallsSilentAndStartsAgain) {
         EXPECT_EQ(state().lineUsed, 0);
         EXPECT_TRUE(std::all_of(synth->stringLines.begin(), synth->stringLines.end(), [](float v) { return v == 0; }));
         EXPECT_EQ(peak(render(4800)), 0);
-        EXPECT_EQ(synth->voices[0].state, VoiceState::kPlaying) << "the held voice itself ends by its amplitude envelope";
+        EXPECT_EQ(synth->voices[0].state, VoiceState::kPlaying)
+            << "the held voice itself ends by its amplitude envelope";
 
         // Struck again on the held voice: it sounds again.
         synth->noteOn(57, 0.8f);
