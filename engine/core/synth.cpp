@@ -33,28 +33,26 @@ constexpr int kPosParam = 2;  // offset of "Position" in a source block
 }  // namespace
 
 Synth::Synth() {
-    // Steps 1-2: the voices and the scalar members take their initial values in
-    // their declarations.
-    // One slot in play, playing source 1, until the first control tick builds
+    // The voices and the scalar members take their initial values in their
+    // declarations. One slot in play, playing source 1, until the first control tick builds
     // the real list: a key that arrives before the first block still sounds.
     std::fill(std::begin(sourceSlot), std::end(sourceSlot), -1);
     sourceSlot[0] = 0;
 
-    // Step 3: filter units and LFOs; the effects start from their own defaults.
+    // Filter units and LFOs; the effects start from their own defaults.
     for (int u = 0; u < kFilterUnitCount; ++u) {
         filterUnits[u].lfo1.randomState = kFilterLfoSeeds[u][0];
         filterUnits[u].lfo2.randomState = kFilterLfoSeeds[u][1];
     }
     for (int n = 0; n < 4; ++n) lfos[n].randomState = kGlobalLfoSeeds[n];
 
-    // Step 4: the shared tables are built on first use, here on the main thread.
+    // The shared tables are built on first use, here on the main thread.
     pdTables = PdTables::get();
     bank = WavetableBank::get();
 
-    // Step 5.
+    // Every parameter at its default, no modulation routed and nothing shown as moved.
     for (int i = 0; i < kParamCount; ++i) params[i] = baseParams[i] = paramTable[i].def;
 
-    // Step 6.
     for (auto& t : modTarget) t.store(-1, std::memory_order_relaxed);
     for (int m = 0; m < kMacroCount; ++m)
         for (int k = 0; k < kMacroLinkCount; ++k) {
