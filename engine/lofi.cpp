@@ -258,7 +258,9 @@ void Lofi::process(float& left, float& right, int mask) {
                 dropoutTone[ch] = x4 + dropoutPole * (dropoutTone[ch] - x4);
                 const float y = x4 + (dropoutTone[ch] - x4) * d;
                 x = (1 - d) * y;
-                if (vhs > 0) x += w * dropoutBurst * 0.04f * dropouts * vhs;
+                // The burst is tape noise like the hiss: it follows the
+                // music under the same gate, or it pops on in silence.
+                if (vhs > 0) x += w * dropoutBurst * 0.04f * dropouts * vhs * (hissAlways ? 1.0f : hissGate);
             } else {
                 dropoutTone[ch] = x4;
                 x = x4;

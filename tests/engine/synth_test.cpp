@@ -374,6 +374,7 @@ TEST(SynthEffectsChain, NoiseOfTheEffectsEndsWithTheTail) {
     const std::vector<Case> cases = {
         {"ensemble BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 0}, {"fxMix", 1}}},
         {"chorus BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 1}, {"fxMix", 1}}},
+        {"VHS dropouts", {{"tapeOn", 1}, {"tapeMachine", 1}, {"tapeDropouts", 1}}},
     };
     constexpr int kRate = 48000;
     const DenormalFlush flush;  // as the instance renders: silent tails cost nothing
