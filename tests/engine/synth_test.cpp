@@ -375,6 +375,12 @@ TEST(SynthEffectsChain, NoiseOfTheEffectsEndsWithTheTail) {
         {"ensemble BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 0}, {"fxMix", 1}}},
         {"chorus BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 1}, {"fxMix", 1}}},
         {"VHS dropouts", {{"tapeOn", 1}, {"tapeMachine", 1}, {"tapeDropouts", 1}}},
+        // Each stage's noise reaches the other's place: neither may hold the
+        // other's gate, nor through it its own, open.
+        {"tape early, vinyl late",
+         {{"tapeOn", 1}, {"tapeHiss", 0.5f}, {"tapePlace", 0}, {"vinylOn", 1}, {"vinylNoise", 1}, {"vinylPlace", 2}}},
+        {"vinyl early, tape late",
+         {{"tapeOn", 1}, {"tapeHiss", 0.5f}, {"tapePlace", 2}, {"vinylOn", 1}, {"vinylNoise", 1}, {"vinylPlace", 0}}},
     };
     constexpr int kRate = 48000;
     const DenormalFlush flush;  // as the instance renders: silent tails cost nothing
