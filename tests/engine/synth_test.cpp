@@ -374,6 +374,7 @@ TEST(SynthEffectsChain, NoiseOfTheEffectsEndsWithTheTail) {
     const std::vector<Case> cases = {
         {"ensemble BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 0}, {"fxMix", 1}}},
         {"chorus BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 1}, {"fxMix", 1}}},
+        {"delay BBD", {{"delayOn", 1}, {"delayBbd", 1}}},
         {"VHS dropouts", {{"tapeOn", 1}, {"tapeMachine", 1}, {"tapeDropouts", 1}}},
         // Each stage's noise reaches the other's place: neither may hold the
         // other's gate, nor through it its own, open.
