@@ -50,11 +50,14 @@ struct BbdStage {
         return noise;
     }
 
-    // The whole chip on a tap output, as the ensemble and chorus use it.
-    float process(float y, float b) {
+    // The whole chip on a tap output, as the ensemble and chorus use it. The
+    // noise is scaled by `gate` (see noiseGate), so a chip carrying nothing
+    // falls silent and a released note's tail ends; its generator keeps
+    // stepping, so the noise is the same whenever the gate is open.
+    float process(float y, float b, float gate) {
         if (b > 0) {
             const float filtered = lowPass(y, b);
-            return filtered + 0.0004f * b * noiseSample();
+            return filtered + 0.0004f * b * noiseSample() * gate;
         }
         return lowPass(y, b);
     }

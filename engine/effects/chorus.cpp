@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/effects/noise_gate.h"
+
 namespace corvalune {
 namespace {
 
@@ -26,6 +28,8 @@ void Chorus::prepare(float rate) {
     stepSin = 0;
     stepCos = 1;
     smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
+    followerRelease = std::exp(-1 / (0.6f * rate));
+    follower = 0;
     bbdAmount = bbdTarget;
     primed = false;
 }
@@ -71,8 +75,9 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     const float wR = b > 0 ? r + b * (bbdSaturate(r) - r) : r;
     lineL.push(wL);
     lineR.push(wR);
-    outL = bbd[0].process(lineL.tap(base + depth * lfoSin), b);
-    outR = bbd[1].process(lineR.tap(base - depth * lfoSin), b);
+    const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
+    outL = bbd[0].process(lineL.tap(base + depth * lfoSin), b, hiss);
+    outR = bbd[1].process(lineR.tap(base - depth * lfoSin), b, hiss);
 }
 
 }  // namespace corvalune

@@ -17,6 +17,9 @@ struct Chorus {
     DelayLine lineL, lineR;
     BbdStage bbd[2] = {{.stages = 256}, {.stages = 256}};
     float smoothCoef = 0;
+    // Follows the input so the chips' noise stops when nothing passes.
+    float follower = 0;
+    float followerRelease = 0;
     float bbdAmount = 0;
     float bbdTarget = 0;
     // Quadrature oscillator, turned by a fixed rotation per sample.

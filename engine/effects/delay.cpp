@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/voices/arpeggiator.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/param_catalogue.h"
+#include "engine/effects/noise_gate.h"
+#include "engine/voices/arpeggiator.h"
 
 namespace corvalune {
 namespace {
@@ -48,6 +49,8 @@ void Delay::prepare(float rate) {
     feedbackSignal[0] = feedbackSignal[1] = 0;
     bbdL.reset(4096);
     bbdR.reset(4096);
+    followerRelease = std::exp(-1 / (0.6f * rate));
+    follower = 0;
     bbdAmount = bbdTarget;
     primed = false;
 }
@@ -112,9 +115,14 @@ void Delay::process(float inL, float inR, float& outL, float& outR) {
     const float d = static_cast<float>(time);
     outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
     outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    // What enters the lines and what leaves them: the gate stays open from
+    // the first note to the last echo. The noise is added after the feedback
+    // is taken, so it never holds its own gate open.
+    const float carried = std::max({std::fabs(wL), std::fabs(wR), std::fabs(outL), std::fabs(outR)});
+    const float hiss = noiseGate(follower, carried, followerRelease);
     if (b > 0) {
-        outL += 0.0004f * b * bbdL.noiseSample();
-        outR += 0.0004f * b * bbdR.noiseSample();
+        outL += 0.0004f * b * bbdL.noiseSample() * hiss;
+        outR += 0.0004f * b * bbdR.noiseSample() * hiss;
     }
 }
 

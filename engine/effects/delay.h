@@ -29,6 +29,10 @@ struct Delay {
     BbdStage bbdR{.stages = 4096};
     float bbdAmount = 0;
     float bbdTarget = 0;
+    // Follows what passes through the lines, so the chips' noise stops once
+    // the last echo has died away.
+    float follower = 0;
+    float followerRelease = 0;
     // The first update after prepare has set the glides: until then the
     // targets are the construction values or the old rate's lengths.
     bool primed = false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/effects/noise_gate.h"
+
 namespace corvalune {
 namespace {
 
@@ -40,6 +42,8 @@ void Ensemble::prepare(float rate) {
     slowStepSin = fastStepSin = 0;
     slowStepCos = fastStepCos = 1;
     smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
+    followerRelease = std::exp(-1 / (0.6f * rate));
+    follower = 0;
     for (auto& channel : bbd)
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
@@ -84,6 +88,7 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     fastDepth += (fastDepthTarget - fastDepth) * smoothCoef;
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
+    const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
 
     // Tap modulation: the left taps at 0, 120 and 240 degrees; right tap j is
     // left tap j - 1 inverted, so the two sides never move together.
@@ -112,7 +117,7 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
             DelayLine& line = lines[ch][j];
             line.push(w);
             const float d = base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
-            sum += bbd[ch][j].process(line.tap(d), b);
+            sum += bbd[ch][j].process(line.tap(d), b, hiss);
         }
         out[ch] = 0.5f * sum;
     }

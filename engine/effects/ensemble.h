@@ -21,6 +21,9 @@ struct Ensemble {
     BbdStage bbd[2][3] = {{{.stages = 512}, {.stages = 512}, {.stages = 512}},
                           {{.stages = 512}, {.stages = 512}, {.stages = 512}}};
     float smoothCoef = 0;
+    // Follows the input so the chips' noise stops when nothing passes.
+    float follower = 0;
+    float followerRelease = 0;
     float bbdAmount = 0;
     float bbdTarget = 0;
     // Quadrature oscillators, turned by a fixed rotation per sample.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/effects/noise_gate.h"
+
 namespace corvalune {
 namespace {
 
@@ -46,7 +48,7 @@ void Lofi::prepare(float rate) {
     crushPhase = 1;  // the first sample takes a fresh held value
     tapeDrive = 0;
     vhs = 0;
-    follower = hissGate = vinylGate = 0;
+    follower = vinylFollower = hissGate = vinylGate = 0;
     vinylPrimed = false;
     dropoutDepth = dropoutGain = dropoutBurst = 0;
     dropoutCounter = 0;
@@ -176,6 +178,8 @@ void Lofi::tick() {
     crackleEnv *= crackleDecay;
     if (crackleEnv < 1e-7f) crackleEnv = 0;
 
+    tapeReached = vinylReached = false;
+
     crushPhase += crushStep;
     crushTrigger = crushPhase >= 1;
     crushPhase -= std::floor(crushPhase);
@@ -185,15 +189,20 @@ void Lofi::process(float& left, float& right, int mask) {
     if (mask == 0) return;
 
     // The noise gates follow the signal entering this place, so hiss and
-    // surface noise fall silent with the music unless set to Always.
+    // surface noise fall silent with the music unless set to Always. A gate
+    // hears no place after its own stage's (there it still glides and
+    // releases): further down the chain it would hear the noise added there
+    // and hold itself (or the other gate, and that one it) open for ever.
     if (mask & (kTape | kVinyl)) {
         const float peak = std::max(std::fabs(left), std::fabs(right));
-        follower = peak > follower ? peak : follower * followerRelease;
-        const float g = std::clamp((follower - 0.0005f) / 0.003f, 0.0f, 1.0f);
+        const float g = noiseGate(follower, tapeReached ? 0.0f : peak, followerRelease);
         hissGate += slowCoef * ((hissAlways ? 1.0f : g) - hissGate);
         if (!hissAlways && g == 0 && hissGate < 1e-5f) hissGate = 0;
-        vinylGate += slowCoef * ((vinylAlways ? 1.0f : g) - vinylGate);
-        if (!vinylAlways && g == 0 && vinylGate < 1e-5f) vinylGate = 0;
+        const float v = noiseGate(vinylFollower, vinylReached ? 0.0f : peak, followerRelease);
+        vinylGate += slowCoef * ((vinylAlways ? 1.0f : v) - vinylGate);
+        if (!vinylAlways && v == 0 && vinylGate < 1e-5f) vinylGate = 0;
+        tapeReached = tapeReached || (mask & kTape);
+        vinylReached = vinylReached || (mask & kVinyl);
     }
 
     float* io[2] = {&left, &right};
@@ -253,7 +262,9 @@ void Lofi::process(float& left, float& right, int mask) {
                 dropoutTone[ch] = x4 + dropoutPole * (dropoutTone[ch] - x4);
                 const float y = x4 + (dropoutTone[ch] - x4) * d;
                 x = (1 - d) * y;
-                if (vhs > 0) x += w * dropoutBurst * 0.04f * dropouts * vhs;
+                // The burst is tape noise like the hiss: it follows the
+                // music under the same gate, or it pops on in silence.
+                if (vhs > 0) x += w * dropoutBurst * 0.04f * dropouts * vhs * (hissAlways ? 1.0f : hissGate);
             } else {
                 dropoutTone[ch] = x4;
                 x = x4;

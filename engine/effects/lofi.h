@@ -71,7 +71,7 @@ struct Lofi {
     float hissGain = 0;
     float hissPole = 0;
     float hissLow[2] = {};
-    float follower = 0;
+    float follower = 0;  // for the hiss gate
     float hissGate = 0;
     bool hissAlways = false;
     uint32_t hissRandom[2] = {523124044u, 1516993677u};
@@ -107,6 +107,7 @@ struct Lofi {
     float vinylNoiseHigh[2] = {}, vinylNoiseLow[2] = {};
     float wearLowPole = 0, wearHighPole = 0;
     float wearA[2] = {}, wearB[2] = {};
+    float vinylFollower = 0;  // for the vinyl gate; the same as `follower` while both listen alike
     float vinylGate = 0;
     bool vinylAlways = false;
     uint32_t crackleRandom = 2067541521u;
@@ -116,6 +117,9 @@ struct Lofi {
     // the control tick keeps the stage placed until the weight reaches 0.
     float vinyl = 1, vinylTarget = 1;
     bool vinylPrimed = false;  // the first tick after prepare has set the weight
+    // This sample's places have passed the tape or the vinyl stage: its gate
+    // hears no further down the chain.
+    bool tapeReached = false, vinylReached = false;
 
     // Sizes the lines and clears the playing state; the random generators keep
     // their sequences.

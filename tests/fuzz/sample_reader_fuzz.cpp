@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) std::abort();
         return 0;
     }
-    if (channels.empty() || channels.size() > 2 || !(rate > 0)) std::abort();
+    // A file may declare any rate, 0 included: the sample builder is the one to refuse it.
+    if (channels.empty() || channels.size() > 2 || !std::isfinite(rate)) std::abort();
     for (const auto& c : channels)
         if (c.size() != channels[0].size()) std::abort();
     const float* pointers[2] = {channels[0].data(), channels.back().data()};

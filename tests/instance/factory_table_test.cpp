@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/factory_presets.h"
+#include "engine/core/param_catalogue.h"
 #include "tools/preset_render/factory_preset_player.h"
 
 // The whole factory table as a player meets it: every record loaded the way
@@ -56,6 +57,37 @@ bool isOneSafeSentence(const std::string& text) {
     return text.find(". ") == std::string::npos;
 }
 
+// The key a record is heard at: its sample's own, else one that suits it.
+int keyFor(const FactoryPresetPlayer& player, int index) {
+    const int root = player.sampleRoot();
+    return root >= 0 ? root : std::string(factoryPresets[index].category) == "Bass" ? 36 : 60;
+}
+
+// Plays `indices` split between a few workers, each with an engine of its own.
+template <typename Play>
+void playEach(const std::vector<int>& indices, Play play) {
+    constexpr int kWorkers = 4;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&indices, &play, w] {
+            FactoryPresetPlayer player(kResources);
+            for (size_t k = w; k < indices.size(); k += kWorkers) play(player, indices[k]);
+        });
+    for (std::thread& t : workers) t.join();
+}
+
+float valueOf(const FactoryPreset& preset, int id) {
+    for (int k = 0; k < preset.count; ++k)
+        if (preset.values[k].param == id) return preset.values[k].value;
+    return paramTable[id].def;
+}
+
+double rmsDb(const std::vector<float>& left, const std::vector<float>& right, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += 0.5 * (left[i] * left[i] + right[i] * right[i]);
+    return 10 * std::log10(sum / static_cast<double>(to - from) + 1e-30);
+}
+
 }  // namespace
 
 TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
@@ -72,25 +104,18 @@ TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
         bool finite = true;
     };
     std::vector<Result> results(kFactoryPresetCount);
-    constexpr int kWorkers = 4;
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w)
-        workers.emplace_back([&results, w] {
-            FactoryPresetPlayer player(kResources);
-            for (int index = w; index < kFactoryPresetCount; index += kWorkers) {
-                Result& r = results[index];
-                r.loaded = player.load(index, r.error);
-                const int root = player.sampleRoot();
-                const int key = root >= 0 ? root : std::string(factoryPresets[index].category) == "Bass" ? 36 : 60;
-                std::vector<float> left, right;
-                player.render({{0.0, 0.25, key, 100}}, 0.3, {}, left, right);
-                for (size_t i = 0; i < left.size(); ++i) {
-                    r.finite = r.finite && std::isfinite(left[i]) && std::isfinite(right[i]);
-                    r.peak = std::max({r.peak, std::fabs(left[i]), std::fabs(right[i])});
-                }
-            }
-        });
-    for (std::thread& t : workers) t.join();
+    std::vector<int> all(kFactoryPresetCount);
+    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
+    playEach(all, [&results](FactoryPresetPlayer& player, int index) {
+        Result& r = results[index];
+        r.loaded = player.load(index, r.error);
+        std::vector<float> left, right;
+        player.render({{0.0, 0.25, keyFor(player, index), 100}}, 0.3, {}, left, right);
+        for (size_t i = 0; i < left.size(); ++i) {
+            r.finite = r.finite && std::isfinite(left[i]) && std::isfinite(right[i]);
+            r.peak = std::max({r.peak, std::fabs(left[i]), std::fabs(right[i])});
+        }
+    });
 
     for (int index = 0; index < kFactoryPresetCount; ++index) {
         const Result& r = results[index];
@@ -129,4 +154,40 @@ TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
     }
     EXPECT_EQ(used.size(), kFactorySamples.size()) << "every factory sample is played by a preset";
     EXPECT_EQ(intoSourceOne, 98);
+}
+
+TEST(FactoryTable, NoiseOfTheMediaFallsSilentWithTheMusic) {
+    // Tape hiss, record surface and a bucket-brigade ensemble make sound of
+    // their own. After a short note a record using them may ring on in its
+    // echoes and hall, but that tail keeps falling (a 60 dB fall takes at
+    // most about 20 s in this bank); a noise floor that holds its level, or
+    // comes back, never ends for the player.
+    std::vector<int> noisy;
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        const FactoryPreset& p = factoryPresets[index];
+        if (valueOf(p, param("tapeOn")) > 0 || valueOf(p, param("vinylOn")) > 0 ||
+            (valueOf(p, param("fxOn")) > 0 && valueOf(p, param("fxBbd")) > 0))
+            noisy.push_back(index);
+    }
+    ASSERT_FALSE(noisy.empty());
+    struct Tail {
+        double early = 0;  // dBFS, 2 to 3 s after the key is released
+        double late = 0;   // dBFS, 4 to 5 s after it
+    };
+    std::vector<Tail> tails(kFactoryPresetCount);
+    playEach(noisy, [&tails](FactoryPresetPlayer& player, int index) {
+        std::string error;
+        player.load(index, error);
+        constexpr double kHold = 0.2;
+        std::vector<float> left, right;
+        player.render({{0.0, kHold, keyFor(player, index), 100}}, kHold + 5, {}, left, right);
+        auto at = [&](double seconds) { return static_cast<size_t>((kHold + seconds) * player.sampleRate()); };
+        tails[index] = {rmsDb(left, right, at(2), at(3)), rmsDb(left, right, at(4), at(5))};
+    });
+    for (int index : noisy) {
+        SCOPED_TRACE(std::to_string(index) + " " + factoryPresets[index].name);
+        const Tail& t = tails[index];
+        EXPECT_TRUE(t.late < -90 || t.late < t.early - 4)
+            << "the tail holds at " << t.early << " then " << t.late << " dBFS";
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
+#include "instance/denormal_flush.h"
 #include "tests/engine/allocation_probe.h"
 
 using namespace corvalune;
@@ -360,4 +362,46 @@ TEST(SynthEffectsChain, ControlChangesDoNotClick) {
             // modulation may bend the tone a little.
             EXPECT_LT(largestStep(l, moveAt, settled), 2 * normal);
         }
+}
+
+// Noise that an effect makes of its own (a chip's hiss, tape noise, a record's
+// surface) rides on the music: after a short note and its release the tail
+// falls below hearing, however the noisy stages are chained.
+TEST(SynthEffectsChain, NoiseOfTheEffectsEndsWithTheTail) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const std::vector<Case> cases = {
+        {"ensemble BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 0}, {"fxMix", 1}}},
+        {"chorus BBD", {{"fxOn", 1}, {"fxBbd", 1}, {"fxType", 1}, {"fxMix", 1}}},
+        {"delay BBD", {{"delayOn", 1}, {"delayBbd", 1}}},
+        {"VHS dropouts", {{"tapeOn", 1}, {"tapeMachine", 1}, {"tapeDropouts", 1}}},
+        // Each stage's noise reaches the other's place: neither may hold the
+        // other's gate, nor through it its own, open.
+        {"tape early, vinyl late",
+         {{"tapeOn", 1}, {"tapeHiss", 0.5f}, {"tapePlace", 0}, {"vinylOn", 1}, {"vinylNoise", 1}, {"vinylPlace", 2}}},
+        {"vinyl early, tape late",
+         {{"tapeOn", 1}, {"tapeHiss", 0.5f}, {"tapePlace", 2}, {"vinylOn", 1}, {"vinylNoise", 1}, {"vinylPlace", 0}}},
+    };
+    constexpr int kRate = 48000;
+    const DenormalFlush flush;  // as the instance renders: silent tails cost nothing
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto synth = std::make_unique<Synth>();
+        for (const auto& [id, value] : c.settings) synth->setParam(paramIndex(id), value);
+        synth->prepare(kRate);
+        synth->noteOn(57, 1);
+        const size_t release = kRate / 2, end = 12 * kRate;
+        std::vector<float> l(end), r(end);
+        for (size_t pos = 0; pos < end; pos += 64) {
+            if (pos == release) synth->noteOff(57);
+            synth->process(&l[pos], &r[pos], 64, 0);
+        }
+        float playing = 0, tail = 0;
+        for (size_t i = 0; i < release; ++i) playing = std::max({playing, std::fabs(l[i]), std::fabs(r[i])});
+        for (size_t i = 10 * kRate; i < end; ++i) tail = std::max({tail, std::fabs(l[i]), std::fabs(r[i])});
+        ASSERT_GT(playing, 0.05f) << "the note is heard";
+        EXPECT_LT(20 * std::log10(std::max(tail, 1e-20f)), -90) << "dBFS, 9.5 s after the release";
+    }
 }

@@ -254,10 +254,12 @@ TEST(Delay, BbdHissOnlyWhileSwitchedOn) {
     for (float y : rig.outL) ASSERT_LT(std::fabs(y), 1e-15f);
     EXPECT_EQ(rig.delay.bbdL.random, seed);
 
+    // A faint hiss while music passes: a click, heard up to just before its
+    // echo comes back at 375 ms.
     rig.set("delayBbd", 1);
-    rig.silence(48000);
+    rig.run(impulse(48000, 0.5f), impulse(48000, 0.5f));
     float hiss = 0;
-    for (float y : rig.outL) hiss = std::max(hiss, std::fabs(y));
+    for (size_t i = 0; i < 16000; ++i) hiss = std::max(hiss, std::fabs(rig.outL[i]));
     EXPECT_GT(hiss, 1e-6f);
     EXPECT_LT(hiss, 1e-3f);
 

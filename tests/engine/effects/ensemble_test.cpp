@@ -255,7 +255,8 @@ TEST(Ensemble, BbdInputSaturationBoundsWhatEntersTheLines) {
 }
 
 TEST(Ensemble, BbdHissOnlyWhileSwitchedOn) {
-    // Silence in: silence out while the BBD is off, a faint hiss while it is on,
+    // Silence in: silence out while the BBD is off; a faint hiss while it is on
+    // and music has just passed (a click, whose echo is gone within 30 ms);
     // and exact silence again (generators at rest) once the 20 ms fade is over.
     const auto check = [](auto& fx, auto generators) {
         fx.prepare(kRate);
@@ -266,9 +267,11 @@ TEST(Ensemble, BbdHissOnlyWhileSwitchedOn) {
         for (size_t i = 0; i < l.size(); ++i) ASSERT_TRUE(l[i] == 0 && r[i] == 0) << i;
         EXPECT_EQ(generators(fx), before);
 
-        run(fx, true, 0.5f, 1, silence, silence, l, r);
+        std::vector<float> click = silence;
+        click[0] = 0.5f;
+        run(fx, true, 0.5f, 1, click, click, l, r);
         float peak = 0;
-        for (size_t i = 0; i < l.size(); ++i) peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
+        for (size_t i = 2000; i < l.size(); ++i) peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
         EXPECT_GT(peak, 1e-6f);
         EXPECT_LT(peak, 1e-3f);
 

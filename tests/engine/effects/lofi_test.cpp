@@ -467,21 +467,26 @@ TEST(Lofi, DropoutsDullAndDuckTheSignalForUpTo250Ms) {
 }
 
 TEST(Lofi, VhsDropoutsBurstNoiseCassetteOnesDoNot) {
-    for (int machine : {0, 1}) {
-        Settings s;
-        s.dropouts = 1;
-        s.machine = machine;
-        Rig rig(s, Lofi::kTape);
-        const std::vector<float> out = rig.run(silence, int(20 * kRate));
-        float peak = 0;
-        for (float y : out) peak = std::max(peak, std::fabs(y));
-        if (machine == 0) {
-            EXPECT_EQ(peak, 0);
-        } else {
-            EXPECT_GT(peak, 0.01f);
-            EXPECT_LE(peak, 0.04f);
+    // On silence, so only the bursts are heard. They are tape noise: with the
+    // hiss following the music they stay shut like the hiss.
+    for (bool always : {true, false})
+        for (int machine : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (always ? "always" : "follow") << " machine " << machine);
+            Settings s;
+            s.dropouts = 1;
+            s.machine = machine;
+            s.hissAlways = always;
+            Rig rig(s, Lofi::kTape);
+            const std::vector<float> out = rig.run(silence, int(20 * kRate));
+            float peak = 0;
+            for (float y : out) peak = std::max(peak, std::fabs(y));
+            if (machine == 0 || !always) {
+                EXPECT_EQ(peak, 0);
+            } else {
+                EXPECT_GT(peak, 0.01f);
+                EXPECT_LE(peak, 0.04f);
+            }
         }
-    }
 }
 
 TEST(Lofi, CrackleDensityFollowsCrackleAndWear) {
