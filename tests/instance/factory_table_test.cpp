@@ -12,6 +12,7 @@
 #include "engine/content/factory_presets.h"
 #include "engine/core/param_catalogue.h"
 #include "tools/preset_render/factory_preset_player.h"
+#include "tools/preset_render/listening_plan.h"
 
 // The whole factory table as a player meets it: every record loaded the way
 // the page loads it plays a clean note, its description fits the page, and its
@@ -129,6 +130,27 @@ TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
             EXPECT_GT(r.peak, 0.001f) << "silent";
         }
     }
+}
+
+// What a player does with each kind of sound (a held four-note chord for pads,
+// strings and choirs, a phrase for basses, ringing notes for plucks, two bars
+// for rhythms) stays below full scale: a record set loud by its one note alone
+// clipped once its chord swelled.
+TEST(FactoryTable, EveryRecordPlayedAsItsCategoryAsksStaysBelowFullScale) {
+    std::vector<float> peaks(kFactoryPresetCount, 0);
+    std::vector<int> all(kFactoryPresetCount);
+    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
+    playEach(all, [&peaks](FactoryPresetPlayer& player, int index) {
+        std::string error;
+        player.load(index, error);
+        const ListeningPlan plan = listeningPlan(factoryPresets[index].category, keyFor(player, index));
+        std::vector<float> left, right;
+        player.render(plan.performance, plan.performanceSeconds, plan.transport, left, right);
+        for (size_t i = 0; i < left.size(); ++i)
+            peaks[index] = std::max({peaks[index], std::fabs(left[i]), std::fabs(right[i])});
+    });
+    for (int index = 0; index < kFactoryPresetCount; ++index)
+        EXPECT_LT(peaks[index], 1.0f) << index << " " << factoryPresets[index].name;
 }
 
 TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
