@@ -17,13 +17,19 @@ release instead.
 CHORUS = ((0.0, 0.0, 1.0), (0.004, -7.0, 0.8), (0.007, 7.0, 0.8))
 
 # name: dict(held=, program=, bank=, drums=, key=, hold=, tail=, velocity=, layers=, max_seconds=,
-#            ring=, harmonic= (the partial that is tuned), swell= (a second program faded in))
+#            ring=, harmonic= (the partial that is tuned), swell= (a second program faded in),
+#            blend= (a second program under the first: program, gain against the first's peak, cents))
 GM_SAMPLES = {
     "Grand Piano C4": dict(held=True, program=0, hold=5.0, tail=2.0, max_seconds=7.0),
     "Upright Piano C5": dict(held=True, program=1, hold=4.0, tail=1.5, velocity=90, max_seconds=5.5),
     "Violin Section C5": dict(held=True, program=48, hold=4.5, tail=1.5, velocity=96, max_seconds=6.0),
     "Violin Tremolo C5": dict(held=True, program=44, hold=4.5, tail=1.5, max_seconds=6.0),
-    "Viola Section C5": dict(held=True, program=49, hold=4.5, tail=1.5, velocity=96, max_seconds=6.0),
+    # The font's two string ensembles share their recordings: the viola section
+    # is the slower-bowed one with a section leader's viola under it (the
+    # font's viola sits 5 cents flat of the ensemble). Its file ends soon
+    # after the bow leaves, so the records' loop (15 % to 79 % of it) stays bowed.
+    "Viola Section C5": dict(held=True, program=49, blend=dict(program=41, gain=0.5, cents=5.4), hold=4.5,
+                             tail=1.5, velocity=96, max_seconds=5.6),
     "Cello Section C4": dict(held=True, program=48, hold=4.5, tail=1.5, velocity=96, max_seconds=6.0),
     "Cello C4": dict(held=True, program=42, hold=4.5, tail=1.5, max_seconds=6.0),
     "Cello Pizz C4": dict(program=45, hold=1.5, tail=1.5, max_seconds=3.0),

@@ -50,6 +50,13 @@ def gm_sample(name, recipe):
 
     def render(cents):
         x = render_gm.render(note, tune_cents=cents, **args)
+        if "blend" in recipe:
+            # A second program under the first, at a fixed share of its peak.
+            bl = recipe["blend"]
+            y = render_gm.render(note, tune_cents=cents + bl.get("cents", 0.0),
+                                 **{**args, "program": bl["program"], "velocity": bl.get("velocity", args["velocity"])})
+            n = min(len(x), len(y))
+            x = x[:n] + bl["gain"] * y[:n] / np.max(np.abs(y)) * np.max(np.abs(x))
         if "swell" in recipe:
             sw = recipe["swell"]
             y = render_gm.render(note, tune_cents=cents, **{**args, "program": sw["program"], "bank": sw["bank"]})
