@@ -179,15 +179,15 @@ Pitch measurePitch(const std::vector<float>& x, double expected, int harmonic) {
     return {weighted / power * binHz / harmonic, probe::db(p[k] / loudest), below > 0 ? probe::db(below / p[k]) : -200};
 }
 
+struct Click {
+    double ratio;  // the step against its neighbourhood's RMS step
+    size_t at;     // the sample it lands on
+};
+
 // The largest sample step past a strike's own edge against the RMS step of the
 // 20 ms around it, leaving out the millisecond that belongs to the step: a
 // lone tick in a quiet tail stands far above its neighbourhood, while noise,
 // however loud, stays within a few times its own RMS.
-struct Click {
-    double ratio;
-    size_t at;
-};
-
 Click loudestClick(const std::vector<float>& x) {
     constexpr size_t kNear = probe::kRate / 50, kOwn = probe::kRate / 1000;
     const size_t steps = x.size() - 1;
@@ -264,6 +264,8 @@ TEST(FactorySamples, EachDecodesLoudCleanAndAtItsNote) {
         const int note = Sample::noteInName(std::string(s.name) + ".wav");
         ASSERT_GE(note, 0);
         if (s.harmonic == 0) continue;
+        // The pitch is heard over a sustain of a third of a second at least.
+        ASSERT_GE(x.size(), 16384u);
         const double expected = probe::noteHz(note);
         const Pitch pitch = measurePitch(x, expected, s.harmonic);
         EXPECT_NEAR(probe::cents(pitch.hz, expected), 0.0, 5.0) << pitch.hz << " Hz";
