@@ -1,5 +1,5 @@
-// The preset browser on the panel: the header's arrows, the keyboard in the
-// list, and the Save dialog.
+// The preset browser on the panel: the header's arrows and the Save dialog
+// (the list's keys need real focus: chromium/preset_list.test.js).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -36,28 +36,6 @@ test('the header arrows step through the search while it shows, then through eve
     names.push(app.live.presetName);
   }
   assert.deepEqual(names.slice(3), ['Bass Two', 'Drone'], 'the closed search no longer holds the steps');
-});
-
-test('the list answers the arrow keys and Enter', async () => {
-  const win = await openPage({ listPresets: () => users });
-  const app = win.corvApp;
-  app.showBrowser(true);
-  const list = win.document.querySelector('.br-list');
-  assert.equal(list.getAttribute('role'), 'listbox');
-  const key = (k) => list.dispatchEvent(new FakeEvent('keydown', { key: k, target: list }));
-  key('ArrowDown');
-  key('ArrowDown');
-  key('ArrowDown');
-  key('ArrowUp');
-  const rows = list.querySelectorAll('.br-row');
-  assert.equal(rows.filter((r) => r.classList.contains('cursor')).length, 1);
-  const on = rows.find((r) => r.classList.contains('cursor')).querySelector('.br-name').textContent;
-  key('Enter');
-  assert.equal(app.live.presetName, on);
-  assert.equal(on, app.allPresets()[1].name);
-  key('End');
-  key('Enter');
-  assert.equal(app.live.presetName, 'Drone');
 });
 
 test('the Save dialog offers every factory category and the user\'s, and Enter saves', async () => {

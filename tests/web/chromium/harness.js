@@ -1,0 +1,92 @@
+// Opens the real page in Debian's Chromium (headless, driven over its
+// DevTools pipe by playwright-core) with the web view's own injected script
+// and an instance that answers from a table, so that what the page does with
+// real focus, real key events and a real DOM is what the tests see.
+'use strict';
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+const ROOT = path.join(__dirname, '..', '..', '..');
+const PAGE_URL = pathToFileURL(path.join(ROOT, 'resources', 'web', 'index.html')).href;
+const FIXTURE = fs.readFileSync(path.join(__dirname, '..', 'snapshot_fixture.json'), 'utf8');
+const CHROMIUM = process.env.CORV_CHROMIUM || '/usr/bin/chromium';
+
+// The script the application's web view injects into every page, read from
+// its source so that the tests run the page with the very same key handling.
+function webViewHelpers() {
+  const src = fs.readFileSync(path.join(ROOT, 'app', 'iplug', 'web_view.cpp'), 'utf8');
+  const m = /kPageHelpers\[\] = R"js\(([\s\S]*?)\)js"/.exec(src);
+  if (!m) throw new Error('kPageHelpers not found in app/iplug/web_view.cpp');
+  return m[1];
+}
+
+// Stands in for WebKit's script message handler: every posted object is
+// recorded in window.__posted, and an instance call is answered a moment
+// later from window.__answers (a value, or a function of the call; undefined
+// leaves the call unanswered).
+function fakeWebKit() {
+  window.__posted = [];
+  window.webkit = { messageHandlers: { callback: { postMessage(obj) {
+    const copy = JSON.parse(JSON.stringify(obj));
+    window.__posted.push(copy);
+    if (copy.msg !== 'CORV') return;
+    const table = window.__answers || {};
+    const a = table[copy.name];
+    const value = typeof a === 'function' ? a(copy) : a === undefined ? true : a;
+    if (value !== undefined) setTimeout(() => window.__corvReply(copy.id, JSON.parse(JSON.stringify(value))), 0);
+  } } } };
+}
+
+const FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--hide-scrollbars', '--force-device-scale-factor=1'];
+
+// One browser for a test file; each test opens its own page in it.
+async function startBrowser() {
+  if (!fs.existsSync(CHROMIUM)) throw new Error(CHROMIUM + ' is missing: scripts/setup.sh installs chromium');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'corv-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: FLAGS,
+    viewport: { width: 1540, height: 968 },
+  });
+  await context.addInitScript(fakeWebKit);
+  await context.addInitScript(webViewHelpers());
+  return {
+    context,
+    async close() {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the page with answers by call name: a value, or a function of the
+// call (it runs in the page, so it may use only its argument). The snapshot
+// is the fixture unless `snapshot` says otherwise.
+async function openPage(browser, answers, opts) {
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e && e.stack ? e.stack : e)));
+  const entries = Object.entries(Object.assign({ loadSettings: null, listPresets: [], listWavetables: [], listSamples: [] }, answers || {}));
+  const table = '{' + entries.map(([k, v]) => JSON.stringify(k) + ':' + (typeof v === 'function' ? '(' + v.toString() + ')' : JSON.stringify(v))).join(',') + '}';
+  const snapshot = opts && opts.snapshot ? JSON.stringify(opts.snapshot) : FIXTURE;
+  await page.addInitScript({ content: 'window.__answers = ' + table + ';\nwindow.__answers.requestState = window.__answers.requestState || '
+    + snapshot + ';' });
+  await page.goto(PAGE_URL);
+  await page.waitForFunction(() => window.corvApp && window.corvApp.ready && window.corvApp.drawn
+    && window.__posted.some((c) => c.name === 'setMeter'));
+  return { page, errors };
+}
+
+// The instance calls the page made since `mark`, as [name, args].
+async function callsSince(page, mark) {
+  return page.evaluate((m) => window.__posted.slice(m).filter((c) => c.msg === 'CORV').map((c) => [c.name, c.args]), mark);
+}
+
+const postedCount = (page) => page.evaluate(() => window.__posted.length);
+
+module.exports = { startBrowser, openPage, callsSince, postedCount, webViewHelpers };
