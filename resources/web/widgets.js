@@ -71,6 +71,12 @@
     return -dy / perNotch;
   }
 
+  // A control taken with the mouse answers the keys next: the pointer's
+  // default action (which would focus it) is cancelled to keep text unselected.
+  function takeFocus(el) {
+    if (el.focus) el.focus({ preventScroll: true });
+  }
+
   function knobAngle(x) {
     return KNOB_START + (KNOB_END - KNOB_START) * P.clamp(x, 0, 1);
   }
@@ -166,7 +172,9 @@
       const typing = (e) => (e.target && e.target.tagName === 'INPUT') || !!(target.querySelector && target.querySelector('input'));
       target.addEventListener('pointerdown', (e) => {
         if ((e.button !== undefined && e.button !== 0) || typing(e)) return;
+        // No text selection while dragging; the keyboard comes along instead.
         e.preventDefault();
+        takeFocus(target);
         if (target.setPointerCapture && e.pointerId !== undefined) {
           try { target.setPointerCapture(e.pointerId); } catch (err) { /* capture is a nicety */ }
         }
@@ -404,6 +412,7 @@
       el.addEventListener('pointerdown', (e) => {
         if (e.button !== undefined && e.button !== 0) return;
         e.preventDefault();
+        takeFocus(el);
         painting = true;
         ctx.gesture(i, true);
         if (el.setPointerCapture && e.pointerId !== undefined) {
