@@ -145,6 +145,13 @@
       bridge.send('noteOff', [n]);
       app.emit('held');
     };
+    // The preset's name shows a mark once the player changes anything a saved
+    // preset would keep: a value, a modulation, a macro link or name, a file.
+    app.markEdited = () => {
+      if (app.dirty) return;
+      app.dirty = true;
+      app.emit('dirty');
+    };
     app.keyTracker = M.CorvKeymap.createKeyTracker(app.settings.keyboardOctave + 1);
     app.dropPendingEdit = (id) => pendingEdits.delete(id);
 
@@ -333,13 +340,7 @@
       app.meta = snap && typeof snap === 'object' ? snap : {};
       app.store = M.CorvStore.createStore(app.meta.params);
       app.store.setSender(queueEdit);
-      // The preset's name shows a mark once the sound is edited by hand.
-      app.store.onAny((i, v, origin) => {
-        if (origin === 'user' && !app.dirty) {
-          app.dirty = true;
-          app.emit('dirty');
-        }
-      });
+      app.store.onAny((i, v, origin) => { if (origin === 'user') app.markEdited(); });
       app.store.applyValues(app.meta.values, 'snapshot');
       app.plan = M.CorvLayout.buildPlan(app.store);
       const live = app.live;
