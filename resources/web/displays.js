@@ -115,7 +115,7 @@
         ctx.restore();
       });
     }
-    ctx.strokeStyle = (opts && opts.dim) ? COLORS.text : COLORS.line;
+    ctx.strokeStyle = COLORS.line;
     ctx.lineWidth = 2;
     const f = frameAt(frames, pos);
     const inset = frames.length > 1 ? 24 : 0;
