@@ -5,11 +5,11 @@
   const deps = ['CorvParam', 'CorvFormat', 'CorvBridge', 'CorvStore', 'CorvLayout', 'CorvPresets', 'CorvKeymap',
     'CorvWidgets', 'CorvDisplays', 'CorvPopups', 'CorvParts', 'CorvShell', 'CorvSourcesPage', 'CorvVoicePage',
     'CorvModPage', 'CorvEffectsPage', 'CorvKeyboard', 'CorvBrowser', 'CorvAppSettings', 'CorvAppDialogs',
-    'CorvAppModulation', 'CorvAppMedia', 'CorvAppPresets'];
+    'CorvAppModulation', 'CorvAppMedia', 'CorvAppPresets', 'CorvAudioNotice'];
   const files = ['param_model', 'value_format', 'bridge', 'param_store', 'layout_plan', 'preset_logic', 'keymap',
     'widgets', 'displays', 'ui_popups', 'panel_parts', 'shell', 'page_sources', 'page_voice', 'page_mod',
     'page_effects', 'keyboard', 'preset_browser', 'app_settings', 'app_dialogs', 'app_modulation', 'app_media',
-    'app_presets'];
+    'app_presets', 'audio_notice'];
   if (typeof module === 'object' && module.exports) {
     const mods = {};
     deps.forEach((d, k) => { mods[d] = require('./' + files[k] + '.js'); });
@@ -254,6 +254,7 @@
     M.CorvAppModulation.install(app);
     M.CorvAppMedia.install(app);
     M.CorvAppPresets.install(app);
+    M.CorvAudioNotice.install(app);
 
     // ---- events from the instance ----
 
@@ -353,6 +354,7 @@
       app.setFactoryPresets(app.meta.factory, live.presetName);
       buildDom();
       app.ready = true;
+      app.emit('built');
       app.emit('hostTempo');
       app.emit('preset');
       if (app.loading && app.loading.parentNode) app.loading.parentNode.removeChild(app.loading);

@@ -65,8 +65,9 @@ async function startBrowser() {
 }
 
 // Opens the page with answers by call name: a value, or a function of the
-// call (it runs in the page, so it may use only its argument). The snapshot
-// is the fixture unless `snapshot` says otherwise.
+// call (it runs in the page, so it may use only its argument and the page's
+// globals, window.__snapshot among them). The snapshot is the fixture unless
+// `snapshot` says otherwise; `unbuilt` returns before the panel is built.
 async function openPage(browser, answers, opts) {
   const page = await browser.context.newPage();
   const errors = [];
@@ -74,9 +75,10 @@ async function openPage(browser, answers, opts) {
   const entries = Object.entries(Object.assign({ loadSettings: null, listPresets: [], listWavetables: [], listSamples: [] }, answers || {}));
   const table = '{' + entries.map(([k, v]) => JSON.stringify(k) + ':' + (typeof v === 'function' ? '(' + v.toString() + ')' : JSON.stringify(v))).join(',') + '}';
   const snapshot = opts && opts.snapshot ? JSON.stringify(opts.snapshot) : FIXTURE;
-  await page.addInitScript({ content: 'window.__answers = ' + table + ';\nwindow.__answers.requestState = window.__answers.requestState || '
-    + snapshot + ';' });
+  await page.addInitScript({ content: 'window.__snapshot = ' + snapshot + ';\nwindow.__answers = ' + table
+    + ';\nwindow.__answers.requestState = window.__answers.requestState || window.__snapshot;' });
   await page.goto(PAGE_URL);
+  if (opts && opts.unbuilt) return { page, errors };
   await page.waitForFunction(() => window.corvApp && window.corvApp.ready && window.corvApp.drawn
     && window.__posted.some((c) => c.name === 'setMeter'));
   return { page, errors };
