@@ -5,11 +5,11 @@
   const deps = ['CorvParam', 'CorvFormat', 'CorvBridge', 'CorvStore', 'CorvLayout', 'CorvPresets', 'CorvKeymap',
     'CorvWidgets', 'CorvDisplays', 'CorvPopups', 'CorvParts', 'CorvShell', 'CorvSourcesPage', 'CorvVoicePage',
     'CorvModPage', 'CorvEffectsPage', 'CorvKeyboard', 'CorvBrowser', 'CorvAppSettings', 'CorvAppDialogs',
-    'CorvAppModulation', 'CorvAppMedia', 'CorvAppPresets', 'CorvAudioNotice'];
+    'CorvAppModulation', 'CorvAppMedia', 'CorvAppPresets', 'CorvAudioNotice', 'CorvHelp'];
   const files = ['param_model', 'value_format', 'bridge', 'param_store', 'layout_plan', 'preset_logic', 'keymap',
     'widgets', 'displays', 'ui_popups', 'panel_parts', 'shell', 'page_sources', 'page_voice', 'page_mod',
     'page_effects', 'keyboard', 'preset_browser', 'app_settings', 'app_dialogs', 'app_modulation', 'app_media',
-    'app_presets', 'audio_notice'];
+    'app_presets', 'audio_notice', 'control_help'];
   if (typeof module === 'object' && module.exports) {
     const mods = {};
     deps.forEach((d, k) => { mods[d] = require('./' + files[k] + '.js'); });
@@ -310,7 +310,7 @@
         contextMenu: app.contextMenu,
         describe: (i) => {
           const info = app.store.info(i);
-          return info.name + ' \u00b7 double-click: reset \u00b7 right-click: modulate, link, more';
+          return M.CorvHelp.helpFor(info.id) || info.name;
         },
         hint: (text) => app.emit('hint', text),
       });
