@@ -12,7 +12,8 @@ test.after(async () => { await browser.close(); });
 
 const nextFrames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-// The scope's pixels on its centre line and near its top edge, as hex colours.
+// The scope's pixels on its centre line (the trace's colour, dimmed) and near
+// its top edge, as hex colours.
 const scopePixels = (page) => page.evaluate(() => {
   const c = document.querySelector('canvas.scope-view');
   const ctx = c.getContext('2d');
@@ -20,7 +21,7 @@ const scopePixels = (page) => page.evaluate(() => {
     const d = ctx.getImageData(x, y, 1, 1).data;
     return d[3] ? '#' + [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, '0')).join('') : 'none';
   };
-  return { centre: hex(40, c.height / 2 + 1), top: hex(40, 6) };
+  return { centre: hex(40, c.height / 2 - 1), top: hex(40, 6) };
 });
 
 test('the scope shows its centre line after Off, whether it comes back alone or with the spectrum', async () => {
@@ -36,7 +37,7 @@ test('the scope shows its centre line after Off, whether it comes back alone or 
     await page.evaluate(() => { const c = document.querySelector('canvas.scope-view'); c.width = c.width; });
     await page.click('.display-panel .seg:text-is("' + mode + '")');
     await nextFrames(page);
-    assert.deepEqual(await scopePixels(page), { centre: '#232733', top: '#12141a' },
+    assert.deepEqual(await scopePixels(page), { centre: '#233e3f', top: '#12141a' },
       'Off \u2192 ' + mode + ' with nothing sounding: the centre line, no old wave');
   }
   assert.deepEqual(errors, []);
