@@ -126,12 +126,21 @@
     }
 
     // Click on a value readout to type a value; Enter applies, Escape leaves.
-    function attachTyping(readout, i) {
+    // The handle around it captures the pointer while it is pressed, and the
+    // engine then gives the click to the handle, not the value: a press and
+    // release on the value without a drag types as well.
+    function attachTyping(readout, i, handle) {
       readout.addEventListener('click', (ev) => {
         ev.stopPropagation();
         // The click that ends a drag over the value is no request to type.
         if (readout.closestDragged && readout.closestDragged()) return;
         startTyping(readout, i);
+      });
+      let pressedOnValue = false;
+      handle.addEventListener('pointerdown', (e) => { pressedOnValue = readout.contains(e.target); }, true);
+      handle.addEventListener('pointerup', () => {
+        if (pressedOnValue && !handle.moved) startTyping(readout, i);
+        pressedOnValue = false;
       });
     }
 
@@ -321,7 +330,7 @@
       // The whole control is the handle: face, label and value.
       attachDrag(el, i);
       readout.closestDragged = () => el.moved;
-      attachTyping(readout, i);
+      attachTyping(readout, i, el);
       attachMenu(el, i, readout);
       attachKeys(el, i, readout);
       describeTo(el, i, 'slider');
@@ -368,7 +377,7 @@
         [o.label ? h('div', { class: 's-label', text: o.label }) : null, bar, readout]);
       attachDrag(el, i, { axis: 'x', spanScale: 0.7 });
       readout.closestDragged = () => el.moved;
-      attachTyping(readout, i);
+      attachTyping(readout, i, el);
       attachMenu(el, i, readout);
       attachKeys(el, i, readout);
       describeTo(el, i, 'slider');

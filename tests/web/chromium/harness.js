@@ -43,8 +43,14 @@ function fakeWebKit() {
 const FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--hide-scrollbars', '--force-device-scale-factor=1'];
 
-// One browser for a test file; each test opens its own page in it.
-async function startBrowser() {
+// One browser for the whole run (run_all.js loads every file into one
+// process; a file run alone gets its own): each file starts and closes it,
+// the first start launches it and the last close ends it. Each test opens
+// its own page in it.
+let shared = null;
+let users = 0;
+
+async function launch() {
   if (!fs.existsSync(CHROMIUM)) throw new Error(CHROMIUM + ' is missing: scripts/setup.sh installs chromium');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'corv-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -55,9 +61,19 @@ async function startBrowser() {
   });
   await context.addInitScript(fakeWebKit);
   await context.addInitScript(webViewHelpers());
+  return { context, profile };
+}
+
+async function startBrowser() {
+  users++;
+  if (!shared) shared = launch();
+  const { context } = await shared;
   return {
     context,
     async close() {
+      if (--users > 0) return;
+      const { profile } = await shared;
+      shared = null;
       await context.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
@@ -68,8 +84,13 @@ async function startBrowser() {
 // call (it runs in the page, so it may use only its argument and the page's
 // globals, window.__snapshot among them). The snapshot is the fixture unless
 // `snapshot` says otherwise; `unbuilt` returns before the panel is built.
+let lastPage = null;
+
 async function openPage(browser, answers, opts) {
+  // Tests run one after another: the last test's page is done with.
+  if (lastPage && !lastPage.isClosed()) await lastPage.close();
   const page = await browser.context.newPage();
+  lastPage = page;
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e && e.stack ? e.stack : e)));
   const entries = Object.entries(Object.assign({ loadSettings: null, listPresets: [], listWavetables: [], listSamples: [] }, answers || {}));
@@ -91,4 +112,15 @@ async function callsSince(page, mark) {
 
 const postedCount = (page) => page.evaluate(() => window.__posted.length);
 
-module.exports = { startBrowser, openPage, callsSince, postedCount, webViewHelpers };
+// The arguments of every instance call of one name so far.
+async function callsNamed(page, name) {
+  return page.evaluate((n) => window.__posted.filter((c) => c.msg === 'CORV' && c.name === n).map((c) => c.args), name);
+}
+
+// The selector of the control of a parameter (the first shown, when a
+// parameter has a control on more than one page).
+const control = (id, cls) => (cls || '') + '[data-param="' + id + '"] >> visible=true';
+
+const nextFrames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+module.exports = { startBrowser, openPage, callsSince, callsNamed, postedCount, control, nextFrames, webViewHelpers, FIXTURE };

@@ -1,10 +1,11 @@
-// The preset list in a real engine: the keys move a highlighted row that
-// stays in sight, Enter loads the row they are on, and Enter in the search
-// loads the first match.
+// The preset browser in a real engine: the list's keys move a highlighted
+// row that stays in sight, Enter loads the row they are on or the search's
+// first match, the header's arrows step through what the browser shows, and
+// the Save dialog offers the categories and saves on Enter.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startBrowser, openPage } = require('./harness.js');
+const { startBrowser, openPage, callsNamed } = require('./harness.js');
 
 // Enough presets that the list scrolls.
 const PRESETS = Array.from({ length: 40 }, (_, k) => ({ name: 'Patch ' + String(k + 1).padStart(2, '0'),
@@ -81,5 +82,48 @@ test('Enter in the search loads the first match; Down goes to the list', async (
   const s = await listState(page);
   assert.deepEqual(s.marked, ['Patch 04']);
   assert.equal(s.focused, 'Patch 04');
+  assert.deepEqual(errors, []);
+});
+
+const USERS = [
+  { name: 'Bass One', category: 'Bass', values: {} },
+  { name: 'Bass Two', category: 'Bass', values: {} },
+  { name: 'Drone', category: 'Drones', values: {} },
+];
+
+test('the header arrows step through the search while it shows, then through every preset', async () => {
+  const { page, errors } = await openPage(browser, { listPresets: USERS });
+  await page.click('button:text-is("Browse")');
+  await page.fill('.br-search', 'bass');
+  const names = [];
+  const step = async (title, times) => {
+    for (let k = 0; k < times; k++) {
+      await page.click('button[title="' + title + '"]');
+      names.push(await page.evaluate(() => window.corvApp.live.presetName));
+    }
+  };
+  await step('Next preset', 3);
+  assert.deepEqual(names, ['Bass One', 'Bass Two', 'Bass One']);
+  await page.click('.br-head button:text-is("Close")');
+  await step('Next preset', 2);
+  await step('Previous preset', 1);
+  assert.deepEqual(names.slice(3), ['Bass Two', 'Drone', 'Bass Two'], 'the closed search no longer holds the steps');
+  assert.deepEqual(errors, []);
+});
+
+test('the Save dialog offers every factory category and the user\'s, and Enter saves', async () => {
+  const { page, errors } = await openPage(browser, { listPresets: USERS });
+  await page.click('.preset-box button:text-is("Save")');
+  const cats = await page.evaluate(() => [...document.querySelectorAll('.dialog select option')].map((o) => o.value));
+  for (const c of ['Atmosphere', 'Bass', 'Lead', 'Lo-fi', 'Strings', 'Drones']) assert.ok(cats.includes(c), c);
+  assert.equal(cats.length, 19);
+  await page.selectOption('.dialog select', 'Lead');
+  await page.fill('.dialog input >> nth=0', 'New Lead');
+  await page.press('.dialog input >> nth=0', 'Enter');
+  await page.waitForFunction(() => !document.querySelector('.dialog'));
+  const saved = await callsNamed(page, 'savePreset');
+  assert.equal(saved.length, 1);
+  assert.equal(saved[0][0].name, 'New Lead');
+  assert.equal(saved[0][0].category, 'Lead');
   assert.deepEqual(errors, []);
 });
