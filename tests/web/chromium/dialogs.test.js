@@ -42,3 +42,12 @@ test('Escape closes the Save dialog from a text field, the description and a but
   assert.equal(await page.evaluate(() => window.corvApp.browserOpen), false, 'a second Escape closes the browser');
   assert.deepEqual(errors, []);
 });
+
+test('Enter on a focused dialog button presses it', async () => {
+  const { page, errors } = await openPage(browser);
+  await page.click('.preset-box button:text-is("Save")');
+  await page.focus('.dialog .dlg-foot button:text-is("Cancel")');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$('.dialog'), null, 'Cancel closed the dialog');
+  assert.deepEqual(errors, []);
+});
