@@ -137,7 +137,7 @@
         startTyping(readout, i);
       });
       let pressedOnValue = false;
-      handle.addEventListener('pointerdown', (e) => { pressedOnValue = readout.contains(e.target); }, true);
+      handle.addEventListener('pointerdown', (e) => { pressedOnValue = e.button === 0 && readout.contains(e.target); }, true);
       handle.addEventListener('pointerup', () => {
         if (pressedOnValue && !handle.moved) startTyping(readout, i);
         pressedOnValue = false;

@@ -118,6 +118,12 @@ test('the whole knob is its handle; a drag that ends over the value types nothin
   assert.equal(await page.locator(knob + ' >> input').count(), 0, 'a drag from the value types nothing');
   await page.click(knob + ' >> .k-value');
   assert.equal(await page.locator(knob + ' >> input').count(), 1, 'a plain click on the value types one');
+  await page.keyboard.press('Escape');
+  await page.click(knob + ' >> .k-value', { button: 'right' });
+  assert.equal(await page.locator(knob + ' >> input').count(), 0, 'a right-click on the value opens the menu only');
+  assert.ok(await page.isVisible('.menu-box'));
+  await page.keyboard.press('Escape');
+  await page.click(knob + ' >> .k-value');
   // Clicks in the field are the typist's: no drag, no reset.
   const before = await value(page, 'osc1Level');
   await page.dblclick(knob + ' >> input');
