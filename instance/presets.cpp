@@ -160,7 +160,7 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
     std::error_code ec;
     const bool newFolder = !fs::exists(folder, ec);
     fs::create_directories(folder, ec);  // a failure shows as the failed write
-    if (!writeFileReplacing(file.string(), dumpJson(document, 2))) {
+    if (!writeFileReplacing(file.string(), dumpJson(document, 2), kMaxPresetFileBytes)) {
         // A pack made for this save alone would be left behind empty.
         if (newFolder && folder != presets) fs::remove(folder, ec);
         return false;
@@ -222,7 +222,7 @@ void Instance::importPresetFile(int32_t id) {
 
 void Instance::onExportPathChosen(int32_t id, const std::string& text, const std::string& path) {
     if (path.empty()) return reply(id, kFalse);
-    reply(id, writeFileReplacing(path, text) ? kTrue : kFalse);
+    reply(id, writeFileReplacing(path, text, kMaxImportedFileBytes) ? kTrue : kFalse);
 }
 
 void Instance::onPresetFileChosen(int32_t id, const std::string& path) {

@@ -521,6 +521,35 @@ TEST_F(Presets, SettingsAreStoredUnchangedAndOnlyAnObjectIsLoaded) {
     EXPECT_TRUE(fs::is_directory(data / "Settings.json" / "busy"));
 }
 
+// A save that could not be read back is no save: it answers false and what
+// stood there before stays.
+TEST_F(Presets, SavesTooLargeToReadBackAnswerFalse) {
+    const std::string huge(5 << 20, 'x');
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 1}}), "true");
+    const std::string pad = readText(presets / "Pad.corvalune");
+    for (const char* pack : {"", "New"}) {
+        SCOPED_TRACE(pack);
+        EXPECT_EQ(save({{"name", "Pad"}, {"pack", pack}, {"description", huge}, {"values", 2}}), "false");
+        EXPECT_TRUE(readText(presets / "Pad.corvalune") == pad);  // not printed: megabytes
+        EXPECT_EQ(namesIn(list()), std::vector<std::string>{"Pad"});
+    }
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{"Presets/Pad.corvalune"});
+
+    const json settings = {{"zoom", 1.25}};
+    EXPECT_EQ(ask("saveSettings", json::array({settings})), "true");
+    EXPECT_EQ(ask("saveSettings", json::array({{{"zoom", 1.5}, {"notes", huge}}})), "false");
+    EXPECT_TRUE(ask("loadSettings") == dumpJson(settings));
+}
+
+TEST(DataFiles, WritesAreBoundLikeTheirReads) {
+    TempFolder temp;
+    const std::string file = (fs::path(temp.path) / "bytes").string();
+    EXPECT_TRUE(writeFileReplacing(file, "1234", 4));
+    EXPECT_FALSE(writeFileReplacing(file, "12345", 4));
+    EXPECT_EQ(readTextFile(file, 4), "1234");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
+}
+
 TEST(DataFiles, ReadersGiveTheWholeFileOrNothing) {
     TempFolder temp;
     const fs::path file = fs::path(temp.path) / "bytes";
