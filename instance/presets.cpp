@@ -146,16 +146,19 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
     const fs::path presets(presetsFolder);
     const fs::path folder = pack.empty() ? presets : presets / pack;
     const fs::path file = folder / (name + ".corvalune");
-    // The page saves the preset it lists under the name it sends. When that
-    // name is another file's, one this program could not have written ("A#1"),
-    // cleaning it would turn the save onto a different preset ("A1"); and a
-    // file listed under another name than its own is someone else's preset.
-    // Neither is replaced.
-    if (asked != name && !firstListedAs(presets, asked).empty()) return false;
-    if (const std::optional<std::string> listed = listedName(presets, file); listed && *listed != name) return false;
     // Looked up before writing: the name is unique across the tree, so the
     // file it had elsewhere goes once the new one stands.
     const fs::path old = findPresetFile(presets, name);
+    const bool moves = !old.empty() && old != file && listedName(presets, old) == name;
+    const std::optional<std::string> atTarget = listedName(presets, file);
+    // The page saves the preset it lists under the name it sends. A name this
+    // program could not have written ("A#1") is saved under its cleaned form
+    // ("A1"), unless that is a different listed preset, which the save would
+    // replace or move. A file listed under another name than its own is
+    // someone else's preset and is not replaced either; the page's own is.
+    const fs::path meant = asked != name ? firstListedAs(presets, asked) : fs::path();
+    if (!meant.empty() && ((atTarget && file != meant) || moves)) return false;
+    if (atTarget && *atTarget != name && file != meant) return false;
 
     std::error_code ec;
     const bool newFolder = !fs::exists(folder, ec);
@@ -168,7 +171,7 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
 
     // Only a file listed under this very name is the same preset moving; a
     // file of that name listed under another is left alone.
-    if (!old.empty() && old != file && listedName(presets, old) == name) {
+    if (moves) {
         // Another spelling of a path can be the very file just written: a pack
         // named in other letter case on a case-insensitive volume, or a linked
         // pack folder. Removing it then would lose the preset.

@@ -343,6 +343,50 @@ TEST_F(Presets, DeleteAndSaveActOnThePresetAsListed) {
     EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/A1.corvalune", "Presets/Bass.corvalune"}));
 }
 
+// A listed name that is not clean saves under its cleaned name, unless a
+// different listed preset stands there or would be moved from elsewhere.
+TEST_F(Presets, AListedNameThatIsNotCleanSavesUnderItsCleanedName) {
+    const std::string handMade = R"({"format":"corvalune-preset","values":1})";
+    const std::string otherA1 = R"({"format":"corvalune-preset","name":"A1","values":1})";
+    const std::string namedA1 = R"({"format":"corvalune-preset","name":"A#1","values":1})";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> planted;
+        const char* answer;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"the cleaned name is free", {{"A#1.corvalune", handMade}}, "true",
+         {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
+        {"the file of the cleaned name is the preset meant", {{"A1.corvalune", namedA1}}, "true",
+         {"Presets/A1.corvalune"}},
+        {"another preset holds the cleaned name", {{"A#1.corvalune", handMade}, {"A1.corvalune", otherA1}}, "false",
+         {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
+        {"another preset has the cleaned name in a pack", {{"A#1.corvalune", handMade}, {"Keys/A1.corvalune", otherA1}},
+         "false", {"Presets/A#1.corvalune", "Presets/Keys/A1.corvalune"}},
+        {"another preset is listed under the cleaned name's file", {{"A#1.corvalune", handMade},
+         {"A1.corvalune", R"({"format":"corvalune-preset","name":"Lead","values":1})"}}, "false",
+         {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(presets);
+        for (const auto& [path, text] : c.planted) writeText(presets / path, text);
+        std::vector<std::string> before;
+        for (const auto& [path, text] : c.planted) before.push_back(readText(presets / path));
+        EXPECT_EQ(save({{"name", "A#1"}, {"values", 2}}), c.answer);
+        EXPECT_EQ(filesOnDisk(), c.files);
+        const bool saved = std::string(c.answer) == "true";
+        if (saved) {
+            const json written = parseJson(readText(presets / "A1.corvalune"));
+            EXPECT_EQ(written.is_object() ? json(written.value("name", "")) : written, "A1");
+        }
+        // Every planted file other than the one written stays as it was.
+        for (size_t i = 0; i < c.planted.size(); ++i)
+            if (!saved || c.planted[i].first != "A1.corvalune")
+                EXPECT_EQ(readText(presets / c.planted[i].first), before[i]) << c.planted[i].first;
+    }
+}
+
 // A folder in "Presets" is a pack, whatever it is called.
 TEST_F(Presets, APackNamedLikeAPresetFileIsAPack) {
     fs::create_directories(presets / "Warm.corvalune");
