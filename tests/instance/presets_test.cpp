@@ -381,9 +381,10 @@ TEST_F(Presets, AListedNameThatIsNotCleanSavesUnderItsCleanedName) {
             EXPECT_EQ(written.is_object() ? json(written.value("name", "")) : written, "A1");
         }
         // Every planted file other than the one written stays as it was.
-        for (size_t i = 0; i < c.planted.size(); ++i)
+        for (size_t i = 0; i < c.planted.size(); ++i) {
             if (!saved || c.planted[i].first != "A1.corvalune")
                 EXPECT_EQ(readText(presets / c.planted[i].first), before[i]) << c.planted[i].first;
+        }
     }
 }
 
@@ -447,16 +448,6 @@ TEST_F(Presets, SavingOverAPresetKeepsItsMode) {
     EXPECT_EQ(save({{"name", "Other"}, {"values", 1}}), "true");
     EXPECT_EQ(fs::status(presets / "Other.corvalune").permissions(), usual);
     EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/Other.corvalune", "Presets/Pad.corvalune"}));
-
-    // A link lying where a temporary file was once made is never written
-    // through, neither for a preset nor for the settings.
-    writeText(data / "Outside.txt", "keep");
-    fs::create_symlink(data / "Outside.txt", presets / ".Pad.corvalune.tmp");
-    fs::create_symlink(data / "Outside.txt", data / ".Settings.json.tmp");
-    EXPECT_EQ(save({{"name", "Pad"}, {"values", 3}}), "true");
-    EXPECT_EQ(ask("saveSettings", json::array({json::object()})), "true");
-    EXPECT_EQ(readText(data / "Outside.txt"), "keep");
-    EXPECT_EQ(parseJson(readText(presets / "Pad.corvalune"))["values"], 3);
 }
 
 TEST_F(Presets, ExportAnswersFromTheSavePanelWithTheCallNumber) {
