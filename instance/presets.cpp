@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "instance/data_files.h"
+#include "instance/folder_lock.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/platform.h"
@@ -87,6 +88,11 @@ fs::path firstListedAs(const fs::path& presets, const std::string& name, const s
     return {};
 }
 
+// Saves and deletes change the tree one at a time across instances. It is
+// locked through the folder that holds it, which is there before the first
+// save makes "Presets".
+FolderLock lockPresets(const fs::path& presets) { return FolderLock(presets.parent_path().string()); }
+
 // A pack exists only while it holds something.
 void removeEmptyPack(const fs::path& presets, const fs::path& folder) {
     if (folder == presets) return;
@@ -146,6 +152,10 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
     const fs::path presets(presetsFolder);
     const fs::path folder = pack.empty() ? presets : presets / pack;
     const fs::path file = folder / (name + ".corvalune");
+    // From the look-up to the removal of the file the name had elsewhere,
+    // another instance saving the same name would not be seen, and the name
+    // would be left on two files.
+    const FolderLock lock = lockPresets(presets);
     // Looked up before writing: the name is unique across the tree, so the
     // file it had elsewhere goes once the new one stands.
     const fs::path old = findPresetFile(presets, name);
@@ -185,6 +195,7 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
 
 bool deletePresetFile(const std::string& presetsFolder, const std::string& name) {
     const fs::path presets(presetsFolder);
+    const FolderLock lock = lockPresets(presets);
     // The entry the page shows under exactly this name. Failing that, as the
     // name was always taken, its cleaned form: the file this program writes
     // under it, provided it is listed so. A name holding a character that

@@ -7,7 +7,8 @@
 
 // The user's preset files: "<name>.corvalune" directly in the "Presets" folder
 // or one level down in a pack folder. The page owns what a preset means; these
-// only store, find and list the files and check their envelope.
+// only store, find and list the files and check their envelope. Saves and
+// deletes of all instances on the machine take their turns (see FolderLock).
 
 namespace corvalune {
 

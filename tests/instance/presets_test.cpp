@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <barrier>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "instance/data_files.h"
@@ -382,10 +384,46 @@ TEST_F(Presets, AListedNameThatIsNotCleanSavesUnderItsCleanedName) {
         }
         // Every planted file other than the one written stays as it was.
         for (size_t i = 0; i < c.planted.size(); ++i) {
-            if (!saved || c.planted[i].first != "A1.corvalune")
-                EXPECT_EQ(readText(presets / c.planted[i].first), before[i]) << c.planted[i].first;
+            if (saved && c.planted[i].first == "A1.corvalune") continue;
+            EXPECT_EQ(readText(presets / c.planted[i].first), before[i]) << c.planted[i].first;
         }
     }
+}
+
+// Two instances saving one name at once, one at the top and one into a pack,
+// leave one preset of that name: the name stays unique across the tree.
+TEST(PresetsSavedAtOnce, LeaveOneFileOfTheName) {
+    TempFolder temp;
+    const fs::path presets = fs::path(temp.path) / "Presets";
+    constexpr int kRounds = 50;
+    const nlohmann::json saves[] = {{{"name", "Pad"}, {"values", 1}}, {{"name", "Pad"}, {"pack", "Keys"}, {"values", 2}}};
+    std::barrier start(2);
+    std::barrier done(2);
+    auto saving = [&](const nlohmann::json& preset) {
+        for (int round = 0; round < kRounds; ++round) {
+            start.arrive_and_wait();
+            savePresetFile(presets.string(), preset);
+            done.arrive_and_wait();
+            start.arrive_and_wait();  // the round is checked meanwhile
+        }
+    };
+    int twice = 0, none = 0;
+    std::thread other(saving, saves[1]);
+    for (int round = 0; round < kRounds; ++round) {
+        start.arrive_and_wait();
+        savePresetFile(presets.string(), saves[0]);
+        done.arrive_and_wait();
+        int files = 0;
+        for (const fs::path& path : listPresetFiles(presets)) files += path.stem() == "Pad";
+        twice += files > 1;
+        none += files == 0;
+        std::error_code ec;
+        fs::remove_all(presets, ec);
+        start.arrive_and_wait();
+    }
+    other.join();
+    EXPECT_EQ(twice, 0) << "rounds of " << kRounds << " that left two files";
+    EXPECT_EQ(none, 0) << "rounds of " << kRounds << " that left none";
 }
 
 // A folder in "Presets" is a pack, whatever it is called.
