@@ -425,8 +425,8 @@ TEST_F(HostTest, PortsNamedInTheSettingsCarryANoteInAndThePlayedNoteOut) {
         const std::lock_guard<std::mutex> lock(received.mutex);
         received.messages.clear();
     }
-    EXPECT_TRUE(playUntilHeard(keyboard, {0x80, 60, 0},
-                               [&] { return received.has({0x80, 60, 0}) || received.has({0x90, 60, 0}); }, 20.0));
+    const auto released = [&] { return received.has({0x80, 60, 0}) || received.has({0x90, 60, 0}); };
+    EXPECT_TRUE(playUntilHeard(keyboard, {0x80, 60, 0}, released, 20.0));
 
     // A port that has gone falls back to "off", and the file says so.
     EXPECT_TRUE(host->SelectMIDIDevice(iplug::kInput, "gone:port"));

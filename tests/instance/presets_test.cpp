@@ -3,9 +3,9 @@
 
 #include <csignal>
 
+#include <barrier>
 #include <filesystem>
 #include <fstream>
-#include <barrier>
 #include <memory>
 #include <string>
 #include <thread>
@@ -357,16 +357,25 @@ TEST_F(Presets, AListedNameThatIsNotCleanSavesUnderItsCleanedName) {
         const char* answer;
         std::vector<std::string> files;
     } cases[] = {
-        {"the cleaned name is free", {{"A#1.corvalune", handMade}}, "true",
+        {"the cleaned name is free",
+         {{"A#1.corvalune", handMade}},
+         "true",
          {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
-        {"the file of the cleaned name is the preset meant", {{"A1.corvalune", namedA1}}, "true",
+        {"the file of the cleaned name is the preset meant",
+         {{"A1.corvalune", namedA1}},
+         "true",
          {"Presets/A1.corvalune"}},
-        {"another preset holds the cleaned name", {{"A#1.corvalune", handMade}, {"A1.corvalune", otherA1}}, "false",
+        {"another preset holds the cleaned name",
+         {{"A#1.corvalune", handMade}, {"A1.corvalune", otherA1}},
+         "false",
          {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
-        {"another preset has the cleaned name in a pack", {{"A#1.corvalune", handMade}, {"Keys/A1.corvalune", otherA1}},
-         "false", {"Presets/A#1.corvalune", "Presets/Keys/A1.corvalune"}},
-        {"another preset is listed under the cleaned name's file", {{"A#1.corvalune", handMade},
-         {"A1.corvalune", R"({"format":"corvalune-preset","name":"Lead","values":1})"}}, "false",
+        {"another preset has the cleaned name in a pack",
+         {{"A#1.corvalune", handMade}, {"Keys/A1.corvalune", otherA1}},
+         "false",
+         {"Presets/A#1.corvalune", "Presets/Keys/A1.corvalune"}},
+        {"another preset is listed under the cleaned name's file",
+         {{"A#1.corvalune", handMade}, {"A1.corvalune", R"({"format":"corvalune-preset","name":"Lead","values":1})"}},
+         "false",
          {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
     };
     for (const auto& c : cases) {
@@ -396,7 +405,8 @@ TEST(PresetsSavedAtOnce, LeaveOneFileOfTheName) {
     TempFolder temp;
     const fs::path presets = fs::path(temp.path) / "Presets";
     constexpr int kRounds = 50;
-    const nlohmann::json saves[] = {{{"name", "Pad"}, {"values", 1}}, {{"name", "Pad"}, {"pack", "Keys"}, {"values", 2}}};
+    const nlohmann::json saves[] = {{{"name", "Pad"}, {"values", 1}},
+                                    {{"name", "Pad"}, {"pack", "Keys"}, {"values", 2}}};
     std::barrier start(2);
     std::barrier done(2);
     auto saving = [&](const nlohmann::json& preset) {
