@@ -10,7 +10,7 @@ scripts/setup.sh build
 
 export JACK_NO_AUDIO_RESERVATION=1
 jack_log=$(mktemp)
-jackd --no-realtime -d dummy -r 48000 -p 64 >"$jack_log" 2>&1 &
+jackd -S --no-realtime -d dummy -r 48000 -p 64 >"$jack_log" 2>&1 &  # synchronous: drops no MIDI under load
 jack_pid=$!
 trap 'kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; rm -f "$jack_log"' EXIT
 for _ in $(seq 50); do

@@ -29,7 +29,8 @@ std::vector<uint8_t> readFileBytes(const std::string& path, uint64_t maxBytes) {
 
 std::string readTextFile(const std::string& path, uint64_t maxBytes) { return readAll<std::string>(path, maxBytes); }
 
-bool writeFileReplacing(const std::string& path, std::string_view bytes) {
+bool writeFileReplacing(const std::string& path, std::string_view bytes, uint64_t maxBytes) {
+    if (bytes.size() > maxBytes) return false;
     const std::filesystem::path target(path);
     const std::string name = target.filename().string();
     if (name.empty() || name == "." || name == "..") return false;

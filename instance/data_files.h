@@ -20,7 +20,9 @@ std::string readTextFile(const std::string& path, uint64_t maxBytes);
 
 // Writes `bytes` to a fresh temporary file beside `path` and renames it over
 // `path`, so a write that fails half way leaves the previous file as it was.
-// False when anything failed; the temporary file is then gone as well.
-bool writeFileReplacing(const std::string& path, std::string_view bytes);
+// False when anything failed; the temporary file is then gone as well. More
+// than `maxBytes` (the bound its kind is read back with) is refused before
+// anything is written: a file that could not be read back is no save.
+bool writeFileReplacing(const std::string& path, std::string_view bytes, uint64_t maxBytes);
 
 }  // namespace corvalune

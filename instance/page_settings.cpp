@@ -24,7 +24,7 @@ bool savePageSettings(const std::string& dataFolder, const nlohmann::json& value
     // failure here shows as the failed write.
     std::error_code ec;
     std::filesystem::create_directories(dataFolder, ec);
-    return writeFileReplacing(settingsPath(dataFolder), dumpJson(value, 2));
+    return writeFileReplacing(settingsPath(dataFolder), dumpJson(value, 2), kMaxSettingsFileBytes);
 }
 
 }  // namespace corvalune

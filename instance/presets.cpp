@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "instance/data_files.h"
+#include "instance/folder_lock.h"
 #include "instance/instance.h"
 #include "instance/json_text.h"
 #include "instance/platform.h"
@@ -87,6 +88,11 @@ fs::path firstListedAs(const fs::path& presets, const std::string& name, const s
     return {};
 }
 
+// Saves and deletes change the tree one at a time across instances. It is
+// locked through the folder that holds it, which is there before the first
+// save makes "Presets".
+FolderLock lockPresets(const fs::path& presets) { return FolderLock(presets.parent_path().string()); }
+
 // A pack exists only while it holds something.
 void removeEmptyPack(const fs::path& presets, const fs::path& folder) {
     if (folder == presets) return;
@@ -146,21 +152,28 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
     const fs::path presets(presetsFolder);
     const fs::path folder = pack.empty() ? presets : presets / pack;
     const fs::path file = folder / (name + ".corvalune");
-    // The page saves the preset it lists under the name it sends. When that
-    // name is another file's, one this program could not have written ("A#1"),
-    // cleaning it would turn the save onto a different preset ("A1"); and a
-    // file listed under another name than its own is someone else's preset.
-    // Neither is replaced.
-    if (asked != name && !firstListedAs(presets, asked).empty()) return false;
-    if (const std::optional<std::string> listed = listedName(presets, file); listed && *listed != name) return false;
+    // From the look-up to the removal of the file the name had elsewhere,
+    // another instance saving the same name would not be seen, and the name
+    // would be left on two files.
+    const FolderLock lock = lockPresets(presets);
     // Looked up before writing: the name is unique across the tree, so the
     // file it had elsewhere goes once the new one stands.
     const fs::path old = findPresetFile(presets, name);
+    const bool moves = !old.empty() && old != file && listedName(presets, old) == name;
+    const std::optional<std::string> atTarget = listedName(presets, file);
+    // The page saves the preset it lists under the name it sends. A name this
+    // program could not have written ("A#1") is saved under its cleaned form
+    // ("A1"), unless that is a different listed preset, which the save would
+    // replace or move. A file listed under another name than its own is
+    // someone else's preset and is not replaced either; the page's own is.
+    const fs::path meant = asked != name ? firstListedAs(presets, asked) : fs::path();
+    if (!meant.empty() && ((atTarget && file != meant) || moves)) return false;
+    if (atTarget && *atTarget != name && file != meant) return false;
 
     std::error_code ec;
     const bool newFolder = !fs::exists(folder, ec);
     fs::create_directories(folder, ec);  // a failure shows as the failed write
-    if (!writeFileReplacing(file.string(), dumpJson(document, 2))) {
+    if (!writeFileReplacing(file.string(), dumpJson(document, 2), kMaxPresetFileBytes)) {
         // A pack made for this save alone would be left behind empty.
         if (newFolder && folder != presets) fs::remove(folder, ec);
         return false;
@@ -168,7 +181,7 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
 
     // Only a file listed under this very name is the same preset moving; a
     // file of that name listed under another is left alone.
-    if (!old.empty() && old != file && listedName(presets, old) == name) {
+    if (moves) {
         // Another spelling of a path can be the very file just written: a pack
         // named in other letter case on a case-insensitive volume, or a linked
         // pack folder. Removing it then would lose the preset.
@@ -182,6 +195,7 @@ bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& pres
 
 bool deletePresetFile(const std::string& presetsFolder, const std::string& name) {
     const fs::path presets(presetsFolder);
+    const FolderLock lock = lockPresets(presets);
     // The entry the page shows under exactly this name. Failing that, as the
     // name was always taken, its cleaned form: the file this program writes
     // under it, provided it is listed so. A name holding a character that
@@ -222,7 +236,7 @@ void Instance::importPresetFile(int32_t id) {
 
 void Instance::onExportPathChosen(int32_t id, const std::string& text, const std::string& path) {
     if (path.empty()) return reply(id, kFalse);
-    reply(id, writeFileReplacing(path, text) ? kTrue : kFalse);
+    reply(id, writeFileReplacing(path, text, kMaxImportedFileBytes) ? kTrue : kFalse);
 }
 
 void Instance::onPresetFileChosen(int32_t id, const std::string& path) {

@@ -7,7 +7,8 @@
 
 // The user's preset files: "<name>.corvalune" directly in the "Presets" folder
 // or one level down in a pack folder. The page owns what a preset means; these
-// only store, find and list the files and check their envelope.
+// only store, find and list the files and check their envelope. Saves and
+// deletes of all instances on the machine take their turns (see FolderLock).
 
 namespace corvalune {
 
@@ -34,8 +35,9 @@ std::string presetListJson(const std::string& presetsFolder);
 // "savePreset": writes the preset under its cleaned name, into its cleaned pack,
 // and removes the file the name had elsewhere in the tree. False when refused or
 // not written; the previous file then stays as it was. Refused as well when the
-// save would replace, or remove, a file listed under another name, or when the
-// name as sent is that of another listed preset.
+// save would replace, or remove, a file listed under another name, or when a
+// listed name that is not clean ("A#1") would land on a different listed
+// preset under its cleaned name ("A1").
 bool savePresetFile(const std::string& presetsFolder, const nlohmann::json& preset);
 
 // "deletePreset": removes the first file listed under exactly that name (or,

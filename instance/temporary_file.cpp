@@ -14,9 +14,11 @@ namespace {
 // Enough tries that only a folder that refuses every new file fails.
 constexpr int kNameTries = 64;
 
-// ".XXXXXXXX.tmp": the dot hides it, the extension keeps it out of every
-// listing of presets, wavetables and samples.
-std::string freshName() {
+}  // namespace
+
+// The dot hides it, the extension keeps it out of every listing of presets,
+// wavetables and samples.
+std::string freshTemporaryName() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}()};
     std::string name = ".";
@@ -24,12 +26,10 @@ std::string freshName() {
     return name + ".tmp";
 }
 
-}  // namespace
-
-TemporaryFile::TemporaryFile(const std::string& folder) {
+TemporaryFile::TemporaryFile(const std::string& folder, const TemporaryNames& names) {
     if (folder.find('\0') != std::string::npos) return;
     for (int i = 0; i < kNameTries && fd < 0; ++i) {
-        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + freshName();
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + names();
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             path = candidate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // A file is written in full under a temporary name beside its final place and
@@ -12,11 +13,18 @@
 
 namespace corvalune {
 
+// A fresh hidden name, ".XXXXXXXX.tmp" with eight random letters or digits.
+std::string freshTemporaryName();
+
+// Where a temporary file's names come from: fresh ones, unless a test must
+// know the next one to lay something in its way.
+using TemporaryNames = std::function<std::string()>;
+
 class TemporaryFile {
 public:
-    // Creates a new, empty hidden file in `folder`; isOpen() says whether that
-    // worked.
-    explicit TemporaryFile(const std::string& folder);
+    // Creates a new, empty hidden file in `folder`, trying names from `names`
+    // until one is free; isOpen() says whether that worked.
+    explicit TemporaryFile(const std::string& folder, const TemporaryNames& names = freshTemporaryName);
     // Removes the file unless it was put in place.
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;

@@ -14,7 +14,8 @@
 namespace corvalune {
 
 // The largest file of each kind that is read whole: far beyond any real one,
-// so that only a damaged or foreign file is refused.
+// so that only a damaged or foreign file is refused. Saves are held to the
+// same bounds, so that what is saved can always be read back.
 inline constexpr uint64_t kMaxPresetFileBytes = uint64_t(4) << 20;     // about 45 KiB each
 inline constexpr uint64_t kMaxImportedFileBytes = uint64_t(256) << 20;  // a pack holds many presets
 inline constexpr uint64_t kMaxSettingsFileBytes = uint64_t(4) << 20;   // a few members

@@ -368,7 +368,9 @@ struct Received {
 };
 
 // JACK makes connections in its own time, and a message sent before the
-// route exists is simply lost; so the key is played again until it comes out.
+// route exists is simply lost; under load a dummy server drops a message now
+// and then even on a standing route. So every message a test depends on is
+// sent again until what it causes comes out.
 bool playUntilHeard(RtMidiOut& keyboard, const std::vector<unsigned char>& message,
                     const std::function<bool()>& heard, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -423,8 +425,8 @@ TEST_F(HostTest, PortsNamedInTheSettingsCarryANoteInAndThePlayedNoteOut) {
         const std::lock_guard<std::mutex> lock(received.mutex);
         received.messages.clear();
     }
-    keyboard.sendMessage(std::vector<unsigned char>{0x80, 60, 0}.data(), 3);
-    EXPECT_TRUE(waitFor([&] { return received.has({0x80, 60, 0}) || received.has({0x90, 60, 0}); }, 10.0));
+    const auto released = [&] { return received.has({0x80, 60, 0}) || received.has({0x90, 60, 0}); };
+    EXPECT_TRUE(playUntilHeard(keyboard, {0x80, 60, 0}, released, 20.0));
 
     // A port that has gone falls back to "off", and the file says so.
     EXPECT_TRUE(host->SelectMIDIDevice(iplug::kInput, "gone:port"));

@@ -361,7 +361,7 @@ TEST_F(PreferencesTest, ChoosingTheDriverAgainResetsTheDevices) {
 
 // How far each control of the preferences may reach: to the next control in
 // its row or below it, within its group box and the dialog.
-TEST(DialogFit, RoomsReachToTheNeighboursAndFactorsFollowTheTexts) {
+TEST(DialogFit, RoomsReachToTheNeighbours) {
     registerDialogResources();
     const wdl::DialogResource& prefs = *wdl::findDialogResource(res::kPreferencesDialog);
     const std::vector<wdl::ControlRoom> rooms = wdl::controlRooms(prefs);
@@ -402,16 +402,11 @@ TEST(DialogFit, RoomsReachToTheNeighboursAndFactorsFollowTheTexts) {
     EXPECT_EQ(crowdedRooms[0].width, 140);  // to the dialog's edge
     EXPECT_EQ(crowdedRooms[0].height, 8);   // not the 3 above the group box
 
-    std::vector<wdl::PixelSize> sizes(prefs.controls.size());
-    EXPECT_EQ(wdl::fitFactors(prefs, sizes).across, 1.0);
-    EXPECT_EQ(wdl::fitFactors(prefs, sizes).down, 1.0);
-    // "Output 1 (L)" drawn 90 pixels wide and 28 high: the units grow until
-    // it fits its 45 x 10 units with the gaps.
-    for (size_t i = 0; i < prefs.controls.size(); ++i)
-        if (prefs.controls[i].text == "Output 1 (L)") sizes[i] = {90, 28};
-    const wdl::FitFactors fit = wdl::fitFactors(prefs, sizes);
-    EXPECT_DOUBLE_EQ(fit.across, (90.0 + wdl::kFitGapAcross) / 45 / 1.5);
-    EXPECT_DOUBLE_EQ(fit.down, (28.0 + wdl::kFitGapDown) / 10 / 1.5);
+    // Nothing measured, nothing grows. How far the units grow for the texts
+    // is seen where GTK draws the dialog (PreferencesGtk below).
+    const std::vector<wdl::PixelSize> unmeasured(prefs.controls.size());
+    EXPECT_EQ(wdl::fitFactors(prefs, unmeasured).across, 1.0);
+    EXPECT_EQ(wdl::fitFactors(prefs, unmeasured).down, 1.0);
 }
 
 namespace {
@@ -436,7 +431,8 @@ std::string describe(GtkWidget* w) {
 
 // The dialog as drawn by GTK at the desktop's font and with its text scaled
 // by 1.5 (as GDK_DPI_SCALE=1.5 or a larger Xft.dpi does): no text runs into a
-// neighbour or out of the window, and no group box title is covered.
+// neighbour or out of the window, no two texts in a row run together, and no
+// group box title is covered.
 TEST(PreferencesGtk, EveryTextReadsWholeAtTheDesktopFontAndWithLargerText) {
     TempConfigHome home;
     wdl::headless::reset();
@@ -505,6 +501,22 @@ TEST(PreferencesGtk, EveryTextReadsWholeAtTheDesktopFontAndWithLargerText) {
             for (const Placed& title : titles)
                 EXPECT_FALSE(intersect(controls[i].at, title.at))
                     << describe(controls[i].widget) << " and " << describe(title.widget);
+        }
+        // Two texts in a row never read as one: a label's text ends a gap
+        // before whatever stands beside it.
+        for (const Placed& label : controls) {
+            if (!GTK_IS_LABEL(label.widget)) continue;
+            int minimum = 0;
+            int natural = 0;
+            gtk_widget_get_preferred_width(label.widget, &minimum, &natural);
+            for (const Placed& other : controls) {
+                const bool besideIt = other.at.x > label.at.x && other.at.y < label.at.y + label.at.height &&
+                                      label.at.y < other.at.y + other.at.height;
+                if (!besideIt) continue;
+                // Less one pixel where the units' fractions round.
+                EXPECT_GE(other.at.x - (label.at.x + natural), wdl::kFitGapAcross - 1)
+                    << describe(label.widget) << " and " << describe(other.widget);
+            }
         }
         // Larger text, larger dialog.
         RECT r;

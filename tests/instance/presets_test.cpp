@@ -3,10 +3,12 @@
 
 #include <csignal>
 
+#include <barrier>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "instance/data_files.h"
@@ -343,6 +345,97 @@ TEST_F(Presets, DeleteAndSaveActOnThePresetAsListed) {
     EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/A1.corvalune", "Presets/Bass.corvalune"}));
 }
 
+// A listed name that is not clean saves under its cleaned name, unless a
+// different listed preset stands there or would be moved from elsewhere.
+TEST_F(Presets, AListedNameThatIsNotCleanSavesUnderItsCleanedName) {
+    const std::string handMade = R"({"format":"corvalune-preset","values":1})";
+    const std::string otherA1 = R"({"format":"corvalune-preset","name":"A1","values":1})";
+    const std::string namedA1 = R"({"format":"corvalune-preset","name":"A#1","values":1})";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> planted;
+        const char* answer;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"the cleaned name is free",
+         {{"A#1.corvalune", handMade}},
+         "true",
+         {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
+        {"the file of the cleaned name is the preset meant",
+         {{"A1.corvalune", namedA1}},
+         "true",
+         {"Presets/A1.corvalune"}},
+        {"another preset holds the cleaned name",
+         {{"A#1.corvalune", handMade}, {"A1.corvalune", otherA1}},
+         "false",
+         {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
+        {"another preset has the cleaned name in a pack",
+         {{"A#1.corvalune", handMade}, {"Keys/A1.corvalune", otherA1}},
+         "false",
+         {"Presets/A#1.corvalune", "Presets/Keys/A1.corvalune"}},
+        {"another preset is listed under the cleaned name's file",
+         {{"A#1.corvalune", handMade}, {"A1.corvalune", R"({"format":"corvalune-preset","name":"Lead","values":1})"}},
+         "false",
+         {"Presets/A#1.corvalune", "Presets/A1.corvalune"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(presets);
+        for (const auto& [path, text] : c.planted) writeText(presets / path, text);
+        std::vector<std::string> before;
+        for (const auto& [path, text] : c.planted) before.push_back(readText(presets / path));
+        EXPECT_EQ(save({{"name", "A#1"}, {"values", 2}}), c.answer);
+        EXPECT_EQ(filesOnDisk(), c.files);
+        const bool saved = std::string(c.answer) == "true";
+        if (saved) {
+            const json written = parseJson(readText(presets / "A1.corvalune"));
+            EXPECT_EQ(written.is_object() ? json(written.value("name", "")) : written, "A1");
+        }
+        // Every planted file other than the one written stays as it was.
+        for (size_t i = 0; i < c.planted.size(); ++i) {
+            if (saved && c.planted[i].first == "A1.corvalune") continue;
+            EXPECT_EQ(readText(presets / c.planted[i].first), before[i]) << c.planted[i].first;
+        }
+    }
+}
+
+// Two instances saving one name at once, one at the top and one into a pack,
+// leave one preset of that name: the name stays unique across the tree.
+TEST(PresetsSavedAtOnce, LeaveOneFileOfTheName) {
+    TempFolder temp;
+    const fs::path presets = fs::path(temp.path) / "Presets";
+    constexpr int kRounds = 50;
+    const nlohmann::json saves[] = {{{"name", "Pad"}, {"values", 1}},
+                                    {{"name", "Pad"}, {"pack", "Keys"}, {"values", 2}}};
+    std::barrier start(2);
+    std::barrier done(2);
+    auto saving = [&](const nlohmann::json& preset) {
+        for (int round = 0; round < kRounds; ++round) {
+            start.arrive_and_wait();
+            savePresetFile(presets.string(), preset);
+            done.arrive_and_wait();
+            start.arrive_and_wait();  // the round is checked meanwhile
+        }
+    };
+    int twice = 0, none = 0;
+    std::thread other(saving, saves[1]);
+    for (int round = 0; round < kRounds; ++round) {
+        start.arrive_and_wait();
+        savePresetFile(presets.string(), saves[0]);
+        done.arrive_and_wait();
+        int files = 0;
+        for (const fs::path& path : listPresetFiles(presets)) files += path.stem() == "Pad";
+        twice += files > 1;
+        none += files == 0;
+        std::error_code ec;
+        fs::remove_all(presets, ec);
+        start.arrive_and_wait();
+    }
+    other.join();
+    EXPECT_EQ(twice, 0) << "rounds of " << kRounds << " that left two files";
+    EXPECT_EQ(none, 0) << "rounds of " << kRounds << " that left none";
+}
+
 // A folder in "Presets" is a pack, whatever it is called.
 TEST_F(Presets, APackNamedLikeAPresetFileIsAPack) {
     fs::create_directories(presets / "Warm.corvalune");
@@ -403,16 +496,6 @@ TEST_F(Presets, SavingOverAPresetKeepsItsMode) {
     EXPECT_EQ(save({{"name", "Other"}, {"values", 1}}), "true");
     EXPECT_EQ(fs::status(presets / "Other.corvalune").permissions(), usual);
     EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"Presets/Other.corvalune", "Presets/Pad.corvalune"}));
-
-    // A link lying where a temporary file was once made is never written
-    // through, neither for a preset nor for the settings.
-    writeText(data / "Outside.txt", "keep");
-    fs::create_symlink(data / "Outside.txt", presets / ".Pad.corvalune.tmp");
-    fs::create_symlink(data / "Outside.txt", data / ".Settings.json.tmp");
-    EXPECT_EQ(save({{"name", "Pad"}, {"values", 3}}), "true");
-    EXPECT_EQ(ask("saveSettings", json::array({json::object()})), "true");
-    EXPECT_EQ(readText(data / "Outside.txt"), "keep");
-    EXPECT_EQ(parseJson(readText(presets / "Pad.corvalune"))["values"], 3);
 }
 
 TEST_F(Presets, ExportAnswersFromTheSavePanelWithTheCallNumber) {
@@ -519,6 +602,35 @@ TEST_F(Presets, SettingsAreStoredUnchangedAndOnlyAnObjectIsLoaded) {
     fs::create_directories(data / "Settings.json" / "busy");
     EXPECT_EQ(ask("saveSettings", json::array({object})), "false");
     EXPECT_TRUE(fs::is_directory(data / "Settings.json" / "busy"));
+}
+
+// A save that could not be read back is no save: it answers false and what
+// stood there before stays.
+TEST_F(Presets, SavesTooLargeToReadBackAnswerFalse) {
+    const std::string huge(5 << 20, 'x');
+    EXPECT_EQ(save({{"name", "Pad"}, {"values", 1}}), "true");
+    const std::string pad = readText(presets / "Pad.corvalune");
+    for (const char* pack : {"", "New"}) {
+        SCOPED_TRACE(pack);
+        EXPECT_EQ(save({{"name", "Pad"}, {"pack", pack}, {"description", huge}, {"values", 2}}), "false");
+        EXPECT_TRUE(readText(presets / "Pad.corvalune") == pad);  // not printed: megabytes
+        EXPECT_EQ(namesIn(list()), std::vector<std::string>{"Pad"});
+    }
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{"Presets/Pad.corvalune"});
+
+    const json settings = {{"zoom", 1.25}};
+    EXPECT_EQ(ask("saveSettings", json::array({settings})), "true");
+    EXPECT_EQ(ask("saveSettings", json::array({{{"zoom", 1.5}, {"notes", huge}}})), "false");
+    EXPECT_TRUE(ask("loadSettings") == dumpJson(settings));
+}
+
+TEST(DataFiles, WritesAreBoundLikeTheirReads) {
+    TempFolder temp;
+    const std::string file = (fs::path(temp.path) / "bytes").string();
+    EXPECT_TRUE(writeFileReplacing(file, "1234", 4));
+    EXPECT_FALSE(writeFileReplacing(file, "12345", 4));
+    EXPECT_EQ(readTextFile(file, 4), "1234");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
 }
 
 TEST(DataFiles, ReadersGiveTheWholeFileOrNothing) {

@@ -648,30 +648,38 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
         }
 }
 
-// The key scaling kept from one tick to the next is the one the pitch of
-// this tick gives, as the bend moves, holds and the settings change.
-TEST_F(FmSource, KeyScalingFollowsThePitch) {
-    fm("Algorithm", kStack);
-    fm("Velocity", 2);
-    synth->updateControl();
-    synth->noteOn(72, 0.7f);
-    const float bends[] = {0, 0, 2, 2, -12, 7.5f, 7.5f, 0};
-    for (int tick = 0; tick < 16; ++tick) {
-        synth->pitchBend = bends[tick % 8];
-        fm("Algorithm", tick < 8 ? kStack : kPairs);
-        synth->updateControl();
-        const Voice& v = synth->voices[0];
-        const FmSettings& settings = synth->fmSettings[synth->slotSource[0]];
-        const FmVoice& fmVoice = v.fm[synth->slotSource[0]];
-        const float pitch = v.pitch + synth->smoothedTune + synth->pitchBend;
-        const float octaves = pitch > 60 ? (pitch - 60) / 12 : 0.0f;
-        for (int j = 0; j < kFmOperatorCount; ++j) {
-            const float sens = settings.velocitySens[j];
-            const float expected = settings.level[j] * std::exp2(-settings.keyScale[j] * octaves) *
-                                   (sens * v.velocity + 1 - sens);
-            if (fmVoice.gain[j] != 0) {
-                EXPECT_TRUE(sameBits(fmVoice.gain[j], expected)) << tick << " op " << j;
-            }
-        }
+// A held note bent to another key, or switched to another algorithm, sounds
+// as a note played there: the key scaling kept from tick to tick follows the
+// pitch and the operators' roles. Brightness shows the modulators' share,
+// loudness the carriers'.
+TEST_F(FmSource, AHeldNoteBentOrSwitchedSoundsAsANotePlayedThere) {
+    constexpr int kBefore = 2400, kAfter = 4800;
+    // Note `note` held through a change after kBefore samples; the rest.
+    auto held = [&](int note, float bend, int from, int to, float index) {
+        restart();
+        fm("Algorithm", static_cast<float>(from));
+        fm("Index", index);
+        play(note, 1, kBefore);
+        synth->pitchBend = bend;
+        fm("Algorithm", static_cast<float>(to));
+        return render(kAfter);
+    };
+    auto played = [&](int note, int algorithm, float index) {
+        restart();
+        fm("Algorithm", static_cast<float>(algorithm));
+        fm("Index", index);
+        const std::vector<float> y = play(note, 1, kBefore + kAfter);
+        return std::vector<float>(y.begin() + kBefore, y.end());
+    };
+    constexpr size_t kFrom = kAfter - 1200;
+    // Note 69 (440 Hz) reached from an octave above and below.
+    const double there = brightness(played(69, kStack, 0.5f), kFrom);
+    for (const auto& [note, bend] : {std::pair{81, -12.0f}, std::pair{57, 12.0f}}) {
+        SCOPED_TRACE("note " + std::to_string(note));
+        EXPECT_NEAR(brightness(held(note, bend, kStack, kStack, 0.5f), kFrom) / there, 1, 0.02);
     }
+    // At index 0 only the carriers sound; three of them in Pairs where Stack
+    // has one, two of them its modulators before.
+    const double loud = rms(played(84, kPairs, 0), kFrom, kAfter);
+    EXPECT_NEAR(20 * std::log10(rms(held(84, 0, kStack, kPairs, 0), kFrom, kAfter) / loud), 0, 0.05);
 }
