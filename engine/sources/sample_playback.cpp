@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/lane_taps.h"
 #include "engine/sources/sample.h"
 #include "engine/core/synth.h"
 
@@ -94,12 +95,12 @@ inline void read(const Reader& r, double position, float& left, float& right) {
     right = r.right ? cubic(r.right + i, t) : left;
 }
 
-// Catmull-Rom through the frames around each lane's index i, as cubic().
-__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, __m256i i, __m256 t) {
+// Catmull-Rom through the frames around each lane's index, as cubic().
+__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, const int32_t* index, __m256 t) {
     const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const __m256 ym1 = _mm256_i32gather_ps(data - 1, i, 4), y0 = _mm256_i32gather_ps(data, i, 4);
-    const __m256 y1 = _mm256_i32gather_ps(data + 1, i, 4), y2 = _mm256_i32gather_ps(data + 2, i, 4);
+    const LaneTapQuad y = loadTapQuads(data, index);
+    const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
     const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half),
                                    _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
     const __m256 b = _mm256_add_ps(
@@ -217,7 +218,8 @@ __attribute__((target("avx2"))) bool renderGrainLanes(SamplePlayback& pb, const 
             whole[h] = _mm256_cvttpd_epi32(p);
             fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
         }
-        const __m256i i = _mm256_set_m128i(whole[1], whole[0]);
+        alignas(32) int32_t i[kGrainCount];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(i), _mm256_set_m128i(whole[1], whole[0]));
         const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
         const __m256 l = cubicLanes(reader.left, i, u);
         const __m256 r = reader.right ? cubicLanes(reader.right, i, u) : l;
