@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string_view>
 
@@ -331,6 +332,30 @@ void Synth::setupSampleLoop(SampleSettings& st, const Sample& sample) {
         }
     }
     if (xx > 0 && yy > 0) st.correlation = static_cast<float>(std::max(0.0, xy / std::sqrt(xx * yy)));
+}
+
+void Synth::setupSampleLoop(SampleSettings& st, const Sample& sample, SampleLoopCache& cache) {
+    const uint32_t positionBits = std::bit_cast<uint32_t>(st.position);
+    const uint32_t lengthBits = std::bit_cast<uint32_t>(st.length);
+    if (cache.sampleSerial == sample.serial && cache.positionBits == positionBits && cache.lengthBits == lengthBits &&
+        cache.mode == st.mode) {
+        st.loopStart = cache.loopStart;
+        st.loopEnd = cache.loopEnd;
+        st.crossfade = cache.crossfade;
+        st.slope = cache.slope;
+        st.correlation = cache.correlation;
+        return;
+    }
+    setupSampleLoop(st, sample);
+    cache.sampleSerial = sample.serial;
+    cache.positionBits = positionBits;
+    cache.lengthBits = lengthBits;
+    cache.mode = st.mode;
+    cache.loopStart = st.loopStart;
+    cache.loopEnd = st.loopEnd;
+    cache.crossfade = st.crossfade;
+    cache.slope = st.slope;
+    cache.correlation = st.correlation;
 }
 
 void Synth::readSample(const Sample& sample, float& left, float& right, double position, float step) {
