@@ -48,6 +48,7 @@ void Ensemble::prepare(float rate) {
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
     primed = false;
+    silent = {};
 }
 
 void Ensemble::update(bool bbdOn, float rate, float depth) {
@@ -107,6 +108,8 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     phases(slowSin, slowCos, slow);
     phases(fastSin, fastCos, fast);
 
+    // With the chips out, silent lines read +0 and pass it through unchanged.
+    const bool silentLines = silent.feed(l, r, lines[0][0].mask + 1) && b == 0;
     const float in[2] = {l, r};
     float out[2];
     for (int ch = 0; ch < 2; ++ch) {
@@ -117,7 +120,10 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
             DelayLine& line = lines[ch][j];
             line.push(w);
             const float d = base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
-            sum += bbd[ch][j].process(line.tap(d), b, hiss);
+            if (silentLines && std::isfinite(d))
+                bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
+            else
+                sum += bbd[ch][j].process(line.tap(d), b, hiss);
         }
         out[ch] = 0.5f * sum;
     }
