@@ -163,6 +163,29 @@ int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double last, flo
     return free;
 }
 
+// Each sounding grain one step on: its playhead moves, and it ends when its
+// last sample has played or the playhead has reached the sample's end (a
+// grain with 1 left ends either way: 1 - 1 is 0). As renderGrains does it.
+__attribute__((target("avx2"))) inline void advanceGrainLanes(double* position, int32_t* remaining, __m256 active,
+                                                              float step, double last) {
+    const __m256i sounding = _mm256_castps_si256(active);
+    const __m256d stepD = _mm256_set1_pd(static_cast<double>(step)), lastD = _mm256_set1_pd(last);
+    int ended = 0;
+    for (int h = 0; h < 2; ++h) {
+        const __m128i half = h == 0 ? _mm256_castsi256_si128(sounding) : _mm256_extracti128_si256(sounding, 1);
+        const __m256d moving = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half));
+        __m256d p = _mm256_load_pd(position + 4 * h);
+        p = _mm256_blendv_pd(p, _mm256_add_pd(p, stepD), moving);
+        _mm256_store_pd(position + 4 * h, p);
+        ended |= _mm256_movemask_pd(_mm256_and_pd(moving, _mm256_cmp_pd(p, lastD, _CMP_GE_OQ))) << (4 * h);
+    }
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i end = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(ended), bit), bit);
+    const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(remaining));
+    const __m256i counted = _mm256_andnot_si256(end, _mm256_sub_epi32(r, _mm256_set1_epi32(1)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(remaining), _mm256_blendv_epi8(r, counted, sounding));
+}
+
 }  // namespace
 
 // A sub-block of Grains with the eight grains side by side in vector lanes,
@@ -244,13 +267,8 @@ __attribute__((target("avx2"))) bool renderGrainLanes(SamplePlayback& pb, const 
         for (int k = 0; k < kGrainCount; ++k) {
             sumL += partL[k];
             sumR += partR[k];
-            if (remaining[k] <= 0) continue;
-            position[k] += step;
-            if (remaining[k] < 2 || position[k] >= last)
-                remaining[k] = 0;
-            else
-                --remaining[k];
         }
+        advanceGrainLanes(position, remaining, active, step, last);
         heard[t] = 0.5f * (sumL + sumR);
         left[t] = sumL * gain;
         right[t] = sumR * gain;
