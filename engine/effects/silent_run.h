@@ -23,6 +23,8 @@ struct SilentRun {
         if (samples < length) ++samples;
         return samples >= length;
     }
+    // The same for one line of one channel.
+    bool feed(float x, int32_t length) { return feed(x, x, length); }
 };
 
 }  // namespace corvalune
