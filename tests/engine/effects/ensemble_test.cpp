@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/effects/chorus.h"
 #include "engine/core/dsp_math.h"
+#include "engine/effects/chorus.h"
 #include "engine/effects/ensemble.h"
 #include "tests/engine/audio_probe.h"
+#include "tests/engine/effects/silent_input.h"
 
 using namespace corvalune;
 
@@ -302,10 +303,10 @@ void expectSilentLinesSkipExactly() {
     Fx fast, plain;
     fast.prepare(kRate);
     plain.prepare(kRate);
-    enum Kind { kSilence, kNoise, kNegativeZero, kTiny };
+    using enum probe::SilentInput;
     struct Stretch {
         int samples;
-        Kind kind;
+        probe::SilentInput kind;
         bool bbd;
     };
     const Stretch stretches[] = {{2000, kNoise, false},  {5000, kSilence, false}, {301, kNoise, false},
@@ -321,12 +322,7 @@ void expectSilentLinesSkipExactly() {
                 plain.update(s.bbd, 0.4f, 0.8f);
                 untilTick = 1 + (tick++ * 7) % 23;
             }
-            seed = nextRandom(seed);
-            const float noise = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-            const float x = s.kind == kNoise          ? 0.5f * noise
-                            : s.kind == kNegativeZero ? -0.0f
-                            : s.kind == kTiny         ? 1e-30f * noise
-                                                      : 0.0f;
+            const float x = probe::silentInputSample(s.kind, seed);
             plain.silent.samples = 0;
             float fastL, fastR, plainL, plainR;
             fast.process(x, 0.5f * x, fastL, fastR);

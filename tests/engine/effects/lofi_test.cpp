@@ -12,6 +12,7 @@
 #include "engine/core/dsp_math.h"
 #include "engine/effects/lofi.h"
 #include "tests/engine/audio_probe.h"
+#include "tests/engine/effects/silent_input.h"
 
 using namespace corvalune;
 
@@ -641,10 +642,10 @@ namespace {
 // than the lines, -0 and tiny inputs, depths on and off (the amounts gliding),
 // random and sine wow, every stage placed together with them or not.
 TEST(Lofi, SilentLinesSkipTheirTapsWithoutChangingABit) {
-    enum Kind { kSilence, kNoise, kNegativeZero, kTiny };
+    using enum probe::SilentInput;
     struct Stretch {
         int samples;
-        Kind kind;
+        probe::SilentInput kind;
         float wowDepth, flutterDepth;
     };
     // Depths in cents at a slow wow: its taps reach thousands of samples back.
@@ -665,12 +666,7 @@ TEST(Lofi, SilentLinesSkipTheirTapsWithoutChangingABit) {
                 for (int i = 0; i < stretch.samples; ++i) {
                     fast.s.wowDepth = plain.s.wowDepth = stretch.wowDepth;
                     fast.s.flutterDepth = plain.s.flutterDepth = stretch.flutterDepth;
-                    seed = nextRandom(seed);
-                    const float noise = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-                    const float x = stretch.kind == kNoise          ? 0.5f * noise
-                                    : stretch.kind == kNegativeZero ? -0.0f
-                                    : stretch.kind == kTiny         ? 1e-30f * noise
-                                                                    : 0.0f;
+                    const float x = probe::silentInputSample(stretch.kind, seed);
                     for (SilentRun& run : plain.fx.silentLines) run = {};
                     float fastL = x, fastR = 0.5f * x, plainL = x, plainR = 0.5f * x;
                     fast.step(fastL, fastR);
