@@ -1,10 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_voices.h"
+#include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
+#include "engine/sources/fm_source.h"
+#include "engine/sources/wavetable_bank.h"
 
 // The FM source at its heaviest: 16 voices of eight FM sources, each running
 // all six operators with the operator envelopes, feedback and the longest
@@ -59,6 +65,41 @@ void BM_FmOperatorPass(benchmark::State& state) {
     }
     reportSourceCost(state, seconds / state.iterations());
 }
+
+// The operator kernel's two forms side by side on the same phases: one sample
+// at a time (Arg 0) and eight samples in AVX2 lanes (Arg 1). The lanes must
+// never be the slower of the two on the machine at hand.
+void BM_FmOperatorBlockForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    const float* sine = corvalune::WavetableBank::get()->sine.data();
+    constexpr int kBlockSamples = corvalune::kControlInterval;
+    constexpr int kBlocks = 256;
+    std::vector<float> phases(kBlocks * kBlockSamples), level(kBlockSamples, 0.5f);
+    uint32_t seed = 1;
+    for (float& p : phases) {
+        seed = corvalune::nextRandom(seed);
+        p = static_cast<float>(seed >> 8) * (4.0f / 16777216.0f) - 2;  // -2 .. 2 turns
+    }
+    std::vector<float> x(phases.size());
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        std::copy(phases.begin(), phases.end(), x.begin());
+        for (int b = 0; b < kBlocks; ++b) {
+            float* block = x.data() + b * kBlockSamples;
+            if (lanes)
+                corvalune::fmOperatorBlockLanes(sine, block, level.data(), 0.7f, kBlockSamples);
+            else
+                corvalune::fmOperatorBlockPlain(sine, block, level.data(), 0.7f, kBlockSamples);
+        }
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(phases.size()) * state.iterations());
+}
+BENCHMARK(BM_FmOperatorBlockForm)->ArgName("lanes")->Arg(0)->Arg(1);
 
 BENCHMARK(BM_FmWorstCaseEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FmOperatorPass)->Unit(benchmark::kMillisecond);

@@ -18,28 +18,78 @@ namespace {
 
 using namespace corvalune::bench;
 
-// Arg: the mode (1 Loop, 2 Grains).
-void BM_SamplePlaybackVoices(benchmark::State& state) {
-    const auto sample = recording();
+std::unique_ptr<corvalune::Synth> samplePlayback(int mode, const corvalune::Sample* sample) {
     auto synth = std::make_unique<corvalune::Synth>();
     setUpSources(*synth, kSources, [&](const std::string& osc, int s) {
         set(*synth, osc + "Wave", 40);
-        set(*synth, osc + "Mode", static_cast<float>(state.range(0)));
+        set(*synth, osc + "Mode", static_cast<float>(mode));
         set(*synth, osc + "Pos", 0.1f);
         set(*synth, osc + "Length", 0.5f);
         set(*synth, osc + "Density", 50);
         set(*synth, osc + "Grain", 0.5f);
         set(*synth, osc + "Spray", 0.5f);
         sourceFiltersOff(*synth, osc);
-        synth->oscSamples[s].store(sample.get(), std::memory_order_release);
+        synth->oscSamples[s].store(sample, std::memory_order_release);
     });
     holdVoices(*synth, 33, 3);
+    return synth;
+}
 
+// Arg: the mode (1 Loop, 2 Grains).
+void BM_SamplePlaybackVoices(benchmark::State& state) {
+    const auto sample = recording();
+    auto synth = samplePlayback(static_cast<int>(state.range(0)), sample.get());
     const double share = coreShare(state, *synth);
     requireAllSounding(state, *synth);
     reportSourceCost(state, share);
 }
 
+// The Grains render's two forms side by side over one second of sub-blocks
+// for every voice and slot: one sample at a time (Arg 0, the form for
+// processors without AVX2) and the eight grains in AVX2 lanes (Arg 1). The
+// lanes must never be the slower of the two on the machine at hand.
+void BM_GrainRenderForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    const auto sample = recording();
+    auto synth = samplePlayback(2, sample.get());
+    synth->updateControl();
+    constexpr int n = corvalune::kControlInterval;
+    const float rampStep = 1 / (0.003f * static_cast<float>(kRate));
+    float heard[n], left[n], right[n];
+    double seconds = 0;
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        const double start = threadSeconds();
+        for (int b = 0; b < kRate / n; ++b)
+            for (corvalune::Voice& v : synth->voices)
+                for (int slot = 0; slot < kSources; ++slot) {
+                    if (lanes) {
+                        synth->renderSampleSlot(v, slot, n, 0.7f, 0, heard, left, right);
+                    } else {
+                        const float step = v.increment[slot] * sample->rate / sample->rootHz;
+                        for (int t = 0; t < n; ++t) {
+                            float l = 0, r = 0;
+                            corvalune::Synth::renderSample(v.playback[slot], *sample, synth->slotSampleSettings[slot],
+                                                           l, r, step, rampStep);
+                            heard[t] = 0.5f * (l + r);
+                            left[t] = l * 0.7f;
+                            right[t] = r * 0.7f;
+                        }
+                    }
+                    benchmark::DoNotOptimize(heard);
+                    benchmark::DoNotOptimize(left);
+                    benchmark::DoNotOptimize(right);
+                }
+        seconds += threadSeconds() - start;
+    }
+    reportSourceCost(state, seconds / state.iterations());
+}
+
 BENCHMARK(BM_SamplePlaybackVoices)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrainRenderForm)->ArgName("lanes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

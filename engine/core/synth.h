@@ -172,6 +172,9 @@ public:
     // envelope and pan to the voice sums; the playheads of one slot.
     void setupSampleSettings(int slot, int source);
     static void setupSampleLoop(SampleSettings& settings, const Sample& sample);
+    // The same, taken from `cache` while its inputs are those it was worked
+    // out from, else worked out and kept there.
+    static void setupSampleLoop(SampleSettings& settings, const Sample& sample, SampleLoopCache& cache);
     static void renderSample(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings,
                              float& left, float& right, float step, float rampStep);
     static void renderGrains(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings,
@@ -245,6 +248,7 @@ public:
     const UserWavetable* slotTable[kSlotCount] = {};
     const Sample* slotSample[kSlotCount] = {};
     SampleSettings slotSampleSettings[kSlotCount];
+    SampleLoopCache sampleLoopCache[kSourceCount];
     uint8_t slotIsResonator[kSlotCount] = {};
     uint8_t slotIsFm[kSlotCount] = {};
     uint8_t slotIsPd[kSlotCount] = {};

@@ -32,6 +32,7 @@ void Chorus::prepare(float rate) {
     follower = 0;
     bbdAmount = bbdTarget;
     primed = false;
+    silent = {};
 }
 
 void Chorus::update(bool bbdOn, float rate, float amount) {
@@ -76,8 +77,15 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     lineL.push(wL);
     lineR.push(wR);
     const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
-    outL = bbd[0].process(lineL.tap(base + depth * lfoSin), b, hiss);
-    outR = bbd[1].process(lineR.tap(base - depth * lfoSin), b, hiss);
+    const float dL = base + depth * lfoSin, dR = base - depth * lfoSin;
+    // With the chips out, silent lines read +0 and pass it through unchanged.
+    if (silent.feed(l, r, lineL.mask + 1) && b == 0 && std::isfinite(dL) && std::isfinite(dR)) {
+        bbd[0].s1 = bbd[0].s2 = bbd[1].s1 = bbd[1].s2 = 0;  // as lowPass leaves them for a +0 read
+        outL = outR = 0;
+        return;
+    }
+    outL = bbd[0].process(lineL.tap(dL), b, hiss);
+    outR = bbd[1].process(lineR.tap(dR), b, hiss);
 }
 
 }  // namespace corvalune

@@ -4,6 +4,7 @@
 
 #include "engine/effects/bbd_stage.h"
 #include "engine/effects/delay_line.h"
+#include "engine/effects/silent_run.h"
 
 namespace corvalune {
 
@@ -25,6 +26,7 @@ struct Chorus {
     // Quadrature oscillator, turned by a fixed rotation per sample.
     float lfoSin = 0, lfoCos = 1;
     float stepSin = 0, stepCos = 1;
+    SilentRun silent;  // of the lines' input
 
     void prepare(float rate);
     // Control rate: BBD switch, "fxRate" and "fxDepth".

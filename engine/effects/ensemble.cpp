@@ -48,6 +48,7 @@ void Ensemble::prepare(float rate) {
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
     primed = false;
+    silent = {};
 }
 
 void Ensemble::update(bool bbdOn, float rate, float depth) {
@@ -107,6 +108,24 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     phases(slowSin, slowCos, slow);
     phases(fastSin, fastCos, fast);
 
+    // With the chips out, silent lines read +0 at any finite delay and the
+    // chips pass it through unchanged: the lines only take their +0 input.
+    // (A delay that is not finite makes the sum of them not finite, and
+    // such a sample plays the whole way.)
+    if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0) {
+        float delays = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 3; ++j) delays += base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
+        if (std::isfinite(delays)) {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int j = 0; j < 3; ++j) {
+                    lines[ch][j].push(0.0f);
+                    bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
+                }
+            outL = outR = 0;
+            return;
+        }
+    }
     const float in[2] = {l, r};
     float out[2];
     for (int ch = 0; ch < 2; ++ch) {

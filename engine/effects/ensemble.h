@@ -4,6 +4,7 @@
 
 #include "engine/effects/bbd_stage.h"
 #include "engine/effects/delay_line.h"
+#include "engine/effects/silent_run.h"
 
 namespace corvalune {
 
@@ -31,6 +32,7 @@ struct Ensemble {
     float slowStepSin = 0, slowStepCos = 1;
     float fastSin = 0, fastCos = 1;
     float fastStepSin = 0, fastStepCos = 1;
+    SilentRun silent;  // of the lines' input
 
     void prepare(float rate);
     // Control rate: BBD switch, "fxRate" and "fxDepth".

@@ -34,6 +34,7 @@ void Lofi::prepare(float rate) {
     sampleRate = rate;
     const int minimum = static_cast<int>(0.25f * rate) + 4;
     for (DelayLine& line : lines) line.prepare(minimum);
+    for (SilentRun& run : silentLines) run = {};
 
     fastCoef = 1 - std::exp(-1 / (0.005f * rate));
     slowCoef = 1 - std::exp(-1 / (0.03f * rate));
@@ -209,15 +210,18 @@ void Lofi::process(float& left, float& right, int mask) {
     for (int ch = 0; ch < 2; ++ch) {
         float x = *io[ch];
 
+        // A silent line reads +0 and leaves a +0 input as it is.
         if (mask & kWow) {
             DelayLine& line = lines[ch];
             line.push(x);
-            x += (line.tap(wowDelay) - x) * wowAmount;
+            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount))
+                x += (line.tap(wowDelay) - x) * wowAmount;
         }
         if (mask & kFlutter) {
             DelayLine& line = lines[2 + ch];
             line.push(x);
-            x += (line.tap(flutterDelay) - x) * flutterAmount;
+            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount))
+                x += (line.tap(flutterDelay) - x) * flutterAmount;
         }
         if (mask & kCrush) {
             if (crushTrigger) crushHeld[ch] = std::floor(x * crushLevels + 0.5f) / crushLevels;

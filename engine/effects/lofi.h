@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/effects/delay_line.h"
+#include "engine/effects/silent_run.h"
 
 namespace corvalune {
 
@@ -46,6 +47,7 @@ struct Lofi {
     float slowCoef = 0;
     float followerRelease = 0;
     DelayLine lines[4];  // wow L, wow R, flutter L, flutter R
+    SilentRun silentLines[4];  // of each line's input
 
     float wowRandomPhase = 0, wowRandomPrevious = 0, wowRandomNext = 0;
     uint32_t wowRandomState = 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/lane_taps.h"
 #include "engine/sources/fm_algorithms.h"
 #include "engine/sources/fm_source.h"
 #include "engine/core/synth.h"
@@ -70,13 +71,12 @@ inline float operatorSine(const float* sine, float x) {
 // other, so where the processor has AVX2 eight of them read the table at once;
 // every lane does exactly the scalar operations (the build never fuses a
 // multiply and an add), so the output is the same on every processor.
-__attribute__((target("default"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
-                                                        int n) {
+void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float gain, int n) {
     for (int t = 0; t < n; ++t) x[t] = operatorSine(sine, x[t]) * gain * level[t];
 }
 
-__attribute__((target("avx2"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
-                                                     int n) {
+__attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
+                                                          int n) {
     const __m256 scale = _mm256_set1_ps(2048.0f);
     const __m256 limit = _mm256_set1_ps(1073741824.0f);
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -91,12 +91,21 @@ __attribute__((target("avx2"))) void fmOperatorBlock(const float* sine, float* x
         k = _mm256_add_epi32(k, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(k), y, _CMP_GT_OQ)));
         const __m256 u = _mm256_sub_ps(y, _mm256_cvtepi32_ps(k));
         k = _mm256_and_si256(k, wrap);
-        const __m256 s0 = _mm256_i32gather_ps(sine, k, 4);
-        const __m256 s1 = _mm256_i32gather_ps(sine + 1, k, 4);
-        const __m256 v = _mm256_add_ps(s0, _mm256_mul_ps(u, _mm256_sub_ps(s1, s0)));
+        const LaneTapPair s = loadTapPairs(sine, k);
+        const __m256 v = _mm256_add_ps(s.at, _mm256_mul_ps(u, _mm256_sub_ps(s.next, s.at)));
         _mm256_storeu_ps(x + t, _mm256_mul_ps(_mm256_mul_ps(v, g), _mm256_loadu_ps(level + t)));
     }
-    for (; t < n; ++t) x[t] = operatorSine(sine, x[t]) * gain * level[t];
+    fmOperatorBlockPlain(sine, x + t, level + t, gain, n - t);
+}
+
+__attribute__((target("default"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
+                                                        int n) {
+    fmOperatorBlockPlain(sine, x, level, gain, n);
+}
+
+__attribute__((target("avx2"))) void fmOperatorBlock(const float* sine, float* x, const float* level, float gain,
+                                                     int n) {
+    fmOperatorBlockLanes(sine, x, level, gain, n);
 }
 
 namespace {

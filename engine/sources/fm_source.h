@@ -58,6 +58,11 @@ struct FmVoice {
 // added) become sin(2 pi x) from the sine table x gain x level[t]. Vector
 // builds chosen at run time give exactly the plain build's results.
 void fmOperatorBlock(const float* sine, float* x, const float* level, float gain, int n);
+// Its two forms, callable by name so that they can be compared: one sample at
+// a time, and eight samples in AVX2 lanes (only where the processor has AVX2).
+void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float gain, int n);
+__attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
+                                                          int n);
 
 // A voice start: every operator envelope attacks again from its level. A voice
 // that was silent also forgets its levels and its feedback history (its phases

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ struct Sample {
     static constexpr int kTail = 4;
     static constexpr float kDefaultRootHz = 261.63f;
 
+    // Unique to this sample in the process, from 1 up: what is worked out from
+    // a sample is kept under it, because a new sample may be made where a
+    // freed one was and so carry its address.
+    uint64_t serial = nextSerial();
     int32_t frames = 0;
     int32_t channels = 0;
     float rate = 0;
@@ -50,6 +55,12 @@ struct Sample {
     // Mean natural-log RMS level between two full-rate frame positions, one hop
     // at least. Constant time and allocation-free, for the audio thread.
     float level(double start, double end) const;
+
+private:
+    static uint64_t nextSerial() {
+        static std::atomic<uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
 };
 
 }  // namespace corvalune

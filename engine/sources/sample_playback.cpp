@@ -3,10 +3,12 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string_view>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/lane_taps.h"
 #include "engine/sources/sample.h"
 #include "engine/core/synth.h"
 
@@ -94,12 +96,12 @@ inline void read(const Reader& r, double position, float& left, float& right) {
     right = r.right ? cubic(r.right + i, t) : left;
 }
 
-// Catmull-Rom through the frames around each lane's index i, as cubic().
-__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, __m256i i, __m256 t) {
+// Catmull-Rom through the frames around each lane's index, as cubic().
+__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, const int32_t* index, __m256 t) {
     const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const __m256 ym1 = _mm256_i32gather_ps(data - 1, i, 4), y0 = _mm256_i32gather_ps(data, i, 4);
-    const __m256 y1 = _mm256_i32gather_ps(data + 1, i, 4), y2 = _mm256_i32gather_ps(data + 2, i, 4);
+    const LaneTapQuad y = loadTapQuads(data, index);
+    const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
     const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half),
                                    _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
     const __m256 b = _mm256_add_ps(
@@ -161,6 +163,29 @@ int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double last, flo
     return free;
 }
 
+// Each sounding grain one step on: its playhead moves, and it ends when its
+// last sample has played or the playhead has reached the sample's end (a
+// grain with 1 left ends either way: 1 - 1 is 0). As renderGrains does it.
+__attribute__((target("avx2"))) inline void advanceGrainLanes(double* position, int32_t* remaining, __m256 active,
+                                                              float step, double last) {
+    const __m256i sounding = _mm256_castps_si256(active);
+    const __m256d stepD = _mm256_set1_pd(static_cast<double>(step)), lastD = _mm256_set1_pd(last);
+    int ended = 0;
+    for (int h = 0; h < 2; ++h) {
+        const __m128i half = h == 0 ? _mm256_castsi256_si128(sounding) : _mm256_extracti128_si256(sounding, 1);
+        const __m256d moving = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half));
+        __m256d p = _mm256_load_pd(position + 4 * h);
+        p = _mm256_blendv_pd(p, _mm256_add_pd(p, stepD), moving);
+        _mm256_store_pd(position + 4 * h, p);
+        ended |= _mm256_movemask_pd(_mm256_and_pd(moving, _mm256_cmp_pd(p, lastD, _CMP_GE_OQ))) << (4 * h);
+    }
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i end = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(ended), bit), bit);
+    const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(remaining));
+    const __m256i counted = _mm256_andnot_si256(end, _mm256_sub_epi32(r, _mm256_set1_epi32(1)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(remaining), _mm256_blendv_epi8(r, counted, sounding));
+}
+
 }  // namespace
 
 // A sub-block of Grains with the eight grains side by side in vector lanes,
@@ -217,7 +242,8 @@ __attribute__((target("avx2"))) bool renderGrainLanes(SamplePlayback& pb, const 
             whole[h] = _mm256_cvttpd_epi32(p);
             fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
         }
-        const __m256i i = _mm256_set_m128i(whole[1], whole[0]);
+        alignas(32) int32_t i[kGrainCount];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(i), _mm256_set_m128i(whole[1], whole[0]));
         const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
         const __m256 l = cubicLanes(reader.left, i, u);
         const __m256 r = reader.right ? cubicLanes(reader.right, i, u) : l;
@@ -241,13 +267,8 @@ __attribute__((target("avx2"))) bool renderGrainLanes(SamplePlayback& pb, const 
         for (int k = 0; k < kGrainCount; ++k) {
             sumL += partL[k];
             sumR += partR[k];
-            if (remaining[k] <= 0) continue;
-            position[k] += step;
-            if (remaining[k] < 2 || position[k] >= last)
-                remaining[k] = 0;
-            else
-                --remaining[k];
         }
+        advanceGrainLanes(position, remaining, active, step, last);
         heard[t] = 0.5f * (sumL + sumR);
         left[t] = sumL * gain;
         right[t] = sumR * gain;
@@ -329,6 +350,30 @@ void Synth::setupSampleLoop(SampleSettings& st, const Sample& sample) {
         }
     }
     if (xx > 0 && yy > 0) st.correlation = static_cast<float>(std::max(0.0, xy / std::sqrt(xx * yy)));
+}
+
+void Synth::setupSampleLoop(SampleSettings& st, const Sample& sample, SampleLoopCache& cache) {
+    const uint32_t positionBits = std::bit_cast<uint32_t>(st.position);
+    const uint32_t lengthBits = std::bit_cast<uint32_t>(st.length);
+    if (cache.sampleSerial == sample.serial && cache.positionBits == positionBits && cache.lengthBits == lengthBits &&
+        cache.mode == st.mode) {
+        st.loopStart = cache.loopStart;
+        st.loopEnd = cache.loopEnd;
+        st.crossfade = cache.crossfade;
+        st.slope = cache.slope;
+        st.correlation = cache.correlation;
+        return;
+    }
+    setupSampleLoop(st, sample);
+    cache.sampleSerial = sample.serial;
+    cache.positionBits = positionBits;
+    cache.lengthBits = lengthBits;
+    cache.mode = st.mode;
+    cache.loopStart = st.loopStart;
+    cache.loopEnd = st.loopEnd;
+    cache.crossfade = st.crossfade;
+    cache.slope = st.slope;
+    cache.correlation = st.correlation;
 }
 
 void Synth::readSample(const Sample& sample, float& left, float& right, double position, float step) {

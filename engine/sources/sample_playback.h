@@ -23,6 +23,22 @@ struct SampleSettings {
     float correlation = 0;     // of the two crossfade stretches, 0..1
 };
 
+// The loop set-up a source last worked out, with what it was worked out from:
+// the sample (by serial), the start position, the loop length and the mode.
+// The level compensation and the crossfade correlation read up to 2048 frames,
+// too much to repeat at every control tick while none of them moves.
+struct SampleLoopCache {
+    uint64_t sampleSerial = 0;  // 0: nothing worked out yet
+    uint32_t positionBits = 0;
+    uint32_t lengthBits = 0;
+    int32_t mode = 0;
+    double loopStart = 0;
+    double loopEnd = 0;
+    double crossfade = 0;
+    float slope = 0;
+    float correlation = 0;
+};
+
 // One grain: a Hann-windowed read moving through the sample.
 struct Grain {
     double position = 0;       // full-rate frames

@@ -91,7 +91,7 @@ void Synth::setupSources(float positionPart) {
         slotFrame[i] = smoothedFrame[s];
         slotSampleSettings[i].position = smoothedFrame[s] / 7;
         if (type == 0 && slotWave[i] == kWaveSample && slotSample[i])
-            setupSampleLoop(slotSampleSettings[i], *slotSample[i]);
+            setupSampleLoop(slotSampleSettings[i], *slotSample[i], sampleLoopCache[s]);
 
         ampRates[s] = EnvelopeRates::compute(p[kAmpAttack], p[kAmpAttackCurve], p[kAmpDecay], p[kAmpDecayCurve],
                                              p[kAmpSustain], p[kAmpRelease], p[kAmpReleaseCurve], dt);

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <vector>
 
-#include "engine/effects/chorus.h"
 #include "engine/core/dsp_math.h"
+#include "engine/effects/chorus.h"
 #include "engine/effects/ensemble.h"
 #include "tests/engine/audio_probe.h"
+#include "tests/engine/effects/silent_input.h"
 
 using namespace corvalune;
 
@@ -287,3 +290,51 @@ TEST(Ensemble, BbdHissOnlyWhileSwitchedOn) {
     Chorus c;
     check(c, [](const Chorus& x) { return std::vector<uint32_t>{x.bbd[0].random, x.bbd[1].random}; });
 }
+
+namespace {
+
+// Silent lines skip their taps. The same effect with its run of silence reset
+// before every sample never skips: it is the plain form, and the two must
+// agree bit for bit through music, silences longer and shorter than the
+// lines, -0 and tiny inputs, the BBD fading in and out, and control ticks at
+// odd spacings.
+template <class Fx>
+void expectSilentLinesSkipExactly() {
+    Fx fast, plain;
+    fast.prepare(kRate);
+    plain.prepare(kRate);
+    using enum probe::SilentInput;
+    struct Stretch {
+        int samples;
+        probe::SilentInput kind;
+        bool bbd;
+    };
+    const Stretch stretches[] = {{2000, kNoise, false},  {5000, kSilence, false}, {301, kNoise, false},
+                                 {900, kSilence, false}, {3000, kSilence, false}, {700, kNegativeZero, false},
+                                 {2500, kSilence, true}, {1500, kNoise, true},    {4000, kSilence, false},
+                                 {37, kTiny, false},     {3000, kSilence, false}};
+    uint32_t seed = 7;
+    int untilTick = 0, tick = 0, skipped = 0;
+    for (const Stretch& s : stretches)
+        for (int i = 0; i < s.samples; ++i) {
+            if (untilTick-- == 0) {
+                fast.update(s.bbd, 0.4f, 0.8f);
+                plain.update(s.bbd, 0.4f, 0.8f);
+                untilTick = 1 + (tick++ * 7) % 23;
+            }
+            const float x = probe::silentInputSample(s.kind, seed);
+            plain.silent.samples = 0;
+            float fastL, fastR, plainL, plainR;
+            fast.process(x, 0.5f * x, fastL, fastR);
+            plain.process(x, 0.5f * x, plainL, plainR);
+            skipped += fast.silent.samples > plain.silent.samples + 500;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL)) << s.samples << " at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR)) << s.samples << " at " << i;
+        }
+    EXPECT_GT(skipped, 5000);
+}
+
+TEST(SilentLines, EnsembleSkipsItsTapsWithoutChangingABit) { expectSilentLinesSkipExactly<Ensemble>(); }
+TEST(SilentLines, ChorusSkipsItsTapsWithoutChangingABit) { expectSilentLinesSkipExactly<Chorus>(); }
+
+}  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/core/dsp_math.h"
 #include "engine/effects/lofi.h"
 #include "tests/engine/audio_probe.h"
+#include "tests/engine/effects/silent_input.h"
 
 using namespace corvalune;
 
@@ -630,3 +633,55 @@ TEST(Lofi, StaysFiniteOnHugeInputAndSilentOnSilence) {
         EXPECT_EQ(*std::min_element(out.begin(), out.end()), 0) << rate;
     }
 }
+
+namespace {
+
+// Silent wow and flutter lines skip their taps. The same lo-fi with its runs
+// of silence reset before every sample never skips: it is the plain form, and
+// the two must agree bit for bit through music, silences longer and shorter
+// than the lines, -0 and tiny inputs, depths on and off (the amounts gliding),
+// random and sine wow, every stage placed together with them or not.
+TEST(Lofi, SilentLinesSkipTheirTapsWithoutChangingABit) {
+    using enum probe::SilentInput;
+    struct Stretch {
+        int samples;
+        probe::SilentInput kind;
+        float wowDepth, flutterDepth;
+    };
+    // Depths in cents at a slow wow: its taps reach thousands of samples back.
+    const Stretch stretches[] = {{3000, kNoise, 100, 30},   {20000, kSilence, 100, 30}, {301, kNoise, 0, 40},
+                                 {5000, kSilence, 0, 0},    {17000, kSilence, 80, 0},   {700, kNegativeZero, 60, 20},
+                                 {14000, kSilence, 60, 20}, {37, kTiny, 60, 20},        {15000, kSilence, 100, 50}};
+    const int wowFlutter = Lofi::kWow | Lofi::kFlutter;
+    for (int mask : {wowFlutter, 31}) {
+        for (bool randomWow : {false, true}) {
+            Settings s;
+            s.randomWow = randomWow;
+            s.wowRate = 0.1f;
+            s.tapeHiss = 0.5f;
+            Rig fast(s, mask), plain(s, mask);
+            uint32_t seed = 11;
+            int skipped = 0;
+            for (const Stretch& stretch : stretches)
+                for (int i = 0; i < stretch.samples; ++i) {
+                    fast.s.wowDepth = plain.s.wowDepth = stretch.wowDepth;
+                    fast.s.flutterDepth = plain.s.flutterDepth = stretch.flutterDepth;
+                    const float x = probe::silentInputSample(stretch.kind, seed);
+                    for (SilentRun& run : plain.fx.silentLines) run = {};
+                    float fastL = x, fastR = 0.5f * x, plainL = x, plainR = 0.5f * x;
+                    fast.step(fastL, fastR);
+                    plain.step(plainL, plainR);
+                    skipped += fast.fx.silentLines[0].samples >= fast.fx.lines[0].mask + 1;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL))
+                        << "mask " << mask << " at " << i << " of " << stretch.samples;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR))
+                        << "mask " << mask << " at " << i << " of " << stretch.samples;
+                }
+            if (mask == wowFlutter) {
+                EXPECT_GT(skipped, 5000);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -571,34 +571,39 @@ void referenceFmPass(FmVoice& fm, const FmSettings& settings, bool released, con
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The operator kernel, on whatever vector path this processor takes, against
-// the table read written out: phases of both signs and every size, whole
-// table steps, the guard's edges, infinities and NaN, every tail length.
+// The operator kernel, on whatever vector path this processor takes and in
+// each of its forms by name (the AVX2 lanes where the processor has them),
+// against the table read written out: phases of both signs and every size,
+// whole table steps, the guard's edges, infinities and NaN, every tail length.
 TEST(FmOperatorBlock, MatchesThePlainTableRead) {
+    using Kernel = void (*)(const float*, float*, const float*, float, int);
+    std::vector<Kernel> forms = {fmOperatorBlock, fmOperatorBlockPlain};
+    if (__builtin_cpu_supports("avx2")) forms.push_back(fmOperatorBlockLanes);
     const float* sine = WavetableBank::get()->sine.data();
     std::vector<float> phases = {0, -0.0f, 0.5f, -0.5f, 1, -1, 1.0f / 2048, -1.0f / 2048, 0.99999994f, -0.99999994f,
                                  524287.9f, -524288.0f, 524288.0f, 600000.0f, -1e9f, 1e30f,
                                  std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                                  std::numeric_limits<float>::quiet_NaN()};
     for (int k = 0; k < 4000; ++k) phases.push_back(std::sin(0.37f * static_cast<float>(k)) * (1 + k % 7) * 3.3f);
-    for (int n : {1, 7, 8, 9, 15, 16}) {
-        for (size_t from = 0; from + static_cast<size_t>(n) <= phases.size(); from += static_cast<size_t>(n)) {
-            float x[16], level[16];
-            for (int t = 0; t < n; ++t) {
-                x[t] = phases[from + static_cast<size_t>(t)];
-                level[t] = 0.25f + 0.05f * static_cast<float>(t);
-            }
-            fmOperatorBlock(sine, x, level, 0.7f, n);
-            for (int t = 0; t < n; ++t) {
-                float y = phases[from + static_cast<size_t>(t)] * 2048.0f;
-                if (!(std::fabs(y) < 1073741824.0f)) y = 0;
-                const float whole = std::floor(y);
-                const int i = static_cast<int>(whole) & 2047;
-                const float want = (sine[i] + (y - whole) * (sine[i + 1] - sine[i])) * 0.7f * level[t];
-                ASSERT_TRUE(sameBits(x[t], want)) << phases[from + static_cast<size_t>(t)] << " n " << n;
+    for (Kernel form : forms)
+        for (int n : {1, 7, 8, 9, 15, 16}) {
+            for (size_t from = 0; from + static_cast<size_t>(n) <= phases.size(); from += static_cast<size_t>(n)) {
+                float x[16], level[16];
+                for (int t = 0; t < n; ++t) {
+                    x[t] = phases[from + static_cast<size_t>(t)];
+                    level[t] = 0.25f + 0.05f * static_cast<float>(t);
+                }
+                form(sine, x, level, 0.7f, n);
+                for (int t = 0; t < n; ++t) {
+                    float y = phases[from + static_cast<size_t>(t)] * 2048.0f;
+                    if (!(std::fabs(y) < 1073741824.0f)) y = 0;
+                    const float whole = std::floor(y);
+                    const int i = static_cast<int>(whole) & 2047;
+                    const float want = (sine[i] + (y - whole) * (sine[i + 1] - sine[i])) * 0.7f * level[t];
+                    ASSERT_TRUE(sameBits(x[t], want)) << phases[from + static_cast<size_t>(t)] << " n " << n;
+                }
             }
         }
-    }
 }
 
 // Every algorithm, with and without carrier envelopes, through attack, decay

@@ -721,3 +721,52 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
         EXPECT_GT(compared, 2000);
     }
 }
+
+// The loop set-up is kept per source while its inputs stand still: through a
+// run of ticks that hold, move and return each input (the sample, the start,
+// the length, the mode; +0 and -0 too), the kept set-up must equal the one
+// worked out afresh, bit for bit. A sample made after another was freed may
+// take its address: it must not be taken for the old one.
+TEST_F(SampleSource, LoopSetUpKeptUntilItsInputsMove) {
+    std::vector<std::shared_ptr<Sample>> samples = {
+        makeSample({tone(220, kRate, kRate, 0.3, 20)}, kRate),
+        makeSample({tone(330, kRate / 2, kRate, 0.1, 40), smoothNoise(kRate / 2, 3)}, kRate)};
+    struct Step {
+        int sample;
+        float position, length;
+        int32_t mode;
+    };
+    SampleLoopCache cache;
+    int sloped = 0;
+    auto check = [&](const Step& step) {
+        SampleSettings kept, fresh;
+        kept.position = fresh.position = step.position;
+        kept.length = fresh.length = step.length;
+        kept.mode = fresh.mode = step.mode;
+        Synth::setupSampleLoop(kept, *samples[step.sample], cache);
+        Synth::setupSampleLoop(fresh, *samples[step.sample]);
+        const bool same = std::memcmp(&kept.loopStart, &fresh.loopStart, 8) == 0 &&
+                          std::memcmp(&kept.loopEnd, &fresh.loopEnd, 8) == 0 &&
+                          std::memcmp(&kept.crossfade, &fresh.crossfade, 8) == 0 &&
+                          std::memcmp(&kept.slope, &fresh.slope, 4) == 0 &&
+                          std::memcmp(&kept.correlation, &fresh.correlation, 4) == 0;
+        EXPECT_TRUE(same) << "sample " << step.sample << " at " << step.position << " length " << step.length
+                          << " mode " << step.mode;
+        sloped += fresh.slope != 0;
+    };
+    const Step steps[] = {{0, 0.1f, 0.5f, 1}, {0, 0.1f, 0.5f, 1},  {0, 0.2f, 0.5f, 1},  {0, 0.2f, 0.5f, 1},
+                          {0, 0.2f, 0.3f, 1}, {0, 0.2f, 0.3f, 0},  {0, 0.2f, 0.3f, 1},  {1, 0.2f, 0.3f, 1},
+                          {1, 0.2f, 0.3f, 1}, {0, 0.2f, 0.3f, 1},  {0, 0.0f, 0.3f, 1},  {0, -0.0f, 0.3f, 1},
+                          {0, 0.0f, 1.0f, 1}, {1, 0.9f, 0.01f, 1}, {1, 0.9f, 0.01f, 2}, {1, 0.9f, 0.01f, 1},
+                          {0, 0.1f, 0.5f, 1}};
+    for (const Step& step : steps) check(step);
+    EXPECT_GT(sloped, 4);  // the decaying tones are levelled
+
+    // The first sample freed and a shorter, faster-decaying one made, most
+    // likely where it was; the same inputs otherwise.
+    const uint64_t oldSerial = samples[0]->serial;
+    samples[0].reset();
+    samples[0] = makeSample({tone(220, kRate / 3, kRate, 0.3, 60)}, kRate);
+    EXPECT_NE(samples[0]->serial, oldSerial);
+    check({0, 0.1f, 0.5f, 1});
+}
