@@ -8,6 +8,7 @@
 #include "bench/bench_voices.h"
 #include "engine/sources/sample.h"
 #include "engine/core/synth.h"
+#include "engine/filters/filter.h"
 
 // The heaviest patch a player can build for the voices: 16 voices of eight
 // sources of one type, both filters of every source and both sum filters
@@ -140,11 +141,53 @@ void BM_WorstCaseControlTicks(benchmark::State& state) {
     state.counters["core_share_48k"] = seconds / state.iterations();
 }
 
+// The filter job runner's two forms side by side on one voice's worst load
+// (eight sources' filters of one type): four filters per SSE register (lanes
+// 0) and eight per AVX2 register (lanes 1). Args: the filter type, lanes. The
+// eight lanes must never be the slower on the machine at hand.
+void BM_FilterJobsForm(benchmark::State& state) {
+    const int type = static_cast<int>(state.range(0));
+    const bool lanes = state.range(1) != 0;
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    constexpr int kJobs = kSources;
+    constexpr int kBlockSamples = corvalune::kControlInterval;
+    constexpr int kBlocks = kRate / kBlockSamples;
+    corvalune::FilterVoice filters[kJobs];
+    std::vector<float> input(kJobs * kBlockSamples), signal(input.size());
+    uint32_t seed = 1;
+    for (float& x : input) {
+        seed = corvalune::nextRandom(seed);
+        x = static_cast<float>(seed >> 8) * (2.0f / 16777216.0f) - 1;
+    }
+    corvalune::FilterJob jobs[kJobs];
+    for (int j = 0; j < kJobs; ++j) {
+        filters[j].setCoefficients(type, 400.0f + 300.0f * static_cast<float>(j), 0.5f, 0.1f * static_cast<float>(j),
+                                   20000, kRate, 0.8f);
+        jobs[j] = {&filters[j], &filters[j].channel[0], signal.data() + j * kBlockSamples};
+    }
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        for (int b = 0; b < kBlocks; ++b) {
+            std::copy(input.begin(), input.end(), signal.begin());
+            if (lanes)
+                corvalune::processFilterJobsLanes(jobs, kJobs, kBlockSamples);
+            else
+                corvalune::processFilterJobsPlain(jobs, kJobs, kBlockSamples);
+            benchmark::DoNotOptimize(signal.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kJobs * kBlockSamples * state.iterations());
+}
+
 BENCHMARK(BM_WorstCaseVoices)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SourceWorstCase)
     ->ArgNames({"wave_fm_pd_modal_string_loop_grains_air", "filter"})
     ->ArgsProduct({{kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir}, {0, 8, 9}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterJobsForm)->ArgNames({"type", "lanes"})->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}});
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -334,33 +334,49 @@ float FilterVoice::tick(const FilterVoice& c, FilterChannel& s, float x) {
 
 namespace {
 
-// Lane kernels: four independent filters of one type side by side, one per
-// lane of a four-float vector. Each lane computes every sample exactly as tick
-// computes it (the vector operations round like the scalar ones); the
-// filters' recursions are latency-bound, and four of them fill the time one
-// would wait. Unused lanes run on zeros.
+// Lane kernels: independent filters of one type side by side, one per lane of
+// a float vector V (four lanes in SSE, eight in AVX2). Each lane computes every
+// sample exactly as tick computes it (the vector operations round like the
+// scalar ones); the filters' recursions are latency-bound, and a register of
+// them fills the time one would wait. Unused lanes run on zeros. The kernels
+// inline into their caller, so the AVX2 caller builds them in AVX2.
 typedef float F4 __attribute__((vector_size(16)));
+typedef float F8 __attribute__((vector_size(32)));
+
+#define LANE_INLINE inline __attribute__((always_inline))
+// Eight-lane values never cross a call (every kernel inlines into the AVX2
+// caller), so the calling convention of AVX values does not matter here.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 constexpr int kLaneBlock = 64;
 
-inline F4 splat(float x) { return F4{x, x, x, x}; }
+template <class V>
+constexpr int kLanesOf = static_cast<int>(sizeof(V) / sizeof(float));
 
-// One state-variable stage on four lanes: returns the low-pass, leaves the
-// band-pass in bp.
-inline F4 svf4(F4 a1, F4 a2, F4 a3, F4& ic1, F4& ic2, F4 x, F4& bp) {
-    const F4 d = x - ic2;
+template <class V>
+LANE_INLINE V splat(float x) {
+    V v;
+    for (int l = 0; l < kLanesOf<V>; ++l) v[l] = x;
+    return v;
+}
+
+// One state-variable stage on a register of lanes: returns the low-pass,
+// leaves the band-pass in bp.
+template <class V>
+LANE_INLINE V svfLanes(V a1, V a2, V a3, V& ic1, V& ic2, V x, V& bp) {
+    const V d = x - ic2;
     bp = a1 * ic1 + a2 * d;
-    const F4 lp = ic2 + a2 * ic1 + a3 * d;
-    ic1 = splat(2) * bp - ic1;
-    ic2 = splat(2) * lp - ic2;
+    const V lp = ic2 + a2 * ic1 + a3 * d;
+    ic1 = splat<V>(2) * bp - ic1;
+    ic2 = splat<V>(2) * lp - ic2;
     return lp;
 }
 
-template <bool kTwoStages>
+template <bool kTwoStages, class V>
 struct SvfLanes {
-    F4 a1{}, a2{}, a3{}, b1{}, b2{}, b3{}, m0{}, m1{}, m2{}, s1{}, s2{}, s3{}, s4{};
+    V a1{}, a2{}, a3{}, b1{}, b2{}, b3{}, m0{}, m1{}, m2{}, s1{}, s2{}, s3{}, s4{};
 
-    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+    LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         a1[l] = 1 / ((c.k + c.g) * c.g + 1);
         a2[l] = c.g * a1[l];
         a3[l] = c.g * a2[l];
@@ -375,19 +391,19 @@ struct SvfLanes {
         s3[l] = s.ic3;
         s4[l] = s.ic4;
     }
-    void run(F4* x, int n) {
+    LANE_INLINE void run(V* x, int n) {
         for (int t = 0; t < n; ++t) {
-            F4 bp;
-            const F4 lp = svf4(a1, a2, a3, s1, s2, x[t], bp);
+            V bp;
+            const V lp = svfLanes(a1, a2, a3, s1, s2, x[t], bp);
             if constexpr (kTwoStages) {
-                F4 bp2;
-                x[t] = svf4(b1, b2, b3, s3, s4, lp, bp2);
+                V bp2;
+                x[t] = svfLanes(b1, b2, b3, s3, s4, lp, bp2);
             } else {
                 x[t] = m0 * x[t] + m1 * bp + m2 * lp;
             }
         }
     }
-    void store(int l, FilterChannel& s) const {
+    LANE_INLINE void store(int l, FilterChannel& s) const {
         s.ic1 = s1[l];
         s.ic2 = s2[l];
         if constexpr (kTwoStages) {
@@ -397,13 +413,15 @@ struct SvfLanes {
     }
 };
 
+template <class V>
 struct VoxLanes {
-    F4 a1[3]{}, a2[3]{}, a3[3]{}, weight[3]{}, gain[3]{}, s1[3]{}, s2[3]{};
-    float wet[4] = {};
+    static constexpr int kLanes = kLanesOf<V>;
+    V a1[3]{}, a2[3]{}, a3[3]{}, weight[3]{}, gain[3]{}, s1[3]{}, s2[3]{};
+    float wet[kLanes] = {};
     int used = 0;
-    F4 y[kLaneBlock];
+    V y[kLaneBlock];
 
-    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+    LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         for (int j = 0; j < 3; ++j) {
             const FormantCoefficients& f = c.formant[j];
             a1[j][l] = f.a1;
@@ -418,15 +436,15 @@ struct VoxLanes {
         used = used > l + 1 ? used : l + 1;
     }
     // The formants into y; the wet mix needs the input, so it follows per lane.
-    void run(F4* x, int n) {
+    LANE_INLINE void run(V* x, int n) {
         for (int t = 0; t < n; ++t) {
-            F4 sum{};
+            V sum{};
             for (int j = 0; j < 3; ++j) {
-                F4 bp;
-                svf4(a1[j], a2[j], a3[j], s1[j], s2[j], x[t], bp);
+                V bp;
+                svfLanes(a1[j], a2[j], a3[j], s1[j], s2[j], x[t], bp);
                 sum += weight[j] * bp * gain[j];
             }
-            y[t] = sum * splat(4);
+            y[t] = sum * splat<V>(4);
         }
         bool allMix = true, allPure = true;
         for (int l = 0; l < used; ++l) {
@@ -434,20 +452,21 @@ struct VoxLanes {
             allPure = allPure && !(wet[l] < 1);
         }
         if (allMix) {
-            const F4 w{wet[0], wet[1], wet[2], wet[3]};
+            V w;
+            for (int l = 0; l < kLanes; ++l) w[l] = wet[l];
             for (int t = 0; t < n; ++t) x[t] = x[t] + (y[t] - x[t]) * w;
         } else if (allPure) {
             for (int t = 0; t < n; ++t) x[t] = y[t];
         } else {
             for (int t = 0; t < n; ++t)
-                for (int l = 0; l < 4; ++l) {
+                for (int l = 0; l < kLanes; ++l) {
                     const float in = x[t][l];
                     const float out = y[t][l];
                     x[t][l] = wet[l] < 1 ? in + (out - in) * wet[l] : out;
                 }
         }
     }
-    void store(int l, FilterChannel& s) const {
+    LANE_INLINE void store(int l, FilterChannel& s) const {
         for (int j = 0; j < 3; ++j) {
             s.formantState[j][0] = s1[j][l];
             s.formantState[j][1] = s2[j][l];
@@ -455,10 +474,11 @@ struct VoxLanes {
     }
 };
 
+template <class V>
 struct AllPassLanes {
-    F4 chainA[4][4]{}, chainB[4][4]{}, delayed{}, cosTheta{}, sinTheta{};
+    V chainA[4][4]{}, chainB[4][4]{}, delayed{}, cosTheta{}, sinTheta{};
 
-    void load(int l, const FilterVoice& c, const FilterChannel& s) {
+    LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 4; ++k) {
                 chainA[j][k][l] = s.hilbertA[j][k];
@@ -472,24 +492,24 @@ struct AllPassLanes {
     // that never meet: each sample reads and renews the (x, y) pair of its
     // parity, and no state has to move along.
     struct Pairs {
-        F4 x[4], y[4];
+        V x[4], y[4];
     };
-    static F4 chain(const float (&a)[4], Pairs& p, F4 u) {
+    static LANE_INLINE V chain(const float (&a)[4], Pairs& p, V u) {
         for (int j = 0; j < 4; ++j) {
-            const F4 y = splat(a[j]) * (u + p.y[j]) - p.x[j];
+            const V y = splat<V>(a[j]) * (u + p.y[j]) - p.x[j];
             p.x[j] = u;
             p.y[j] = y;
             u = y;
         }
         return u;
     }
-    void run(F4* x, int n) {
+    LANE_INLINE void run(V* x, int n) {
         if (n <= 0) return;
         // [0] serves the first sample (two back: x[n-2], y[n-2]), [1] the second.
         Pairs a[2], b[2];
         for (int j = 0; j < 4; ++j) {
-            const F4* sa = chainA[j];  // x[n-1], x[n-2], y[n-1], y[n-2]
-            const F4* sb = chainB[j];
+            const V* sa = chainA[j];  // x[n-1], x[n-2], y[n-1], y[n-2]
+            const V* sb = chainB[j];
             a[0].x[j] = sa[1];
             a[0].y[j] = sa[3];
             a[1].x[j] = sa[0];
@@ -499,10 +519,10 @@ struct AllPassLanes {
             b[1].x[j] = sb[0];
             b[1].y[j] = sb[2];
         }
-        F4 d = delayed;
-        const auto sample = [&](int t, int parity) {
-            const F4 ya = chain(kHilbertA, a[parity], x[t]);
-            const F4 yb = chain(kHilbertB, b[parity], x[t]);
+        V d = delayed;
+        const auto sample = [&](int t, int parity) __attribute__((always_inline)) {
+            const V ya = chain(kHilbertA, a[parity], x[t]);
+            const V yb = chain(kHilbertB, b[parity], x[t]);
             x[t] = d * cosTheta - yb * sinTheta;
             d = ya;
         };
@@ -515,8 +535,8 @@ struct AllPassLanes {
         delayed = d;
         const int last = (n - 1) & 1;
         for (int j = 0; j < 4; ++j) {
-            F4* sa = chainA[j];
-            F4* sb = chainB[j];
+            V* sa = chainA[j];
+            V* sb = chainB[j];
             sa[0] = a[last].x[j];
             sa[1] = a[1 - last].x[j];
             sa[2] = a[last].y[j];
@@ -527,7 +547,7 @@ struct AllPassLanes {
             sb[3] = b[1 - last].y[j];
         }
     }
-    void store(int l, FilterChannel& s) const {
+    LANE_INLINE void store(int l, FilterChannel& s) const {
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 4; ++k) {
                 s.hilbertA[j][k] = chainA[j][k][l];
@@ -537,41 +557,101 @@ struct AllPassLanes {
     }
 };
 
-// Up to four jobs through one lane kernel, in runs of kLaneBlock samples.
-template <class Lanes>
-void runLanes(const FilterJob* const* jobs, int count, int n) {
+// Samples [from, to) of the jobs' buffers into lanes and back, one lane at a time.
+template <class V>
+LANE_INLINE void gatherLanes(const FilterJob* const* jobs, int count, int start, int from, int to, V* x) {
+    for (int t = from; t < to; ++t) {
+        V v{};
+        for (int l = 0; l < count; ++l) v[l] = jobs[l]->x[start + t];
+        x[t] = v;
+    }
+}
+template <class V>
+LANE_INLINE void scatterLanes(const FilterJob* const* jobs, int count, int start, int from, int to, const V* x) {
+    for (int l = 0; l < count; ++l)
+        for (int t = from; t < to; ++t) jobs[l]->x[start + t] = x[t][l];
+}
+
+// Rows become columns: eight jobs' runs of eight samples become eight
+// samples of eight lanes, and back (the same moves undo themselves).
+LANE_INLINE void transpose8(F8 (&r)[8]) {
+    typedef int I8 __attribute__((vector_size(32)));
+    constexpr I8 kLow{0, 8, 1, 9, 4, 12, 5, 13}, kHigh{2, 10, 3, 11, 6, 14, 7, 15};
+    constexpr I8 kPairLow{0, 1, 8, 9, 4, 5, 12, 13}, kPairHigh{2, 3, 10, 11, 6, 7, 14, 15};
+    constexpr I8 kHalfLow{0, 1, 2, 3, 8, 9, 10, 11}, kHalfHigh{4, 5, 6, 7, 12, 13, 14, 15};
+    F8 t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = __builtin_shuffle(r[i], r[i + 1], kLow);
+        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], kHigh);
+    }
+    for (int i = 0; i < 8; i += 4)
+        for (int h = 0; h < 2; ++h) {
+            u[i + h * 2] = __builtin_shuffle(t[i + h], t[i + h + 2], kPairLow);
+            u[i + h * 2 + 1] = __builtin_shuffle(t[i + h], t[i + h + 2], kPairHigh);
+        }
+    for (int i = 0; i < 4; ++i) {
+        r[i] = __builtin_shuffle(u[i], u[i + 4], kHalfLow);
+        r[i + 4] = __builtin_shuffle(u[i], u[i + 4], kHalfHigh);
+    }
+}
+
+// Eight lanes take whole runs of eight samples with one load per job and a
+// transpose; the samples past the last whole run move one by one.
+LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, F8* x) {
+    int t = 0;
+    for (; t + 8 <= m; t += 8) {
+        F8 r[8] = {};
+        for (int l = 0; l < count; ++l) std::memcpy(&r[l], jobs[l]->x + start + t, sizeof r[l]);
+        transpose8(r);
+        for (int i = 0; i < 8; ++i) x[t + i] = r[i];
+    }
+    return t;
+}
+LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const F8* x) {
+    for (int t = 0; t + 8 <= m; t += 8) {
+        F8 r[8];
+        for (int i = 0; i < 8; ++i) r[i] = x[t + i];
+        transpose8(r);
+        for (int l = 0; l < count; ++l) std::memcpy(jobs[l]->x + start + t, &r[l], sizeof r[l]);
+    }
+}
+
+// Up to a register of jobs through one lane kernel, in runs of kLaneBlock
+// samples.
+template <class Lanes, class V>
+LANE_INLINE void runLanes(const FilterJob* const* jobs, int count, int n) {
     Lanes lanes;
     for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
-    F4 x[kLaneBlock];
+    V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
-        for (int t = 0; t < m; ++t) {
-            F4 v{};
-            for (int l = 0; l < count; ++l) v[l] = jobs[l]->x[start + t];
-            x[t] = v;
-        }
+        int whole = 0;
+        if constexpr (kLanesOf<V> == 8) whole = gatherRuns(jobs, count, start, m, x);
+        gatherLanes(jobs, count, start, whole, m, x);
         lanes.run(x, m);
-        for (int l = 0; l < count; ++l)
-            for (int t = 0; t < m; ++t) jobs[l]->x[start + t] = x[t][l];
+        if constexpr (kLanesOf<V> == 8) scatterRuns(jobs, count, start, m, x);
+        scatterLanes(jobs, count, start, whole, m, x);
     }
     for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
 }
 
-void runType(int32_t type, const FilterJob* const* jobs, int count, int n) {
+template <class V>
+LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, int n) {
     if (type == kVox)
-        runLanes<VoxLanes>(jobs, count, n);
+        runLanes<VoxLanes<V>, V>(jobs, count, n);
     else if (type == kAllPass)
-        runLanes<AllPassLanes>(jobs, count, n);
+        runLanes<AllPassLanes<V>, V>(jobs, count, n);
     else if (type == kLp24)
-        runLanes<SvfLanes<true>>(jobs, count, n);
+        runLanes<SvfLanes<true, V>, V>(jobs, count, n);
     else
-        runLanes<SvfLanes<false>>(jobs, count, n);
+        runLanes<SvfLanes<false, V>, V>(jobs, count, n);
 }
 
-}  // namespace
-
-void processFilterJobs(const FilterJob* jobs, int count, int n) {
-    // Lanes share a kernel, so they gather by type; their order does not matter.
+// Lanes share a kernel, so the jobs gather by type, a register at a time;
+// their order does not matter.
+template <class V>
+LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
+    constexpr int kLanes = kLanesOf<V>;
     const FilterJob* group[kMaxFilterJobs];
     bool done[kMaxFilterJobs] = {};
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
@@ -584,8 +664,25 @@ void processFilterJobs(const FilterJob* jobs, int count, int n) {
                 group[size++] = &jobs[j];
                 done[j] = true;
             }
-        for (int at = 0; at < size; at += 4) runType(type, group + at, size - at < 4 ? size - at : 4, n);
+        for (int at = 0; at < size; at += kLanes)
+            runType<V>(type, group + at, size - at < kLanes ? size - at : kLanes, n);
     }
+}
+
+}  // namespace
+
+void processFilterJobsPlain(const FilterJob* jobs, int count, int n) { runJobs<F4>(jobs, count, n); }
+
+__attribute__((target("avx2"))) void processFilterJobsLanes(const FilterJob* jobs, int count, int n) {
+    runJobs<F8>(jobs, count, n);
+}
+
+__attribute__((target("default"))) void processFilterJobs(const FilterJob* jobs, int count, int n) {
+    processFilterJobsPlain(jobs, count, n);
+}
+
+__attribute__((target("avx2"))) void processFilterJobs(const FilterJob* jobs, int count, int n) {
+    processFilterJobsLanes(jobs, count, n);
 }
 
 void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch,

@@ -95,7 +95,13 @@ inline constexpr int kMaxFilterJobs = 36;
 
 // Runs independent jobs (no filter state twice) over n samples in place, each
 // sample exactly as FilterVoice::tick would; several filters run side by side.
+// Vector builds chosen at run time give exactly the plain build's results.
 void processFilterJobs(const FilterJob* jobs, int count, int n);
+// Its two forms, callable by name so that they can be compared: four filters
+// per SSE register, and eight per AVX2 register (only where the processor has
+// AVX2).
+void processFilterJobsPlain(const FilterJob* jobs, int count, int n);
+__attribute__((target("avx2"))) void processFilterJobsLanes(const FilterJob* jobs, int count, int n);
 
 // The filter pairs of many signals, run together: addPair takes each pair in
 // turn with the pairing rule of filterPair (scratch holds n samples for a

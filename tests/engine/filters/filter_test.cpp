@@ -619,3 +619,58 @@ TEST(FilterBatch, BothChannelsOfAPairMatchTheStereoPair) {
         for (int m = 0; m < 2; ++m)
             EXPECT_EQ(std::memcmp(&batched[p][m].channel, &alone[p][m].channel, sizeof alone[p][m].channel), 0);
 }
+
+// Each form of the job runner (four lanes, eight lanes where the processor
+// has them, and the one chosen at run time) gives, bit for bit, each filter's
+// own sample-by-sample output and states: every type, more filters of one type
+// than a register holds, cutoff and resonance moving from block to block,
+// filters starting from rest and stopping, blocks of odd lengths and longer
+// than the lanes' run.
+TEST(FilterJobs, EveryFormEqualsEachFilterAlone) {
+    constexpr int kFilters = 30;
+    constexpr int kLongest = 150;
+    using Runner = void (*)(const FilterJob*, int, int);
+    std::vector<Runner> forms = {processFilterJobsPlain, processFilterJobs};
+    if (__builtin_cpu_supports("avx2")) forms.push_back(processFilterJobsLanes);
+    // Types with ten LP 24, nine Vox (wet below 1, at 1 and mixed), then one of each.
+    const auto typeOf = [](int f) { return f < 10 ? 0 : f < 19 ? 9 : f - 19 < 10 ? f - 19 : 8; };
+    for (Runner run : forms) {
+        FilterVoice alone[kFilters], jobbed[kFilters];
+        int at = 0, block = 0;
+        for (int n : {16, 13, 1, 8, 64, 7, 150, 67, 9, 16, 33, 100}) {
+            FilterJob jobs[kFilters];
+            int count = 0;
+            float signal[kFilters][kLongest], reference[kFilters][kLongest];
+            for (int f = 0; f < kFilters; ++f) {
+                // Filters sound in turns: some start from rest, some stop.
+                const bool sounding = (f + block) % 5 != 0;
+                if (!sounding) {
+                    alone[f].channel[0] = jobbed[f].channel[0] = FilterChannel{};
+                    continue;
+                }
+                const int type = typeOf(f);
+                const float cutoff = 200.0f + 600.0f * static_cast<float>((f * 7 + block * 3) % 29);
+                const float res = 0.05f * static_cast<float>((f + 2 * block) % 20);
+                const float key = type == 9 ? (f % 3 == 0 ? 1.0f : 0.3f + 0.05f * static_cast<float>(block % 8)) : 0.4f;
+                alone[f].setCoefficients(type, cutoff, res, 0.07f * static_cast<float>(f + block), 20000, 48000, key);
+                jobbed[f].setCoefficients(type, cutoff, res, 0.07f * static_cast<float>(f + block), 20000, 48000, key);
+                for (int t = 0; t < n; ++t) {
+                    signal[f][t] = static_cast<float>(std::sin(0.31 * (at + t) * (f % 7 + 1)) * (1 + f % 3));
+                    reference[f][t] = FilterVoice::tick(alone[f], alone[f].channel[0], signal[f][t]);
+                }
+                jobs[count++] = {&jobbed[f], &jobbed[f].channel[0], signal[f]};
+            }
+            run(jobs, count, n);
+            for (int j = 0; j < count; ++j) {
+                const int f = static_cast<int>(jobs[j].filter - jobbed);
+                ASSERT_EQ(std::memcmp(signal[f], reference[f], sizeof(float) * n), 0)
+                    << "filter " << f << " type " << typeOf(f) << " block " << block;
+            }
+            for (int f = 0; f < kFilters; ++f)
+                ASSERT_EQ(std::memcmp(&jobbed[f].channel[0], &alone[f].channel[0], sizeof(FilterChannel)), 0)
+                    << "filter " << f << " block " << block;
+            at += n;
+            ++block;
+        }
+    }
+}
