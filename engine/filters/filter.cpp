@@ -374,15 +374,11 @@ LANE_INLINE V svfLanes(V a1, V a2, V a3, V& ic1, V& ic2, V x, V& bp) {
 
 template <bool kTwoStages, class V>
 struct SvfLanes {
-    V a1{}, a2{}, a3{}, b1{}, b2{}, b3{}, m0{}, m1{}, m2{}, s1{}, s2{}, s3{}, s4{};
+    V k{}, g{}, a1{}, a2{}, a3{}, b1{}, b2{}, b3{}, m0{}, m1{}, m2{}, s1{}, s2{}, s3{}, s4{};
 
     LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
-        a1[l] = 1 / ((c.k + c.g) * c.g + 1);
-        a2[l] = c.g * a1[l];
-        a3[l] = c.g * a2[l];
-        b1[l] = 1 / ((kSqrt2 + c.g) * c.g + 1);
-        b2[l] = c.g * b1[l];
-        b3[l] = c.g * b2[l];
+        k[l] = c.k;
+        g[l] = c.g;
         m0[l] = c.m0;
         m1[l] = c.m1;
         m2[l] = c.m2;
@@ -390,6 +386,15 @@ struct SvfLanes {
         s2[l] = s.ic2;
         s3[l] = s.ic3;
         s4[l] = s.ic4;
+    }
+    // The stages' coefficients of every lane at once, as tick works them out.
+    LANE_INLINE void prepare() {
+        a1 = splat<V>(1) / ((k + g) * g + splat<V>(1));
+        a2 = g * a1;
+        a3 = g * a2;
+        b1 = splat<V>(1) / ((splat<V>(kSqrt2) + g) * g + splat<V>(1));
+        b2 = g * b1;
+        b3 = g * b2;
     }
     LANE_INLINE void run(V* x, int n) {
         for (int t = 0; t < n; ++t) {
@@ -426,7 +431,6 @@ struct VoxLanes {
             const FormantCoefficients& f = c.formant[j];
             a1[j][l] = f.a1;
             a2[j][l] = f.a2;
-            a3[j][l] = f.a2 * f.a2 / f.a1;
             weight[j][l] = f.k;
             gain[j][l] = f.gain;
             s1[j][l] = s.formantState[j][0];
@@ -434,6 +438,13 @@ struct VoxLanes {
         }
         wet[l] = c.wet;
         used = used > l + 1 ? used : l + 1;
+    }
+    // Lanes left unused divide 0 by 1, not by 0.
+    LANE_INLINE void prepare() {
+        for (int j = 0; j < 3; ++j) {
+            for (int l = used; l < kLanes; ++l) a1[j][l] = 1;
+            a3[j] = a2[j] * a2[j] / a1[j];
+        }
     }
     // The formants into y; the wet mix needs the input, so it follows per lane.
     LANE_INLINE void run(V* x, int n) {
@@ -555,6 +566,7 @@ struct AllPassLanes {
             }
         s.delayedA = delayed[l];
     }
+    LANE_INLINE void prepare() {}
 };
 
 // Samples [from, to) of the jobs' buffers into lanes and back, one lane at a time.
@@ -622,6 +634,7 @@ template <class Lanes, class V>
 LANE_INLINE void runLanes(const FilterJob* const* jobs, int count, int n) {
     Lanes lanes;
     for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
+    lanes.prepare();
     V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
