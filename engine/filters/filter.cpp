@@ -374,7 +374,7 @@ LANE_INLINE V svfLanes(V a1, V a2, V a3, V& ic1, V& ic2, V x, V& bp) {
 
 template <bool kTwoStages, class V>
 struct SvfLanes {
-    V k{}, g{}, a1{}, a2{}, a3{}, b1{}, b2{}, b3{}, m0{}, m1{}, m2{}, s1{}, s2{}, s3{}, s4{};
+    V k, g, a1, a2, a3, b1, b2, b3, m0, m1, m2, s1, s2, s3, s4;
 
     LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         k[l] = c.k;
@@ -388,7 +388,7 @@ struct SvfLanes {
         s4[l] = s.ic4;
     }
     // The stages' coefficients of every lane at once, as tick works them out.
-    LANE_INLINE void prepare() {
+    LANE_INLINE void prepare(int) {
         a1 = splat<V>(1) / ((k + g) * g + splat<V>(1));
         a2 = g * a1;
         a3 = g * a2;
@@ -421,9 +421,9 @@ struct SvfLanes {
 template <class V>
 struct VoxLanes {
     static constexpr int kLanes = kLanesOf<V>;
-    V a1[3]{}, a2[3]{}, a3[3]{}, weight[3]{}, gain[3]{}, s1[3]{}, s2[3]{};
-    float wet[kLanes] = {};
-    int used = 0;
+    V a1[3], a2[3], a3[3], weight[3], gain[3], s1[3], s2[3];
+    float wet[kLanes];
+    int used;
     V y[kLaneBlock];
 
     LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
@@ -437,26 +437,28 @@ struct VoxLanes {
             s2[j][l] = s.formantState[j][1];
         }
         wet[l] = c.wet;
-        used = used > l + 1 ? used : l + 1;
     }
     // Lanes left unused divide 0 by 1, not by 0.
-    LANE_INLINE void prepare() {
+    LANE_INLINE void prepare(int count) {
+        used = count;
         for (int j = 0; j < 3; ++j) {
             for (int l = used; l < kLanes; ++l) a1[j][l] = 1;
             a3[j] = a2[j] * a2[j] / a1[j];
         }
     }
-    // The formants into y; the wet mix needs the input, so it follows per lane.
-    LANE_INLINE void run(V* x, int n) {
-        for (int t = 0; t < n; ++t) {
-            V sum{};
-            for (int j = 0; j < 3; ++j) {
-                V bp;
-                svfLanes(a1[j], a2[j], a3[j], s1[j], s2[j], x[t], bp);
-                sum += weight[j] * bp * gain[j];
-            }
-            y[t] = sum * splat<V>(4);
+    // One sample's formants, before the wet mix.
+    LANE_INLINE V formants(V x) {
+        V sum{};
+        for (int j = 0; j < 3; ++j) {
+            V bp;
+            svfLanes(a1[j], a2[j], a3[j], s1[j], s2[j], x, bp);
+            sum += weight[j] * bp * gain[j];
         }
+        return sum * splat<V>(4);
+    }
+    // Lanes that all mix, or all take the formants alone, do so sample by
+    // sample; lanes that differ keep the formants in y and mix one by one.
+    LANE_INLINE void run(V* x, int n) {
         bool allMix = true, allPure = true;
         for (int l = 0; l < used; ++l) {
             allMix = allMix && wet[l] < 1;
@@ -465,10 +467,14 @@ struct VoxLanes {
         if (allMix) {
             V w;
             for (int l = 0; l < kLanes; ++l) w[l] = wet[l];
-            for (int t = 0; t < n; ++t) x[t] = x[t] + (y[t] - x[t]) * w;
+            for (int t = 0; t < n; ++t) {
+                const V out = formants(x[t]);
+                x[t] = x[t] + (out - x[t]) * w;
+            }
         } else if (allPure) {
-            for (int t = 0; t < n; ++t) x[t] = y[t];
+            for (int t = 0; t < n; ++t) x[t] = formants(x[t]);
         } else {
+            for (int t = 0; t < n; ++t) y[t] = formants(x[t]);
             for (int t = 0; t < n; ++t)
                 for (int l = 0; l < kLanes; ++l) {
                     const float in = x[t][l];
@@ -487,7 +493,7 @@ struct VoxLanes {
 
 template <class V>
 struct AllPassLanes {
-    V chainA[4][4]{}, chainB[4][4]{}, delayed{}, cosTheta{}, sinTheta{};
+    V chainA[4][4], chainB[4][4], delayed, cosTheta, sinTheta;
 
     LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         for (int j = 0; j < 4; ++j)
@@ -566,7 +572,7 @@ struct AllPassLanes {
             }
         s.delayedA = delayed[l];
     }
-    LANE_INLINE void prepare() {}
+    LANE_INLINE void prepare(int) {}
 };
 
 // Samples [from, to) of the jobs' buffers into lanes and back, one lane at a time.
@@ -607,13 +613,15 @@ LANE_INLINE void transpose8(F8 (&r)[8]) {
     }
 }
 
+constexpr float kSilentRun[8] = {};
+
 // Eight lanes take whole runs of eight samples with one load per job and a
 // transpose; the samples past the last whole run move one by one.
 LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, F8* x) {
     int t = 0;
     for (; t + 8 <= m; t += 8) {
-        F8 r[8] = {};
-        for (int l = 0; l < count; ++l) std::memcpy(&r[l], jobs[l]->x + start + t, sizeof r[l]);
+        F8 r[8];
+        for (int l = 0; l < 8; ++l) std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
         transpose8(r);
         for (int i = 0; i < 8; ++i) x[t + i] = r[i];
     }
@@ -631,10 +639,15 @@ LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start,
 // Up to a register of jobs through one lane kernel, in runs of kLaneBlock
 // samples.
 template <class Lanes, class V>
-LANE_INLINE void runLanes(const FilterJob* const* jobs, int count, int n) {
+LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
     Lanes lanes;
+    // Unused lanes run a filter at rest, so that every lane holds a number
+    // without clearing the lanes beforehand.
+    static const FilterVoice kRestFilter{};
+    static const FilterChannel kRestChannel{};
     for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
-    lanes.prepare();
+    for (int l = count; l < kLanesOf<V>; ++l) lanes.load(l, kRestFilter, kRestChannel);
+    lanes.prepare(count);
     V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
@@ -648,16 +661,38 @@ LANE_INLINE void runLanes(const FilterJob* const* jobs, int count, int n) {
     for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
 }
 
+// Each kernel keeps a function and a stack frame of its own, as the lanes'
+// buffers are large (all in one frame, the voice render measured slower).
+template <class Lanes, class V>
+__attribute__((noinline)) void runLanes(const FilterJob* const* jobs, int count, int n) {
+    runLanesInline<Lanes, V>(jobs, count, n);
+}
+template <class Lanes>
+__attribute__((noinline, target("avx2"))) void runLanesWide(const FilterJob* const* jobs, int count, int n) {
+    runLanesInline<Lanes, F8>(jobs, count, n);
+}
+
 template <class V>
 LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, int n) {
-    if (type == kVox)
-        runLanes<VoxLanes<V>, V>(jobs, count, n);
-    else if (type == kAllPass)
+    if (type == kVox) {
+        // Vox measured slower in eight lanes than in four within the voice
+        // render, so it keeps four lanes to a register in every form.
+        for (int at = 0; at < count; at += 4)
+            runLanes<VoxLanes<F4>, F4>(jobs + at, count - at < 4 ? count - at : 4, n);
+    } else if constexpr (kLanesOf<V> == 8) {
+        if (type == kAllPass)
+            runLanesWide<AllPassLanes<V>>(jobs, count, n);
+        else if (type == kLp24)
+            runLanesWide<SvfLanes<true, V>>(jobs, count, n);
+        else
+            runLanesWide<SvfLanes<false, V>>(jobs, count, n);
+    } else if (type == kAllPass) {
         runLanes<AllPassLanes<V>, V>(jobs, count, n);
-    else if (type == kLp24)
+    } else if (type == kLp24) {
         runLanes<SvfLanes<true, V>, V>(jobs, count, n);
-    else
+    } else {
         runLanes<SvfLanes<false, V>, V>(jobs, count, n);
+    }
 }
 
 // Lanes share a kernel, so the jobs gather by type, a register at a time;
