@@ -642,11 +642,15 @@ template <class Lanes, class V>
 LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
     Lanes lanes;
     // Unused lanes run a filter at rest, so that every lane holds a number
-    // without clearing the lanes beforehand.
+    // without clearing the lanes beforehand. Its values are hidden from the
+    // compiler, which would otherwise clear each array with a call of its own.
     static const FilterVoice kRestFilter{};
     static const FilterChannel kRestChannel{};
+    const FilterVoice* restFilter = &kRestFilter;
+    const FilterChannel* restChannel = &kRestChannel;
+    asm("" : "+r"(restFilter), "+r"(restChannel));
     for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
-    for (int l = count; l < kLanesOf<V>; ++l) lanes.load(l, kRestFilter, kRestChannel);
+    for (int l = count; l < kLanesOf<V>; ++l) lanes.load(l, *restFilter, *restChannel);
     lanes.prepare(count);
     V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
