@@ -143,9 +143,9 @@ TEST(FactoryTable, EveryRecordPlayedAsItsCategoryAsksStaysBelowFullScale) {
     playEach(all, [&peaks](FactoryPresetPlayer& player, int index) {
         std::string error;
         player.load(index, error);
-        const ListeningPlan plan = listeningPlan(factoryPresets[index].category, keyFor(player, index));
+        const ListeningPlan plan = listeningPlan(factoryPresets[index], player.sampleRoot());
         std::vector<float> left, right;
-        player.render(plan.performance, plan.performanceSeconds, plan.transport, left, right);
+        player.render(plan.performance, plan.seconds, plan.transport, left, right);
         for (size_t i = 0; i < left.size(); ++i)
             peaks[index] = std::max({peaks[index], std::fabs(left[i]), std::fabs(right[i])});
     });

@@ -1,0 +1,70 @@
+#include "tools/preset_render/as_played.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/preset_render/k_weighted_loudness.h"
+
+namespace corvalune {
+
+namespace {
+
+// The melodic range the octave span is judged over: C2 .. C6.
+constexpr int kSpanFirstOctave = 1;
+constexpr int kSpanLastOctave = 5;
+
+double peakDbOf(const std::vector<float>& left, const std::vector<float>& right, bool& finite) {
+    float peak = 0;
+    for (size_t i = 0; i < left.size() && i < right.size(); ++i) {
+        if (!std::isfinite(left[i]) || !std::isfinite(right[i])) {
+            finite = false;
+            continue;
+        }
+        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    }
+    return peak > 1e-10f ? 20 * std::log10(static_cast<double>(peak)) : -200.0;
+}
+
+}  // namespace
+
+double AsPlayed::worstPeakDb() const {
+    return std::max(peakDb, *std::max_element(notePeakDb.begin(), notePeakDb.end()));
+}
+
+double AsPlayed::octaveSpanDb() const {
+    if (!plan.melodic) return 0;
+    const auto first = noteLoudness.begin() + kSpanFirstOctave, last = noteLoudness.begin() + kSpanLastOctave + 1;
+    return *std::max_element(first, last) - *std::min_element(first, last);
+}
+
+double AsPlayed::levelCorrectionDb() const { return std::min(kBankLoudness - loudness, kCeilingDb - worstPeakDb()); }
+
+AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming& timing, std::vector<float>& left,
+                      std::vector<float>& right) {
+    AsPlayed a;
+    const double rate = player.sampleRate();
+    a.plan = listeningPlan(factoryPresets[index], player.sampleRoot());
+
+    std::vector<float> l, r;
+    const bool hit = a.plan.way == PlayingWay::kHit;
+    const double hold = hit ? std::min(timing.hold, 0.2) : timing.hold;
+    for (int octave = 0; octave < kSweepOctaves; ++octave) {
+        player.render({{0, hold, kSweepLowKey + 12 * octave, kFullVelocity}}, timing.seconds, a.plan.transport, l, r);
+        a.notePeakDb[octave] = peakDbOf(l, r, a.finite);
+        a.noteLoudness[octave] = loudestMomentaryLoudness(l, r, rate);
+    }
+    double touch[2];
+    for (int v : {0, 1}) {
+        player.render({{0, hold, a.plan.key, v ? kFullVelocity : kSoftVelocity}}, timing.seconds, a.plan.transport, l,
+                      r);
+        touch[v] = loudestMomentaryLoudness(l, r, rate);
+    }
+    a.velocityDb = touch[1] - touch[0];
+
+    player.render(a.plan.performance, a.plan.seconds, a.plan.transport, left, right);
+    a.peakDb = peakDbOf(left, right, a.finite);
+    a.loudness = loudestMomentaryLoudness(left, right, rate);
+    return a;
+}
+
+}  // namespace corvalune
