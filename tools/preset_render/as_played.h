@@ -17,7 +17,7 @@ namespace corvalune {
 // The loudness every record is levelled to, as played (K-weighted, loudest
 // 400 ms), how far one may stray from it, and how far the records of one
 // category may lie apart.
-inline constexpr double kBankLoudness = -16;
+inline constexpr double kBankLoudness = -18;
 inline constexpr double kLoudnessTolerance = 2;
 inline constexpr double kCategorySpread = 4;
 // No note and no chord of a record goes above this, so a player's velocity
