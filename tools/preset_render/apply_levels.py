@@ -19,8 +19,17 @@ import re
 import sys
 from pathlib import Path
 
-TABLE = Path(__file__).resolve().parents[2] / "engine" / "content" / "factory_presets.cpp"
+ROOT = Path(__file__).resolve().parents[2]
+TABLE = ROOT / "engine" / "content" / "factory_presets.cpp"
+CATALOGUE = ROOT / "engine" / "core" / "param_table.h"
 VOLUME = re.compile(r'\{"volume", (-?[0-9.]+)\}')
+ENTRY = re.compile(r',\s*\{"volume", -?[0-9.]+\}|\{"volume", -?[0-9.]+\},\s*')
+
+
+def default_volume():
+    """The catalogue's default "volume": a record lists only values away from their defaults."""
+    found = re.search(r'cont\("volume", "Volume", (-?[0-9.]+)f?, (-?[0-9.]+)f?, (-?[0-9.]+)f?', CATALOGUE.read_text())
+    return float(found.group(3))
 
 
 def record_span(text, name):
@@ -33,7 +42,9 @@ def record_span(text, name):
     return start, end
 
 
-def set_volume(record, volume):
+def set_volume(record, volume, default):
+    if round(volume, 1) == default:
+        return ENTRY.sub("", record, count=1)
     value = ("%.1f" % volume).rstrip("0").rstrip(".")
     if value == "-0":
         value = "0"
@@ -54,6 +65,7 @@ def main():
     args = parser.parse_args()
 
     text = Path(args.table).read_text()
+    default = default_volume()
     changed = 0
     with open(args.tsv, newline="") as f:
         for row in csv.DictReader(f, delimiter="\t"):
@@ -68,7 +80,7 @@ def main():
                 print("not found in the table: %s" % name, file=sys.stderr)
                 continue
             start, end = span
-            record = set_volume(text[start:end], new)
+            record = set_volume(text[start:end], new, default)
             if record is None:
                 print("no value list to add a volume to: %s" % name, file=sys.stderr)
                 continue

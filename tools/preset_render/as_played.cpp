@@ -9,9 +9,11 @@ namespace corvalune {
 
 namespace {
 
-// The melodic range the octave span is judged over: C2 .. C6.
-constexpr int kSpanFirstOctave = 1;
-constexpr int kSpanLastOctave = 5;
+// The melodic range the octave span is judged over: C2 .. C6, a bass's
+// C1 .. C5.
+constexpr int kSpanOctaves = 5;
+// A drum is hit, never held.
+constexpr double kHitHold = 0.2;
 
 double peakDbOf(const std::vector<float>& left, const std::vector<float>& right, bool& finite) {
     float peak = 0;
@@ -33,7 +35,8 @@ double AsPlayed::worstPeakDb() const {
 
 double AsPlayed::octaveSpanDb() const {
     if (!plan.melodic) return 0;
-    const auto first = noteLoudness.begin() + kSpanFirstOctave, last = noteLoudness.begin() + kSpanLastOctave + 1;
+    const auto first = noteLoudness.begin() + (plan.way == PlayingWay::kBassKeys ? 0 : 1);
+    const auto last = first + kSpanOctaves;
     return *std::max_element(first, last) - *std::min_element(first, last);
 }
 
@@ -46,20 +49,24 @@ AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming&
     a.plan = listeningPlan(factoryPresets[index], player.sampleRoot());
 
     std::vector<float> l, r;
-    const bool hit = a.plan.way == PlayingWay::kHit;
-    const double hold = hit ? std::min(timing.hold, 0.2) : timing.hold;
+    const bool held = a.plan.way == PlayingWay::kChord || a.plan.way == PlayingWay::kHeldKey;
+    const double hold = a.plan.way == PlayingWay::kHit ? std::min(timing.hold, kHitHold)
+                        : held                         ? timing.heldHold
+                                                       : timing.hold;
+    const double seconds = hold + timing.tail;
     for (int octave = 0; octave < kSweepOctaves; ++octave) {
-        player.render({{0, hold, kSweepLowKey + 12 * octave, kFullVelocity}}, timing.seconds, a.plan.transport, l, r);
+        player.render({{0, hold, kSweepLowKey + 12 * octave, kFullVelocity}}, seconds, a.plan.transport, l, r);
         a.notePeakDb[octave] = peakDbOf(l, r, a.finite);
         a.noteLoudness[octave] = loudestMomentaryLoudness(l, r, rate);
     }
-    double touch[2];
-    for (int v : {0, 1}) {
-        player.render({{0, hold, a.plan.key, v ? kFullVelocity : kSoftVelocity}}, timing.seconds, a.plan.transport, l,
-                      r);
-        touch[v] = loudestMomentaryLoudness(l, r, rate);
+    if (timing.touch) {
+        double touch[2];
+        for (int v : {0, 1}) {
+            player.render({{0, hold, a.plan.key, v ? kFullVelocity : kSoftVelocity}}, seconds, a.plan.transport, l, r);
+            touch[v] = loudestMomentaryLoudness(l, r, rate);
+        }
+        a.velocityDb = touch[1] - touch[0];
     }
-    a.velocityDb = touch[1] - touch[0];
 
     player.render(a.plan.performance, a.plan.seconds, a.plan.transport, left, right);
     a.peakDb = peakDbOf(left, right, a.finite);

@@ -22,7 +22,7 @@ inline constexpr double kLoudnessTolerance = 2;
 inline constexpr double kCategorySpread = 4;
 // No note and no chord of a record goes above this, so a player's velocity
 // and a second hand keep some room before full scale.
-inline constexpr double kCeilingDb = -1;
+inline constexpr double kCeilingDb = -0.5;
 // Melodic records keep every octave of their playing range within this of
 // their loudest.
 inline constexpr double kOctaveSpan = 12;
@@ -32,14 +32,18 @@ inline constexpr int kSweepLowKey = 24;  // C1
 inline constexpr int kSoftVelocity = 40;
 inline constexpr int kFullVelocity = 127;
 
-// How long the sweep's notes and the touch notes sound. The renderer holds
-// them long enough for slow attacks; the test plays short notes.
+// How long the sweep's notes and the touch notes sound: records played as
+// held chords and keys get `heldHold`, the rest `hold`, and each render runs
+// `tail` seconds past the key's release. The renderer holds them long enough
+// for slow attacks; the test plays short notes and may leave out the touch.
 struct SweepTiming {
     double hold;
-    double seconds;
+    double heldHold;
+    double tail;
+    bool touch;
 };
-inline constexpr SweepTiming kListeningTiming{1.5, 2.0};
-inline constexpr SweepTiming kCheckTiming{0.35, 0.45};
+inline constexpr SweepTiming kListeningTiming{1.5, 1.5, 0.5, true};
+inline constexpr SweepTiming kCheckTiming{0.35, 0.9, 0.1, false};
 
 struct AsPlayed {
     ListeningPlan plan;
@@ -47,13 +51,13 @@ struct AsPlayed {
     double peakDb = -200;    // of the performance
     std::array<double, kSweepOctaves> notePeakDb{};  // C1 .. C7, velocity 127
     std::array<double, kSweepOctaves> noteLoudness{};
-    double velocityDb = 0;  // loudness at velocity 127 minus at velocity 40, one key
+    double velocityDb = 0;  // loudness at velocity 127 minus at velocity 40, one key (when measured)
     bool finite = true;
 
     // The highest of the performance and every note of the sweep.
     double worstPeakDb() const;
     // Loudest octave minus quietest, over the octaves a melodic record is
-    // played in (C2 .. C6); 0 for others.
+    // played in (C2 .. C6, a bass C1 .. C5); 0 for others.
     double octaveSpanDb() const;
     // The change of "volume" that brings the record to the bank's loudness
     // without any note or chord passing the ceiling.

@@ -43,7 +43,9 @@ PlayingWay wayOf(const FactoryPreset& preset) {
     const std::string category = preset.category;
     const std::string says = lower(preset.description);
     const bool chordMode = valueOf(preset, param("chordOn")) > 0.5f;
-    if (isDrumCategory(preset.category)) return PlayingWay::kHit;
+    // A drum that keeps sounding while its key is held (a patter, a roll) is
+    // held; every other drum is hit.
+    if (isDrumCategory(preset.category)) return mentions(says, {"held", "hold"}) ? PlayingWay::kHeldKey : PlayingWay::kHit;
     if (category == "Rhythm")
         return chordMode || mentions(says, {"one key", "short notes", "riffs"}) ? PlayingWay::kRhythmKey
                                                                                  : PlayingWay::kRhythmChord;
@@ -83,7 +85,7 @@ const char* playingWayName(PlayingWay way) {
 ListeningPlan listeningPlan(const FactoryPreset& preset, int sampleRoot) {
     ListeningPlan plan;
     plan.way = wayOf(preset);
-    const bool drum = plan.way == PlayingWay::kHit && isDrumCategory(preset.category);
+    const bool drum = isDrumCategory(preset.category);
     // Drum samples are played on their own key ("C3 plays it"); pitched
     // records around middle C, or around their sample's root where it lies
     // high or low (a glockenspiel, a flute).

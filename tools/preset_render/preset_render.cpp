@@ -146,6 +146,7 @@ void printLine(const Options& o, int index, const Row& row) {
         std::printf("%d\t%s\t%s\t%s\t%.2f\t%.2f\t%.2f", index, p.name, p.category, playingWayName(a.plan.way),
                     a.loudness, a.peakDb, a.worstPeakDb());
         for (double l : a.noteLoudness) std::printf("\t%.1f", l);
+        for (double l : a.notePeakDb) std::printf("\t%.1f", l);
         std::printf("\t%.2f\t%.2f\t%.0f\t%.2f\t%.1f\t%.1f\t%d\n", a.octaveSpanDb(), a.velocityDb, row.sound.centroid,
                     row.sound.pitchHz, volumeOf(p), levelledVolume(p, a), a.finite ? 1 : 0);
         return;
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
     for (std::thread& t : workers) t.join();
 
     if (o.tsv)
-        std::printf("index\tname\tcategory\tway\tloud\tpeak\tworst\tC1\tC2\tC3\tC4\tC5\tC6\tC7\tspan\tvelocity"
+        std::printf("index\tname\tcategory\tway\tloud\tpeak\tworst\tC1\tC2\tC3\tC4\tC5\tC6\tC7\tpeakC1\tpeakC2\tpeakC3\tpeakC4\tpeakC5\tpeakC6\tpeakC7\tspan\tvelocity"
                     "\tcentroid\tpitch\tvolume\tlevelled\tfinite\n");
     else
         std::printf("%3s %-26s %-10s %-7s %6s %6s %6s %6s%6s%6s%6s%6s%6s%6s %5s %5s %6s %-4s %13s\n", "#", "name",
