@@ -174,6 +174,42 @@ TEST(FactoryTable, EveryRecordAsPlayedSitsAtTheBanksLoudnessWithoutClipping) {
         EXPECT_LE(range.second - range.first, kCategorySpread) << category;
 }
 
+// The mod wheel has a job in every record (vibrato, a filter that opens,
+// a vowel, a brighter FM or phase-distortion tone) that its description names:
+// the same key played with the wheel up sounds different from the wheel down.
+// No record set the wheel's destination once, and none said what it did.
+TEST(FactoryTable, EveryRecordGivesTheModWheelAJobItsDescriptionNames) {
+    std::vector<double> change(kFactoryPresetCount, 0);  // dB of the difference against the sound
+    std::vector<int> all(kFactoryPresetCount);
+    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
+    playEach(all, [&change](FactoryPresetPlayer& player, int index) {
+        std::string error;
+        player.load(index, error);
+        const ListeningPlan plan = listeningPlan(factoryPresets[index], player.sampleRoot());
+        constexpr double kHold = 0.6, kSeconds = 0.7;
+        constexpr int kWheelUp = 127;
+        std::vector<float> downL, downR, upL, upR;
+        player.render({{0, kHold, plan.key, 100}}, kSeconds, plan.transport, downL, downR);
+        player.render({{0, kHold, plan.key, 100}}, kSeconds, plan.transport, upL, upR, kWheelUp);
+        double sound = 0, difference = 0;
+        for (size_t i = 0; i < downL.size(); ++i) {
+            sound += downL[i] * downL[i] + downR[i] * downR[i];
+            difference += (upL[i] - downL[i]) * (upL[i] - downL[i]) + (upR[i] - downR[i]) * (upR[i] - downR[i]);
+        }
+        change[index] = 10 * std::log10((difference + 1e-30) / (sound + 1e-30));
+    });
+    // A wheel that changes nothing leaves the renders equal to the bit.
+    constexpr double kHeardChangeDb = -30;
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        SCOPED_TRACE(std::to_string(index) + " " + factoryPresets[index].name);
+        EXPECT_GT(change[index], kHeardChangeDb);
+        // "Init" keeps the text the table has always had.
+        if (index > 0) {
+            EXPECT_NE(std::string(factoryPresets[index].description).find("mod wheel"), std::string::npos);
+        }
+    }
+}
+
 TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {
     std::set<std::string> used;
     std::set<std::string> sounds;
