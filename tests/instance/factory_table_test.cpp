@@ -139,12 +139,9 @@ TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
 }
 
 // Every record as a player plays it (a hit, one key, a phrase, a held chord,
-// two bars of rhythm) and one note per octave from C1 to C7 at full velocity:
-// nothing reaches full scale, every record sits at the bank's loudness, so
-// that moving from one record to the next needs no hand on the volume, and a
-// record played up and down the keyboard keeps its octaves together. The bank
-// once ranged from -29 to -6 as played; a chord set below full scale let one
-// low note of the same record clip.
+// two bars of rhythm) stays below full scale and sits at the bank's loudness,
+// so that moving from one record to the next needs no hand on the volume. The
+// bank once ranged from -29 to -6 as played.
 TEST(FactoryTable, EveryRecordAsPlayedSitsAtTheBanksLoudnessWithoutClipping) {
     std::vector<AsPlayed> played(kFactoryPresetCount);
     std::vector<int> all(kFactoryPresetCount);
@@ -152,8 +149,9 @@ TEST(FactoryTable, EveryRecordAsPlayedSitsAtTheBanksLoudnessWithoutClipping) {
     playEach(all, [&played](FactoryPresetPlayer& player, int index) {
         std::string error;
         player.load(index, error);
+        played[index] = planAsPlayed(player, index);
         std::vector<float> left, right;
-        played[index] = playAsPlayed(player, index, kCheckTiming, left, right);
+        playPerformance(player, played[index], left, right);
     });
 
     std::map<std::string, std::pair<double, double>> categoryRange;
@@ -163,15 +161,37 @@ TEST(FactoryTable, EveryRecordAsPlayedSitsAtTheBanksLoudnessWithoutClipping) {
         SCOPED_TRACE(std::to_string(index) + " " + p.name + " played as " + playingWayName(a.plan.way));
         EXPECT_TRUE(a.finite);
         EXPECT_LT(a.peakDb, 0) << "the performance clips";
-        for (int octave = 0; octave < kSweepOctaves; ++octave)
-            EXPECT_LT(a.notePeakDb[octave], 0) << "C" << octave + 1 << " clips";
         EXPECT_NEAR(a.loudness, kBankLoudness, kLoudnessTolerance);
-        EXPECT_LE(a.octaveSpanDb(), kOctaveSpan) << "an octave falls away";
         auto [range, fresh] = categoryRange.try_emplace(p.category, a.loudness, a.loudness);
         range->second = {std::min(range->second.first, a.loudness), std::max(range->second.second, a.loudness)};
     }
     for (const auto& [category, range] : categoryRange)
         EXPECT_LE(range.second - range.first, kCategorySpread) << category;
+}
+
+// One note per octave from C1 to C7 at full velocity: none reaches full scale,
+// and a record played up and down the keyboard keeps its octaves together. A
+// chord set below full scale once let one low note of the same record clip,
+// and mallets fell silent two octaves above middle C.
+TEST(FactoryTable, EveryNoteOfTheKeyboardStaysBelowFullScaleAndItsOctavesTogether) {
+    std::vector<AsPlayed> played(kFactoryPresetCount);
+    std::vector<int> all(kFactoryPresetCount);
+    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
+    playEach(all, [&played](FactoryPresetPlayer& player, int index) {
+        std::string error;
+        player.load(index, error);
+        played[index] = planAsPlayed(player, index);
+        playSweep(player, played[index], kCheckTiming);
+    });
+
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        const AsPlayed& a = played[index];
+        SCOPED_TRACE(std::to_string(index) + " " + factoryPresets[index].name);
+        EXPECT_TRUE(a.finite);
+        for (int octave = 0; octave < kSweepOctaves; ++octave)
+            EXPECT_LT(a.notePeakDb[octave], 0) << "C" << octave + 1 << " clips";
+        EXPECT_LE(a.octaveSpanDb(), kOctaveSpan) << "an octave falls away";
+    }
 }
 
 // The mod wheel has a job in every record (vibrato, a filter that opens,

@@ -42,12 +42,20 @@ double AsPlayed::octaveSpanDb() const {
 
 double AsPlayed::levelCorrectionDb() const { return std::min(kBankLoudness - loudness, kCeilingDb - worstPeakDb()); }
 
-AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming& timing, std::vector<float>& left,
-                      std::vector<float>& right) {
+AsPlayed planAsPlayed(const FactoryPresetPlayer& player, int index) {
     AsPlayed a;
-    const double rate = player.sampleRate();
     a.plan = listeningPlan(factoryPresets[index], player.sampleRoot());
+    return a;
+}
 
+void playPerformance(FactoryPresetPlayer& player, AsPlayed& a, std::vector<float>& left, std::vector<float>& right) {
+    player.render(a.plan.performance, a.plan.seconds, a.plan.transport, left, right);
+    a.peakDb = peakDbOf(left, right, a.finite);
+    a.loudness = loudestMomentaryLoudness(left, right, player.sampleRate());
+}
+
+void playSweep(FactoryPresetPlayer& player, AsPlayed& a, const SweepTiming& timing) {
+    const double rate = player.sampleRate();
     std::vector<float> l, r;
     const bool held = a.plan.way == PlayingWay::kChord || a.plan.way == PlayingWay::kHeldKey;
     const double hold = a.plan.way == PlayingWay::kHit ? std::min(timing.hold, kHitHold)
@@ -67,10 +75,13 @@ AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming&
         }
         a.velocityDb = touch[1] - touch[0];
     }
+}
 
-    player.render(a.plan.performance, a.plan.seconds, a.plan.transport, left, right);
-    a.peakDb = peakDbOf(left, right, a.finite);
-    a.loudness = loudestMomentaryLoudness(left, right, rate);
+AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming& timing, std::vector<float>& left,
+                      std::vector<float>& right) {
+    AsPlayed a = planAsPlayed(player, index);
+    playSweep(player, a, timing);
+    playPerformance(player, a, left, right);
     return a;
 }
 

@@ -64,8 +64,16 @@ struct AsPlayed {
     double levelCorrectionDb() const;
 };
 
-// Plays record `index` (already loaded in `player`) as its plan says. The
-// performance's render is left in `left` and `right`.
+// The plan of record `index`, already loaded in `player`, with nothing
+// measured yet.
+AsPlayed planAsPlayed(const FactoryPresetPlayer& player, int index);
+// The plan's performance: loudness and peak. Its render is left in `left`
+// and `right`.
+void playPerformance(FactoryPresetPlayer& player, AsPlayed& a, std::vector<float>& left, std::vector<float>& right);
+// One note per octave from C1 to C7 at full velocity, and the touch when the
+// timing asks for it.
+void playSweep(FactoryPresetPlayer& player, AsPlayed& a, const SweepTiming& timing);
+// All of it: what the renderer prints.
 AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming& timing, std::vector<float>& left,
                       std::vector<float>& right);
 
