@@ -83,6 +83,22 @@ void playEach(const std::vector<int>& indices, Play play) {
     for (std::thread& t : workers) t.join();
 }
 
+// Every record loaded, planned as a player plays it and measured by
+// `measure`, the table split between the workers.
+template <typename Measure>
+std::vector<AsPlayed> measureBank(Measure measure) {
+    std::vector<AsPlayed> played(kFactoryPresetCount);
+    std::vector<int> all(kFactoryPresetCount);
+    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
+    playEach(all, [&played, &measure](FactoryPresetPlayer& player, int index) {
+        std::string error;
+        player.load(index, error);
+        played[index] = planAsPlayed(player, index);
+        measure(player, played[index]);
+    });
+    return played;
+}
+
 float valueOf(const FactoryPreset& preset, int id) {
     for (int k = 0; k < preset.count; ++k)
         if (preset.values[k].param == id) return preset.values[k].value;
@@ -143,15 +159,9 @@ TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
 // so that moving from one record to the next needs no hand on the volume. The
 // bank once ranged from -29 to -6 as played.
 TEST(FactoryTable, EveryRecordAsPlayedSitsAtTheBanksLoudnessWithoutClipping) {
-    std::vector<AsPlayed> played(kFactoryPresetCount);
-    std::vector<int> all(kFactoryPresetCount);
-    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
-    playEach(all, [&played](FactoryPresetPlayer& player, int index) {
-        std::string error;
-        player.load(index, error);
-        played[index] = planAsPlayed(player, index);
+    const std::vector<AsPlayed> played = measureBank([](FactoryPresetPlayer& player, AsPlayed& a) {
         std::vector<float> left, right;
-        playPerformance(player, played[index], left, right);
+        playPerformance(player, a, left, right);
     });
 
     std::map<std::string, std::pair<double, double>> categoryRange;
@@ -174,15 +184,8 @@ TEST(FactoryTable, EveryRecordAsPlayedSitsAtTheBanksLoudnessWithoutClipping) {
 // chord set below full scale once let one low note of the same record clip,
 // and mallets fell silent two octaves above middle C.
 TEST(FactoryTable, EveryNoteOfTheKeyboardStaysBelowFullScaleAndItsOctavesTogether) {
-    std::vector<AsPlayed> played(kFactoryPresetCount);
-    std::vector<int> all(kFactoryPresetCount);
-    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
-    playEach(all, [&played](FactoryPresetPlayer& player, int index) {
-        std::string error;
-        player.load(index, error);
-        played[index] = planAsPlayed(player, index);
-        playSweep(player, played[index], kCheckTiming);
-    });
+    const std::vector<AsPlayed> played =
+        measureBank([](FactoryPresetPlayer& player, AsPlayed& a) { playSweep(player, a, kCheckTiming); });
 
     for (int index = 0; index < kFactoryPresetCount; ++index) {
         const AsPlayed& a = played[index];
