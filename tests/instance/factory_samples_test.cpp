@@ -20,52 +20,128 @@ namespace fs = std::filesystem;
 namespace {
 
 // The factory samples as a listener checks them: each decodes with the
-// instance's own reader, is loud but not clipped, starts at once, and sounds
-// at the note its name ends with (the root key a preset plays it from).
+// instance's own reader, is loud but not clipped, starts at once, has no
+// tick, sounds at the note its name ends with (the root key a preset plays it
+// from) over its whole sustain, and a struck or plucked one rings out before
+// its file ends.
 const fs::path kFolder = fs::path(CORVALUNE_SOURCE_DIR) / "resources" / "Factory";
+
+// How a file ends: a texture loops over its whole length; a note the player
+// holds ends with the player's release; a struck or plucked note rings out.
+enum class Ending { kLoops, kReleased, kRingsOut };
 
 struct FactorySample {
     const char* name;
     // Which partial of the named note is measured: 1 the fundamental; 2 for a
     // tube whose strike tone is heard but not present; 0 unpitched.
     int harmonic;
+    Ending ending;
 };
 
+using enum Ending;
 const FactorySample kSamples[] = {
-    {"Ocean Drum C3", 0},          {"Grand Piano C4", 1},       {"Wine Glass Eb5", 1},
-    {"Bowed Psaltery C5", 1},      {"Didgeridoo Db2", 1},       {"Wind Chimes C3", 0},
-    {"Gong C3", 1},                {"Kalimba A4", 1},           {"Hand Chime C5", 1},
-    {"Clap C3", 0},                {"Shaker C3", 0},            {"Tambourine C3", 0},
-    {"Cabasa C3", 0},              {"Hi-Hat C3", 0},            {"Snare C3", 0},
-    {"Darbuka C3", 0},             {"Frame Drum C3", 0},        {"Claves C3", 0},
-    {"Conga C3", 0},               {"Violin Section C5", 1},    {"Violin Tremolo C5", 1},
-    {"Viola Section C5", 1},       {"Cello Section C4", 1},     {"Flute C5", 1},
-    {"Clarinet D5", 1},            {"French Horn C4", 1},       {"Chamber Organ Eb3", 1},
-    {"Harp D4", 1},                {"Erhu D5", 1},              {"Squidpipes A4", 1},
-    {"Lyre Ab4", 1},               {"Zither A4", 1},            {"Body Snap C3", 0},
-    {"Body Stomp C3", 0},          {"Chest Thump C3", 0},       {"Giant Hat Open C3", 0},
-    {"Giant Hat Closed C3", 0},    {"Bowed Vibraphone D5", 1},  {"Vibraphone C4", 1},
-    {"Marimba C5", 1},             {"Glockenspiel C6", 1},      {"Tubular Bell C4", 2},
-    {"Pipe Organ A4", 1},          {"Bell Tree C3", 0},         {"Siren Whistle C3", 0},
-    {"Balafon C4", 1},             {"Saturn Radio C3", 0},      {"Saturn Whistlers C3", 0},
-    {"Jupiter Radio C3", 0},       {"Earth Chorus C3", 0},      {"Enceladus C3", 0},
-    {"Upright Piano C5", 1},       {"Cello C4", 1},             {"Cello Pizz C4", 1},
-    {"Cello Harmonics D3", 1},     {"Cello Tremolo C4", 1},     {"Contrabass E3", 1},
-    {"Contrabass Pizz E3", 1},     {"E-Guitar Pluck A2", 1},    {"E-Guitar Twang A2", 1},
-    {"E-Guitar Mute A2", 1},       {"E-Guitar Shiny A3", 1},    {"E-Guitar Feedback B4", 1},
+    {"Ocean Drum C3", 0, kReleased},
+    {"Grand Piano C4", 1, kReleased},
+    {"Wine Glass Eb5", 1, kReleased},
+    {"Bowed Psaltery C5", 1, kReleased},
+    {"Didgeridoo Db2", 1, kReleased},
+    {"Wind Chimes C3", 0, kRingsOut},
+    {"Gong C3", 1, kRingsOut},
+    {"Kalimba A4", 1, kRingsOut},
+    {"Hand Chime C5", 1, kRingsOut},
+    {"Clap C3", 0, kRingsOut},
+    {"Shaker C3", 0, kRingsOut},
+    {"Tambourine C3", 0, kRingsOut},
+    {"Cabasa C3", 0, kRingsOut},
+    {"Hi-Hat C3", 0, kRingsOut},
+    {"Snare C3", 0, kRingsOut},
+    {"Darbuka C3", 0, kRingsOut},
+    {"Frame Drum C3", 0, kRingsOut},
+    {"Claves C3", 0, kRingsOut},
+    {"Conga C3", 0, kRingsOut},
+    {"Violin Section C5", 1, kReleased},
+    {"Violin Tremolo C5", 1, kReleased},
+    {"Viola Section C5", 1, kReleased},
+    {"Cello Section C4", 1, kReleased},
+    {"Flute C5", 1, kReleased},
+    {"Clarinet D5", 1, kReleased},
+    {"French Horn C4", 1, kReleased},
+    {"Chamber Organ Eb3", 1, kReleased},
+    {"Harp D4", 1, kRingsOut},
+    {"Erhu D5", 1, kReleased},
+    {"Squidpipes A4", 1, kReleased},
+    {"Lyre Ab4", 1, kRingsOut},
+    {"Zither A4", 1, kRingsOut},
+    {"Body Snap C3", 0, kRingsOut},
+    {"Body Stomp C3", 0, kRingsOut},
+    {"Chest Thump C3", 0, kRingsOut},
+    {"Giant Hat Open C3", 0, kRingsOut},
+    {"Giant Hat Closed C3", 0, kRingsOut},
+    {"Bowed Vibraphone D5", 1, kReleased},
+    {"Vibraphone C4", 1, kRingsOut},
+    {"Marimba C5", 1, kRingsOut},
+    {"Glockenspiel C6", 1, kRingsOut},
+    {"Tubular Bell C4", 2, kRingsOut},
+    {"Pipe Organ A4", 1, kReleased},
+    {"Bell Tree C3", 0, kRingsOut},
+    {"Siren Whistle C3", 0, kReleased},
+    {"Balafon C4", 1, kRingsOut},
+    {"Saturn Radio C3", 0, kLoops},
+    {"Saturn Whistlers C3", 0, kLoops},
+    {"Jupiter Radio C3", 0, kLoops},
+    {"Earth Chorus C3", 0, kLoops},
+    {"Enceladus C3", 0, kLoops},
+    {"Upright Piano C5", 1, kReleased},
+    {"Cello C4", 1, kReleased},
+    {"Cello Pizz C4", 1, kRingsOut},
+    {"Cello Harmonics D3", 1, kReleased},
+    {"Cello Tremolo C4", 1, kReleased},
+    {"Contrabass E3", 1, kReleased},
+    {"Contrabass Pizz E3", 1, kRingsOut},
+    {"E-Guitar Pluck A2", 1, kRingsOut},
+    {"E-Guitar Twang A2", 1, kRingsOut},
+    {"E-Guitar Mute A2", 1, kRingsOut},
+    {"E-Guitar Shiny A3", 1, kRingsOut},
+    {"E-Guitar Feedback B4", 1, kReleased},
 };
 
-// Start of the loudest of the 4096-sample windows that step by 2048.
-size_t loudestWindow(const std::vector<float>& x) {
-    constexpr size_t kWindow = 4096;
-    size_t best = 0;
-    double bestEnergy = -1;
-    for (size_t s = 0; s + kWindow <= std::max(x.size(), kWindow); s += kWindow / 2) {
-        double e = 0;
-        for (size_t i = s; i < std::min(x.size(), s + kWindow); ++i) e += static_cast<double>(x[i]) * x[i];
-        if (e > bestEnergy) bestEnergy = e, best = s;
+constexpr int kHop = probe::kRate / 100;  // 10 ms
+
+// Level in dB of each whole 10 ms of x.
+std::vector<double> envelopeDb(const std::vector<float>& x) {
+    std::vector<double> env(x.size() / kHop);
+    for (size_t f = 0; f < env.size(); ++f) {
+        double sum = 0;
+        for (size_t i = f * kHop; i < (f + 1) * kHop; ++i) sum += static_cast<double>(x[i]) * x[i];
+        env[f] = probe::db(sum / kHop + 1e-20);
     }
-    return best;
+    return env;
+}
+
+// Where a listener hears the pitch: from a tenth of a second after the sound
+// first comes within 6 dB of its loudest (past the bite of a bow, the snap of
+// a pick, the slide into a note) to where it has fallen 30 dB. The loudest
+// stretch alone is the attack of many sounds, and can be in tune while the
+// note that follows is not.
+constexpr double kSustainFromDb = -6, kSustainToDb = -30, kSettleSeconds = 0.1;
+
+std::vector<double> sustainSpectrum(const std::vector<float>& x, int& n) {
+    const std::vector<double> env = envelopeDb(x);
+    const double loud = *std::max_element(env.begin(), env.end());
+    size_t first = 0, last = 0;
+    for (size_t f = 0; f < env.size(); ++f)
+        if (env[f] >= loud + kSustainToDb) last = f;
+    while (env[first] < loud + kSustainFromDb) ++first;
+    size_t start = first * kHop + static_cast<size_t>(kSettleSeconds * probe::kRate);
+    n = x.size() >= start + 32768 ? 32768 : 16384;
+    start = std::min(start, x.size() - static_cast<size_t>(n));
+    const size_t end = std::min(x.size(), std::max((last + 1) * kHop, start + static_cast<size_t>(n)));
+    std::vector<double> sum(n / 2 + 1, 0.0);
+    for (size_t s = start; s + n <= end; s += n / 4) {
+        const std::vector<double> p = probe::spectrum(x, static_cast<int>(s), n);
+        for (size_t k = 0; k < p.size(); ++k) sum[k] += p[k];
+    }
+    return sum;
 }
 
 struct Pitch {
@@ -74,15 +150,15 @@ struct Pitch {
     double lower;     // dB of the loudest partial below it against it
 };
 
-// The partial within half a semitone of harmonic x expected, placed between
-// bins by a parabola through the log powers, in a long spectrum of the
-// loudest stretch. A sound pitched lower than its name shows its real
-// fundamental below it; one pitched elsewhere has no strong partial there.
+// The partial within half a semitone of harmonic x expected in the spectrum of
+// the sustain, at its power-weighted mean frequency over 60 cents either side
+// of its peak: vibrato spreads a partial into sidebands, and the strongest of
+// them can sit a sideband away from the centre the note swings about. A sound
+// pitched lower than its name shows its real fundamental below it; one pitched
+// elsewhere has no strong partial there.
 Pitch measurePitch(const std::vector<float>& x, double expected, int harmonic) {
-    const size_t start = std::min(loudestWindow(x), x.size() - 4096);
-    int n = 4096;
-    while (n * 2 <= 65536 && start + static_cast<size_t>(n) * 2 <= x.size()) n *= 2;
-    const std::vector<double> p = probe::spectrum(x, static_cast<int>(start), n);
+    int n = 0;
+    const std::vector<double> p = sustainSpectrum(x, n);
     const double target = harmonic * expected;
     const double binHz = static_cast<double>(probe::kRate) / n;
     const int lo = static_cast<int>(std::floor(target * std::pow(2.0, -50.0 / 1200) / binHz));
@@ -90,14 +166,57 @@ Pitch measurePitch(const std::vector<float>& x, double expected, int harmonic) {
     int k = lo;
     for (int j = lo; j <= hi; ++j)
         if (p[j] > p[k]) k = j;
-    const double a = std::log(p[k - 1] + 1e-30), b = std::log(p[k] + 1e-30), c = std::log(p[k + 1] + 1e-30);
-    const double h = a - 2 * b + c;
-    const double offset = std::fabs(h) > 1e-12 ? 0.5 * (a - c) / h : 0.0;
+    const int reach = std::max(6, static_cast<int>(std::ceil(k * (std::pow(2.0, 60.0 / 1200) - 1))));
+    double weighted = 0, power = 0;
+    for (int j = std::max(1, k - reach); j <= std::min(static_cast<int>(p.size()) - 1, k + reach); ++j) {
+        weighted += j * p[j];
+        power += p[j];
+    }
     const double loudest = *std::max_element(p.begin() + 1, p.end());
     double below = 0;
     for (int j = std::max(1, static_cast<int>(30.0 / binHz)); j < static_cast<int>(0.9 * target / binHz); ++j)
         below = std::max(below, p[j]);
-    return {(k + offset) * binHz / harmonic, probe::db(p[k] / loudest), below > 0 ? probe::db(below / p[k]) : -200};
+    return {weighted / power * binHz / harmonic, probe::db(p[k] / loudest), below > 0 ? probe::db(below / p[k]) : -200};
+}
+
+struct Click {
+    double ratio;  // the step against its neighbourhood's RMS step
+    size_t at;     // the sample it lands on
+};
+
+// The largest sample step past a strike's own edge against the RMS step of the
+// 20 ms around it, leaving out the millisecond that belongs to the step: a
+// lone tick in a quiet tail stands far above its neighbourhood, while noise,
+// however loud, stays within a few times its own RMS.
+Click loudestClick(const std::vector<float>& x) {
+    constexpr size_t kNear = probe::kRate / 50, kOwn = probe::kRate / 1000;
+    const size_t steps = x.size() - 1;
+    std::vector<double> sums(steps + 1, 0.0);
+    for (size_t i = 0; i < steps; ++i) {
+        const double d = static_cast<double>(x[i + 1]) - x[i];
+        sums[i + 1] = sums[i] + d * d;
+    }
+    Click worst{0, 0};
+    for (size_t i = probe::kRate / 20; i < steps; ++i) {
+        const size_t lo = i > kNear ? i - kNear : 0, hi = std::min(steps, i + kNear + 1);
+        const size_t ownLo = i > kOwn ? i - kOwn : 0, ownHi = std::min(steps, i + kOwn + 1);
+        const double energy = (sums[hi] - sums[lo]) - (sums[ownHi] - sums[ownLo]);
+        const double count = static_cast<double>((hi - lo) - (ownHi - ownLo));
+        const double step = std::sqrt(sums[i + 1] - sums[i]);
+        const double ratio = step / (std::sqrt(std::max(energy, 0.0) / count) + 1e-5);
+        if (ratio > worst.ratio) worst = {ratio, i};
+    }
+    return worst;
+}
+
+// How far a note has died away before its file ends: the loudest 10 ms of the
+// last quarter second (of the last quarter of a shorter file) against the
+// loudest 10 ms of all. A fade over a note still sounding is heard as a cut.
+double endDb(const std::vector<float>& x) {
+    const std::vector<double> env = envelopeDb(x);
+    const size_t last = std::clamp<size_t>(env.size() / 4, 1, 25);
+    return *std::max_element(env.end() - static_cast<std::ptrdiff_t>(last), env.end()) -
+           *std::max_element(env.begin(), env.end());
 }
 
 TEST(FactorySamples, EachDecodesLoudCleanAndAtItsNote) {
@@ -136,10 +255,17 @@ TEST(FactorySamples, EachDecodesLoudCleanAndAtItsNote) {
         std::nth_element(sorted.begin(), p99, sorted.end());
         EXPECT_LT(largestAfterAttack, 5 * *p99) << "click";
         EXPECT_LT(std::fabs(x.back() - x.front()), 5 * *p99) << "seam";
+        const Click click = loudestClick(x);
+        EXPECT_LT(click.ratio, 15.0) << "a tick at " << static_cast<double>(click.at) / probe::kRate << " s";
+        if (s.ending == kRingsOut) {
+            EXPECT_LT(endDb(x), -50.0) << "cut off while still ringing";
+        }
 
         const int note = Sample::noteInName(std::string(s.name) + ".wav");
         ASSERT_GE(note, 0);
         if (s.harmonic == 0) continue;
+        // The pitch is heard over a sustain of a third of a second at least.
+        ASSERT_GE(x.size(), 16384u);
         const double expected = probe::noteHz(note);
         const Pitch pitch = measurePitch(x, expected, s.harmonic);
         EXPECT_NEAR(probe::cents(pitch.hz, expected), 0.0, 5.0) << pitch.hz << " Hz";

@@ -3,8 +3,10 @@
 
 Usage: tools/factory_samples/check_samples.py [output folder for PNGs]
 Prints per file: length, peak, DC, silence in front, the largest sample step
-after the attack against the typical one (a click stands out), the pitch error against the
-note of the name for pitched files, and the level at the end.
+past the attack against its neighbourhood (a click stands out), the pitch error
+over the sustain against the note of the name for pitched files, and how far a
+one-shot has died away before its end; and marks (with !) what a player would
+hear as a fault: a pitch more than 5 cents off, a click, a one-shot cut short.
 """
 
 import os
@@ -20,9 +22,25 @@ from make_samples import OUT
 from synth_table import SYNTH_SAMPLES
 
 
+PITCH_CENTS = 5.0
+CLICK_RATIO = 15.0
+END_DB = -50.0
+
+
+def recipe_of(name):
+    return GM_SAMPLES.get(name) or SYNTH_SAMPLES.get(name)
+
+
 def pitched(name):
-    recipe = GM_SAMPLES.get(name) or SYNTH_SAMPLES.get(name)
+    recipe = recipe_of(name)
     return not recipe.get("drums") and not recipe.get("unpitched")
+
+
+def rings_out(name):
+    """A struck or plucked one-shot, as opposed to a note the player holds
+    and releases, or a texture that loops."""
+    recipe = recipe_of(name)
+    return not recipe.get("held") and not recipe.get("loop")
 
 
 def spectrogram(x, path, title):
@@ -58,18 +76,27 @@ def main(png_folder):
         dc = np.mean(x)
         lead_ms = np.nonzero(np.abs(x) > np.max(np.abs(x)) * 0.01)[0][0] * 1000 / rate
         # A strike's own edge is no click: look past the attack.
-        steps = np.abs(np.diff(x))
-        click = np.max(steps[rate // 20 :]) / (np.percentile(steps, 99) + 1e-9)
-        end_db = 20 * np.log10(np.sqrt(np.mean(x[-480:] ** 2)) + 1e-12)
+        ratios = finish.click_ratios(x, rate)[rate // 20 :]
+        click = np.max(ratios)
+        click_at = (np.argmax(ratios) + rate // 20) / rate
+        end_db = finish.end_db(x, rate)
+        faults = []
+        if click > CLICK_RATIO:
+            faults.append(f"click at {click_at:.3f} s")
+        if rings_out(name) and end_db > END_DB:
+            faults.append("cut short")
         line = (f"{name:26s} {len(x) / rate:5.2f} s  peak {peak_db:5.2f} dB  dc {dc:+.1e}  lead {lead_ms:4.1f} ms"
-                f"  step {click:4.1f}x  end {end_db:6.1f} dB")
+                f"  click {click:4.1f}x  end {end_db:6.1f} dB")
         if pitched(name):
-            recipe = GM_SAMPLES.get(name) or SYNTH_SAMPLES.get(name)
             expected = finish.note_hz(finish.note_of(name))
-            hz, strength, lower = finish.measure_pitch(x, expected, recipe.get("harmonic", 1))
+            hz, strength, lower = finish.measure_pitch(x, expected, recipe_of(name).get("harmonic", 1))
             err = finish.cents(hz, expected)
             worst_cents = max(worst_cents, abs(err))
+            if abs(err) > PITCH_CENTS:
+                faults.append("out of tune")
             line += f"  pitch {hz:8.2f} Hz {err:+6.2f} c ({strength:.0f} dB, below {lower:.0f} dB)"
+        if faults:
+            line += "  ! " + ", ".join(faults)
         print(line, flush=True)
         if png_folder:
             spectrogram(x, os.path.join(png_folder, name + ".png"), name)

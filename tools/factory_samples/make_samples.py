@@ -50,6 +50,13 @@ def gm_sample(name, recipe):
 
     def render(cents):
         x = render_gm.render(note, tune_cents=cents, **args)
+        if "blend" in recipe:
+            # A second program under the first, at a fixed share of its peak.
+            bl = recipe["blend"]
+            y = render_gm.render(note, tune_cents=cents + bl.get("cents", 0.0),
+                                 **{**args, "program": bl["program"], "velocity": bl.get("velocity", args["velocity"])})
+            n = min(len(x), len(y))
+            x = x[:n] + bl["gain"] * y[:n] / np.max(np.abs(y)) * np.max(np.abs(x))
         if "swell" in recipe:
             sw = recipe["swell"]
             y = render_gm.render(note, tune_cents=cents, **{**args, "program": sw["program"], "bank": sw["bank"]})
@@ -61,9 +68,12 @@ def gm_sample(name, recipe):
             # hand mutes it over a few tenths of a second instead.
             note_off = 0.05 + recipe["hold"]
             x *= np.clip((note_off - t) / 0.35, 0, 1)
+        x = finish.remove_dc(x)
+        if "ring" in recipe:
+            x = finish.ring_out(x, *recipe["ring"])
         # A drum sample may carry a faint blip before its hit.
         onset = -30.0 if recipe.get("drums") else -45.0
-        return finish.trim(finish.remove_dc(x), max_seconds=recipe.get("max_seconds"), onset_db=onset)
+        return finish.declick(finish.trim(x, max_seconds=recipe.get("max_seconds"), onset_db=onset))
 
     # The sound font's samples may sit a few cents off their keys: a pitch
     # bend puts each on the named note.
@@ -75,7 +85,8 @@ def synth_sample(name, recipe):
         x = finish.remove_dc(x)
         if recipe.get("loop"):
             return finish.make_loop(x, recipe.get("crossfade", 0.5))
-        return finish.trim(x, max_seconds=recipe.get("max_seconds"), tail_seconds=recipe.get("tail", 0.08))
+        return finish.declick(finish.trim(x, max_seconds=recipe.get("max_seconds"),
+                                          tail_seconds=recipe.get("tail", 0.08)))
 
     if recipe.get("unpitched"):
         return finished(recipe["make"]())

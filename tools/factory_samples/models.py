@@ -132,7 +132,25 @@ def bowed_psaltery(f0):
 def erhu(f0):
     r = rng(13)
     t = seconds(4.2)
-    x = bowed_string(f0, t, r, bright=0.7, vibrato_cents=22, vibrato_hz=6.0, vibrato_delay=0.35, slide_cents=-70)
+    # The player's vibrato is a finger rolling on a string with no
+    # fingerboard: wide, and never quite the same rate or depth twice.
+    wander = lowpass(r.standard_normal(len(t)), 1.5)
+    wander /= np.max(np.abs(wander))
+    depth = 28 * np.clip((t - 0.35) / 0.6, 0, 1) * (1 + 0.25 * wander)
+    vib_phase = glide_phase(np.full(len(t), 5.8) * (1 + 0.06 * wander) * TAU) / TAU
+    slide = -70 * np.exp(-t / 0.06)
+    freq = f0 * 2 ** ((depth * np.sin(vib_phase) + slide) / 1200)
+    phase = glide_phase(freq)
+    n = int(0.45 * RATE / f0)
+    tone = additive(phase, [(1 / (k + 1)) * np.exp(-k * 0.17) for k in range(min(n, 40))])
+    # Bow pressure is never steady: the tone swells and thins a little.
+    pressure = 1 + 0.06 * lowpass(r.standard_normal(len(t)), 4) / 0.02
+    # The hair grips and slips once a period: a burst of friction noise at
+    # each slip, broad and bright, plus the steady hiss of hair on rosin.
+    slip = (0.5 + 0.5 * np.cos(phase)) ** 8
+    friction = band(r.standard_normal(len(t)), 600, 9000) * slip * 0.22
+    hiss = band(r.standard_normal(len(t)), 2000, 12000) * 0.012 * pressure
+    x = tone * pressure + friction + hiss
     # The python-skin membrane: a nasal peak near 1 kHz and a thin top.
     x = resonance(x, 1050, 4) * 1.2 + resonance(x, 2600, 5) * 0.5 + highpass(x, 400) * 0.3
     env = ramp_in(t, 0.12) * np.where(t < 3.9, 1.0, np.exp(-(t - 3.9) / 0.08))
@@ -207,28 +225,50 @@ def didgeridoo(f0):
 
 def hand_chime(f0):
     r = rng(21)
-    t = seconds(5.5)
-    tone = modes(t, f0, [1.0, 2.76, 5.40], [1.0, 0.08, 0.025], [1.8, 0.5, 0.15])
-    click = np.pad(mallet(r, 0.01, 6000) * 0.3, (0, len(t)))[: len(t)]
+    t = seconds(9.0)
+    # A tuned tube on a handle, struck by a soft clapper: its bending modes
+    # (free bar: 1, 2.76, 5.40, 8.93, 13.3) with the twelfth (3.0) tuned in,
+    # as chime makers do, so it sings a fifth above the octave; the upper
+    # modes fade first. Each mode is a pair a fraction of a hertz apart (the
+    # tube is never perfectly round), so the ring shimmers slowly.
+    ratios = [1.0, 2.76, 3.0, 5.40, 8.93, 13.34]
+    amps = [1.0, 0.22, 0.35, 0.16, 0.08, 0.04]
+    decays = [1.25, 0.7, 0.9, 0.35, 0.16, 0.08]
+    tone = modes(t, f0, ratios, amps, decays, attack=0.0008)
+    tone += 0.25 * modes(t, f0 * 1.0011, ratios[:3], amps[:3], decays[:3], attack=0.0008)
+    click = np.pad(mallet(r, 0.006, 4000) * 0.25, (0, len(t)))[: len(t)]
     return tone + click
 
 
 def gong(f0):
     r = rng(22)
-    t = seconds(9.0)
-    ratios = [1.0, 1.51, 2.02, 2.48, 2.97, 3.56, 4.12, 4.71, 5.33, 6.05, 7.2, 8.6]
-    amps = [1.0, 0.35, 0.45, 0.25, 0.2, 0.18, 0.12, 0.1, 0.08, 0.06, 0.05, 0.04]
-    decays = [2.6, 1.8, 2.0, 1.4, 1.2, 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4]
-    tone = modes(t, f0, ratios, amps, decays, attack=0.004)
-    # The metal's shimmer blooms after the strike and dies away.
-    shimmer = band(r.standard_normal(len(t)), 1500, 5000) * (np.clip(t / 0.6, 0, 1) * np.exp(-t / 1.8)) * 0.05
-    thud = np.pad(mallet(r, 0.05, 400) * 0.6, (0, len(t)))[: len(t)]
-    return tone + shimmer + thud
+    t = seconds(10.0)
+    # A bossed gong: the boss sings the note, and the dished face around it
+    # has modes at no simple ratio to it or to each other. The soft beater
+    # sets the low modes going; the metal then passes energy upwards, so
+    # each higher mode swells after the strike (later the higher it is) and
+    # the sound blooms for a second before it dies away.
+    out = np.sin(TAU * f0 * t) * np.exp(-t / 1.6) * ramp_in(t, 0.004)
+    out += 0.35 * np.sin(TAU * f0 * 1.0017 * t) * np.exp(-t / 1.4) * ramp_in(t, 0.004)
+    low = [1.43, 1.87, 2.29, 2.71, 3.19]
+    for i, q in enumerate(low):
+        a = 0.35 / (1 + 0.4 * i)
+        out += a * np.sin(TAU * f0 * q * t + r.random() * TAU) * np.exp(-t / (1.2 - 0.12 * i)) * ramp_in(t, 0.01 + 0.05 * i)
+    # The bloom: a dense cloud of higher modes, each rising over up to a
+    # second and a half and decaying faster the higher it sits.
+    for q in np.sort(r.uniform(3.6, 34.0, 70)):
+        rise = 0.2 + 0.05 * q
+        decay = 2.6 / (1 + 0.08 * q)
+        a = 0.3 / (1 + 0.05 * q) * (0.5 + r.random())
+        swell = (1 - np.exp(-t / rise)) ** 2
+        out += a * np.sin(TAU * f0 * q * t + r.random() * TAU) * swell * np.exp(-t / decay)
+    thud = np.pad(mallet(r, 0.05, 300) * 0.5, (0, len(t)))[: len(t)]
+    return out + thud
 
 
 def balafon(f0):
     r = rng(23)
-    t = seconds(1.6)
+    t = seconds(2.6)
     bar = modes(t, f0, [1.0, 3.93, 9.0], [1.0, 0.35, 0.08], [0.28, 0.07, 0.02])
     strike = np.pad(mallet(r, 0.012, 3500) * 0.5, (0, len(t)))[: len(t)]
     body = bar + strike
@@ -272,17 +312,17 @@ def karplus(f0, duration, r, damping, brightness, pluck_position=0.18):
 
 def lyre(f0):
     r = rng(24)
-    x = karplus(f0, 4.0, r, 0.9985, 3.0, 0.3)
+    x = karplus(f0, 6.5, r, 0.997, 3.0, 0.3)
     # Gut strings on a small wooden box: a warm, hollow resonance.
     return resonance(x, 280, 2) * 0.6 + resonance(x, 1100, 3) * 0.4 + x * 0.5
 
 
 def zither(f0):
     r = rng(25)
-    x = karplus(f0, 4.5, r, 0.9993, 8.0, 0.12)
+    x = karplus(f0, 8.0, r, 0.9986, 8.0, 0.12)
     # The unplucked strings ring along, faintly.
     for ratio, gain in ((2.0, 0.06), (1.5, 0.04)):
-        x += gain * karplus(f0 * ratio, 4.5, r, 0.9995, 2.0, 0.5)
+        x += gain * karplus(f0 * ratio, 8.0, r, 0.9988, 2.0, 0.5)
     return resonance(x, 450, 2) * 0.4 + resonance(x, 2500, 2) * 0.3 + x * 0.6
 
 
@@ -358,17 +398,17 @@ def body_hit(seed, length, low_hz, drop_hz, drop_s, thump_s, cavity_at, edge_at,
 
 def body_stomp():
     # A heel on wooden boards: the thump, the boards, a scuff.
-    return body_hit(32, 0.7, 55, 60, 0.03, 0.12, (180, 5, 0.06, 0.4), (800, 4000, 0.02, 0.25), 0.001)
+    return body_hit(32, 1.0, 55, 60, 0.03, 0.12, (180, 5, 0.06, 0.4), (800, 4000, 0.02, 0.25), 0.001)
 
 
 def chest_thump():
     # A fist on the chest: a higher thump, the lungs' cavity, the skin.
-    return body_hit(33, 0.5, 85, 40, 0.02, 0.07, (240, 4, 0.05, 0.35), (600, 2500, 0.01, 0.15), 0.0015)
+    return body_hit(33, 0.7, 85, 40, 0.02, 0.07, (240, 4, 0.05, 0.35), (600, 2500, 0.01, 0.15), 0.0015)
 
 
 def giant_hat(open_hat):
     r = rng(34 if open_hat else 35)
-    length = 3.0 if open_hat else 0.5
+    length = 5.5 if open_hat else 0.5
     t = seconds(length)
     # Two very large thin cymbals: a dense cluster of inharmonic modes,
     # lower than a hi-hat's, over the noise of their edges.
@@ -377,7 +417,7 @@ def giant_hat(open_hat):
     metal = sum(np.sign(np.sin(TAU * base * q * t + r.random() * TAU)) for q in ratios)
     metal = band(metal, 2200, 9000)
     hiss = band(r.standard_normal(len(t)), 3000, 14000)
-    decay = 0.9 if open_hat else 0.05
+    decay = 0.75 if open_hat else 0.05
     env = np.exp(-t / decay) * ramp_in(t, 0.0008)
     if not open_hat:
         env *= np.clip((length - t) / 0.05, 0, 1)
