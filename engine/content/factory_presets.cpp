@@ -544,9 +544,13 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.1}, {"osc1Length", 0.85}, {"osc1AmpAttack", 2.5}, {"osc1AmpRelease", 4},
               {"osc1Filter1Cutoff", 4000}, {"osc1Filter1Env", 0.3}, {"osc1Filter1Attack", 3}, {"osc1Filter1Decay", 5},
               {"osc1Filter1Sustain", 0.6}, {"reverbOn", 1}, {"reverbMix", 0.35}, {"reverbDecay", 5}, {"volume", 1}}).sample(0, "Factory/Gong C3.wav").by("Halvorn"),
-    preset("Kalimba").in("Pluck", "A kalimba's metal tines on a wooden box, plucked and ringing; play gentle melodies and ostinatos.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.7}, {"reverbOn", 1},
-              {"reverbMix", 0.15}, {"reverbDecay", 1.6}, {"volume", 2.2}}).sample(0, "Factory/Kalimba A4.wav"),
+    preset("Kalimba").in("Pluck", "A kalimba's metal tines on a wooden box, plucked and ringing, its box knocking on hard plucks; play gentle melodies and ostinatos, the mod wheel adds a wavering vibrato.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 2}, {"osc1AmpSustain", 0.3},
+              {"osc1AmpRelease", 0.7}, {"osc1Filter1Cutoff", 5000}, {"osc1Filter1Key", 0.5}, {"osc2Type", 1},
+              {"osc2Structure", 0.6}, {"osc2Colour", 0.7}, {"osc2Bright", 0.4}, {"osc2Damping", 0.75}, {"osc2Pitch", -12},
+              {"osc2Level", 0.35}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.15},
+              {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.1}, {"oscCount", 1}, {"vibRate", 6}, {"reverbOn", 1},
+              {"reverbMix", 0.15}, {"reverbDecay", 1.6}, {"volume", 6}}).sample(0, "Factory/Kalimba A4.wav"),
     preset("Hand Chime").in("Bell", "A tuned hand chime, struck once and ringing clear; play single notes or slow chords, the mod wheel adds a shimmer of vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 2.5}, {"osc1Filter1Cutoff", 9000},
               {"osc1Filter1Key", 0.5}, {"vibRate", 4}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 3},
@@ -560,14 +564,30 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Acoustic Clap").in("Clap", "A real hand clap recorded close; C3 plays it as recorded, other keys retune it.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"reverbOn", 1},
               {"reverbMix", 0.12}, {"reverbDecay", 1}, {"reverbSize", 0.3}, {"volume", 7.2}}).sample(0, "Factory/Clap C3.wav").by("Halvorn"),
-    preset("Acoustic Shaker").in("Hat", "A wooden shaker stroke; C3 plays it as recorded, play it in sixteenths for a groove.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1}, {"volume", 8.2}}).sample(0, "Factory/Shaker C3.wav").by("Halvorn"),
-    preset("Acoustic Tambourine").in("Hat", "A tambourine hit with jingling zils; C3 plays it as recorded.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1}, {"volume", 3.4}}).sample(0, "Factory/Tambourine C3.wav").by("Halvorn"),
-    preset("Cabasa").in("Hat", "A cabasa scrape of steel beads, short and crisp; C3 plays it as recorded.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.3}, {"volume", 6.8}}).sample(0, "Factory/Cabasa C3.wav").by("Halvorn"),
-    preset("Acoustic Hi-Hat").in("Hat", "A real hi-hat; short notes choke it closed and long notes let it ring open; C3 plays it as recorded.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.08}, {"volume", 5}}).sample(0, "Factory/Hi-Hat C3.wav").by("Halvorn"),
+    preset("Acoustic Shaker").in("Hat", "A wooden shaker stroke, a sharper one on hard hits; C3 plays it as recorded, play it in sixteenths for a groove, the mod wheel thins it.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.35}, {"osc1AmpSustain", 0.2},
+              {"osc1AmpRelease", 0.3}, {"osc1Filter1Type", 3}, {"osc1Filter1Cutoff", 350}, {"osc2Type", 4},
+              {"osc2AirType", 3}, {"osc2AirColour", 1}, {"osc2Level", 0.3}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.004},
+              {"osc2AmpDecay", 0.05}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.04}, {"osc2Filter1Type", 3},
+              {"osc2Filter1Cutoff", 6000}, {"oscCount", 1}, {"modDest", 1}, {"volume", 12.3}}).sample(0, "Factory/Shaker C3.wav").by("Halvorn"),
+    preset("Acoustic Tambourine").in("Hat", "A tambourine hit with jingling zils that fade while held, a brighter jingle on hard hits; C3 plays it as recorded, the mod wheel thins it.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.8}, {"osc1AmpSustain", 0.3},
+              {"osc1AmpRelease", 0.4}, {"osc1Filter1Type", 3}, {"osc1Filter1Cutoff", 400}, {"osc2Type", 4},
+              {"osc2AirColour", 1}, {"osc2Level", 0.25}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001},
+              {"osc2AmpDecay", 0.12}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.1}, {"osc2Filter1Type", 2},
+              {"osc2Filter1Cutoff", 7500}, {"osc2Filter1Res", 0.4}, {"oscCount", 1}, {"modDest", 1}, {"volume", 4.8}}).sample(0, "Factory/Tambourine C3.wav").by("Halvorn"),
+    preset("Cabasa").in("Hat", "A cabasa scrape of steel beads, short and crisp, harder strokes scrape brighter; C3 plays it as recorded, the mod wheel thins it.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.25},
+              {"osc1Filter1Type", 3}, {"osc1Filter1Cutoff", 500}, {"osc2Type", 4}, {"osc2AirType", 3},
+              {"osc2AirColour", 1}, {"osc2Level", 0.25}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.003},
+              {"osc2AmpDecay", 0.06}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.05}, {"osc2Filter1Type", 3},
+              {"osc2Filter1Cutoff", 8000}, {"oscCount", 1}, {"modDest", 1}, {"volume", 6.8}}).sample(0, "Factory/Cabasa C3.wav").by("Halvorn"),
+    preset("Acoustic Hi-Hat").in("Hat", "A real hi-hat; short notes choke it closed and long notes let it ring open and fade, hard hits add the stick; C3 plays it as recorded, the mod wheel thins it.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 1.2}, {"osc1AmpSustain", 0.35},
+              {"osc1AmpRelease", 0.08}, {"osc1Filter1Type", 3}, {"osc1Filter1Cutoff", 300}, {"osc2Type", 4},
+              {"osc2AirColour", 1}, {"osc2Level", 0.3}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001},
+              {"osc2AmpDecay", 0.015}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.015}, {"osc2Filter1Type", 2},
+              {"osc2Filter1Cutoff", 4500}, {"oscCount", 1}, {"modDest", 1}, {"volume", 6.8}}).sample(0, "Factory/Hi-Hat C3.wav").by("Halvorn"),
     preset("Acoustic Snare").in("Snare", "A real snare drum with a crisp wire rattle, a sharper crack on hard hits; C3 plays it as recorded, the mod wheel thins it.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.5},
               {"osc1Filter1Type", 7}, {"osc1Filter1Cutoff", 2500}, {"osc1Filter1Res", 0.64}, {"osc2Type", 4},
@@ -577,8 +597,12 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc3AmpDecay", 0.03}, {"osc3AmpSustain", 0}, {"osc3AmpRelease", 0.03}, {"osc3Filter1Type", 2},
               {"osc3Filter1Cutoff", 2000}, {"oscCount", 2}, {"filter1Type", 3}, {"filter1Cutoff", 90}, {"modDest", 1},
               {"reverbOn", 1}, {"reverbMix", 0.1}, {"reverbDecay", 1}, {"reverbSize", 0.3}, {"volume", 5}}).sample(0, "Factory/Snare C3.wav").by("Halvorn"),
-    preset("Darbuka").in("Percussion", "A darbuka goblet drum hit; C3 plays it as recorded, nearby keys tune it up or down.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"volume", 8.1}}).sample(0, "Factory/Darbuka C3.wav").by("Halvorn"),
+    preset("Darbuka").in("Percussion", "A darbuka goblet drum hit with a tek click on hard hits; C3 plays it as recorded, nearby keys tune it up or down, the mod wheel opens its ring.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 1}, {"osc1AmpSustain", 0.3},
+              {"osc1AmpRelease", 0.4}, {"osc1Filter1Cutoff", 5000}, {"osc1Filter1Key", 0.5}, {"osc2Type", 1},
+              {"osc2Exciter", 0}, {"osc2Structure", 0.5}, {"osc2Bright", 0.9}, {"osc2Damping", 0.8}, {"osc2Pitch", 24},
+              {"osc2Level", 0.3}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.05},
+              {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.05}, {"oscCount", 1}, {"modDest", 1}, {"volume", 11.1}}).sample(0, "Factory/Darbuka C3.wav").by("Halvorn"),
     preset("Darbuka Echo").in("Rhythm", "A darbuka hit thrown into a dotted ping-pong echo; tap short notes and let the echoes make the rhythm.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"delayOn", 1},
               {"delayMix", 0.35}, {"delayFeedback", 0.5}, {"volume", 7.2}}).sample(0, "Factory/Darbuka C3.wav"),
@@ -588,8 +612,12 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Claves").in("Percussion", "Two hardwood claves clicked together; C3 plays it as recorded.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.3}, {"reverbOn", 1},
               {"reverbMix", 0.1}, {"reverbDecay", 0.8}, {"reverbSize", 0.3}, {"volume", 8.2}}).sample(0, "Factory/Claves C3.wav").by("Halvorn"),
-    preset("Acoustic Conga").in("Percussion", "An open conga tone; C3 plays it as recorded, play nearby keys for the other drums.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.5}, {"volume", 4.9}}).sample(0, "Factory/Conga C3.wav").by("Halvorn"),
+    preset("Acoustic Conga").in("Percussion", "An open conga tone with a slap on hard hits; C3 plays it as recorded, play nearby keys for the other drums, the mod wheel brightens the head.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 1}, {"osc1AmpSustain", 0.4},
+              {"osc1AmpRelease", 0.5}, {"osc1Filter1Cutoff", 3500}, {"osc1Filter1Key", 0.5}, {"osc2Type", 4},
+              {"osc2AirColour", 0.7}, {"osc2Level", 0.3}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001},
+              {"osc2AmpDecay", 0.03}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.03}, {"osc2Filter1Type", 2},
+              {"osc2Filter1Cutoff", 1800}, {"osc2Filter1Res", 0.3}, {"oscCount", 1}, {"modDest", 1}, {"volume", 6.2}}).sample(0, "Factory/Conga C3.wav").by("Halvorn"),
     preset("Glass Choir").in("Choir", "A ringing wine glass layered with a soft choir, like voices in a glass room; hold chords.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.2}, {"osc1Length", 0.6}, {"osc1AmpAttack", 0.7},
               {"osc1AmpRelease", 2.5}, {"osc2Wave", 6}, {"osc2Pos", 0.4}, {"osc2Level", 0.6}, {"osc2AmpAttack", 0.9},
@@ -705,14 +733,27 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Body Snap").in("Percussion", "A finger snap recorded close; C3 plays it as recorded.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.3}, {"reverbOn", 1},
               {"reverbMix", 0.1}, {"reverbDecay", 0.8}, {"reverbSize", 0.3}, {"volume", 8.2}}).sample(0, "Factory/Body Snap C3.wav").by("Halvorn"),
-    preset("Body Stomp").in("Kick", "A foot stomp on a wooden floor used as a kick drum; C3 plays it as recorded, lower keys deepen it.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"volume", 3.6}}).sample(0, "Factory/Body Stomp C3.wav").by("Halvorn"),
-    preset("Chest Thump").in("Percussion", "A fist thumping a chest, a soft and deep body hit; C3 plays it as recorded.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"volume", 4.4}}).sample(0, "Factory/Chest Thump C3.wav").by("Halvorn"),
-    preset("Giant Hat Open").in("Hat", "A huge, washy open hi-hat; C3 plays it as recorded, hold a key to let it ring.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"volume", -0.4}}).sample(0, "Factory/Giant Hat Open C3.wav").by("Halvorn"),
-    preset("Giant Hat Closed").in("Hat", "A huge closed hi-hat, short and chunky; C3 plays it as recorded.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.1}, {"volume", 5.2}}).sample(0, "Factory/Giant Hat Closed C3.wav").by("Halvorn"),
+    preset("Body Stomp").in("Kick", "A foot stomp on a wooden floor used as a kick drum, a low boom under hard stomps; C3 plays it as recorded, lower keys deepen it, the mod wheel opens the boards.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"osc1Filter1Cutoff", 2500},
+              {"osc1Filter1Key", 0.5}, {"osc2Pitch", -17}, {"osc2Level", 0.35}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001},
+              {"osc2AmpDecay", 0.3}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.25}, {"oscCount", 1}, {"modDest", 1},
+              {"volume", 6.6}}).sample(0, "Factory/Body Stomp C3.wav").by("Halvorn"),
+    preset("Chest Thump").in("Percussion", "A fist thumping a chest, a soft and deep body hit, deeper on hard hits; C3 plays it as recorded, the mod wheel opens it.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.4}, {"osc1Filter1Cutoff", 2000},
+              {"osc1Filter1Key", 0.5}, {"osc2Pitch", -12}, {"osc2Level", 0.3}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.002},
+              {"osc2AmpDecay", 0.2}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.15}, {"oscCount", 1}, {"modDest", 1},
+              {"volume", 6.8}}).sample(0, "Factory/Chest Thump C3.wav").by("Halvorn"),
+    preset("Giant Hat Open").in("Hat", "A huge, washy open hi-hat that slowly fades while held, a sizzle on hard hits; C3 plays it as recorded, hold a key to let it ring, the mod wheel thins it.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 3}, {"osc1AmpSustain", 0.3},
+              {"osc1AmpRelease", 0.5}, {"osc1Filter1Type", 3}, {"osc1Filter1Cutoff", 250}, {"osc2Type", 4},
+              {"osc2AirColour", 1}, {"osc2Level", 0.2}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.4},
+              {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.3}, {"osc2Filter1Type", 3}, {"osc2Filter1Cutoff", 9000},
+              {"oscCount", 1}, {"modDest", 1}, {"volume", 0.9}}).sample(0, "Factory/Giant Hat Open C3.wav").by("Halvorn"),
+    preset("Giant Hat Closed").in("Hat", "A huge closed hi-hat, short and chunky, the stick heard on hard hits; C3 plays it as recorded, the mod wheel thins it.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.1}, {"osc1Filter1Type", 3},
+              {"osc1Filter1Cutoff", 300}, {"osc2Type", 4}, {"osc2AirColour", 1}, {"osc2Level", 0.3}, {"osc2VelLow", 90},
+              {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.015}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.015},
+              {"osc2Filter1Type", 2}, {"osc2Filter1Cutoff", 5000}, {"oscCount", 1}, {"modDest", 1}, {"volume", 5.2}}).sample(0, "Factory/Giant Hat Closed C3.wav").by("Halvorn"),
     preset("Bowed Vibes").in("Atmosphere", "A vibraphone bar bowed into a pure, singing tone; hold chords for an eerie glow.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.2}, {"osc1Length", 0.6}, {"osc1AmpAttack", 0.6}, {"osc1AmpRelease", 3},
               {"reverbOn", 1}, {"reverbMix", 0.4}, {"reverbDecay", 5}, {"volume", -19.8}}).sample(0, "Factory/Bowed Vibraphone D5.wav").by("Halvorn"),
