@@ -699,7 +699,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1Filter1LfoAShape", 6}, {"osc2Type", 4}, {"osc2AirType", 2}, {"osc2AirColour", 0.75}, {"osc2AirTrack", 1},
               {"osc2Level", 0.3}, {"osc2AmpAttack", 1.6}, {"osc2AmpRelease", 2.5}, {"osc2Filter1LfoADepth", 0.3},
               {"osc2Filter1Cutoff", 6000}, {"osc2Filter1LfoARate", 0.13}, {"osc2Filter1LfoAShape", 6}, {"oscCount", 1},
-              {"vibRate", 4.8}, {"fxOn", 1}, {"fxMix", 0.45}, {"reverbOn", 1}, {"reverbType", 1}, {"reverbShimmer", 0.5},
+              {"vibRate", 4.8}, {"fxOn", 1}, {"fxMix", 0.45}, {"reverbOn", 1}, {"reverbType", 1}, {"reverbShimmer", 0.45},
               {"reverbMix", 0.45}, {"reverbDecay", 6}, {"volume", -11.6}}).sample(0, "Factory/Flute C5.wav"),
     preset("Clarinet Dream").in("Atmosphere", "A clarinet floating in chorus and a long hall, like a half-remembered tune; play slow melodies.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.2}, {"osc1Length", 0.6}, {"osc1AmpAttack", 0.5},
