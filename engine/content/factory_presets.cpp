@@ -892,10 +892,10 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1AmpRelease", 0.7}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 2.8}, {"volume", -7.6}}).sample(0, "Factory/Cello Tremolo C4.wav").by("Halvorn"),
     preset("Contrabass").in("Bass", "A bowed contrabass, deep and rosiny, its low end reinforced under the bow; play slow bass lines, the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.7}, {"osc1AmpAttack", 0.1},
-              {"osc1AmpRelease", 0.5}, {"osc2Level", 0.35}, {"osc2AmpAttack", 0.15}, {"osc2AmpRelease", 0.4},
-              {"oscCount", 1}, {"filter1Type", 6}, {"filter1Cutoff", 180}, {"filter1Res", 0.68}, {"filter2On", 1},
+              {"osc1AmpRelease", 0.5}, {"osc2Level", 0.2}, {"osc2AmpAttack", 0.15}, {"osc2AmpRelease", 0.4},
+              {"oscCount", 1}, {"filter1Type", 6}, {"filter1Cutoff", 180}, {"filter1Res", 0.62}, {"filter2On", 1},
               {"filter2Cutoff", 2500}, {"filter2Key", 0.4}, {"reverbOn", 1}, {"reverbMix", 0.15},
-              {"reverbDecay", 2}, {"volume", -5.1}}).sample(0, "Factory/Contrabass E3.wav").by("Halvorn"),
+              {"reverbDecay", 2}, {"volume", -2.5}}).sample(0, "Factory/Contrabass E3.wav").by("Halvorn"),
     preset("Pizz Bass").in("Bass", "A plucked upright bass with a round thump and a clear finger attack; play walking bass lines, the mod wheel opens the tone.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 1.5}, {"osc1AmpSustain", 0.3},
               {"osc1AmpRelease", 0.3}, {"filter1Type", 3}, {"filter1Cutoff", 38}, {"filter2On", 1}, {"filter2Type", 7},
