@@ -570,7 +570,7 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc2AirType", 3}, {"osc2AirColour", 1}, {"osc2Level", 0.3}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.004},
               {"osc2AmpDecay", 0.05}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.04}, {"osc2Filter1Type", 3},
               {"osc2Filter1Cutoff", 6000}, {"oscCount", 1}, {"modDest", 1}, {"volume", 12.3}}).sample(0, "Factory/Shaker C3.wav").by("Halvorn"),
-    preset("Acoustic Tambourine").in("Hat", "A tambourine hit with jingling zils that fade while held, a brighter jingle on hard hits; C3 plays it as recorded, the mod wheel thins it.")
+    preset("Acoustic Tambourine").in("Hat", "A tambourine hit with jingling zils that fade under a long note, a brighter jingle on hard hits; C3 plays it as recorded, the mod wheel thins it.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 0.8}, {"osc1AmpSustain", 0.3},
               {"osc1AmpRelease", 0.4}, {"osc1Filter1Type", 3}, {"osc1Filter1Cutoff", 400}, {"osc2Type", 4},
               {"osc2AirColour", 1}, {"osc2Level", 0.25}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001},
