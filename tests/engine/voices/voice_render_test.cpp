@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -519,6 +520,64 @@ TEST_F(VoiceRender, ReleaseEndsInExactSilenceOnceEverySourceHasFaded) {
     synth->noteOff(60);
     voices(16);
     EXPECT_EQ(synth->voices[0].state, VoiceState::kIdle);
+}
+
+// A fault that turns a voice's state into NaN ends that voice; its next
+// note sounds clean, whichever part of the state held the fault, and a NaN
+// phase never reaches a table read.
+TEST_F(VoiceRender, AVoiceClearedOfANaNSoundsAgainAtItsNextNote) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(VoiceRender&)> configure;
+        std::function<void(Voice&)> poison;
+        bool tonal = false;  // the next note's pitch is checked
+    };
+    const Case cases[] = {
+        {"the phase of a table wave", [](VoiceRender&) {}, [](Voice& v) { v.phase[0] = kNaN; }, true},
+        {"the phase of a saw", [](VoiceRender& f) { f.setSource(0, "Wave", kWaveSaw); },
+         [](Voice& v) { v.phase[0] = kNaN; }, true},
+        {"the pink noise", [](VoiceRender& f) { f.setSource(0, "Wave", kWavePinkNoise); },
+         [](Voice& v) { v.pinkState[0] = kNaN; }},
+        {"Air's high-pass", [](VoiceRender& f) { f.setSource(0, "Type", 4); },
+         [](Voice& v) { v.air[0].hpState = kNaN; }},
+        {"the drift, with an envelope that turns the sum into NaN",
+         [](VoiceRender& f) {
+             f.set("driftOn", 1);
+             f.set("driftDepth", 1);
+         },
+         [](Voice& v) {
+             v.driftPhase = v.driftPrevious = v.driftNext = kNaN;
+             v.ampEnv[0].level = kNaN;
+         },
+         true},
+    };
+    auto finite = [](const Stereo& out) {
+        auto ok = [](float x) { return std::isfinite(x); };
+        return std::all_of(out.l.begin(), out.l.end(), ok) && std::all_of(out.r.begin(), out.r.end(), ok);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        synth = std::make_unique<Synth>();
+        quickAttack(1);
+        setSource(0, "AmpRelease", 0.01f);
+        c.configure(*this);
+        settle();
+        synth->noteOn(60, 1);
+        output(kRate / 10);
+        c.poison(synth->voices[0]);
+        EXPECT_TRUE(finite(output(kRate / 10)));
+        synth->noteOff(60);
+        EXPECT_TRUE(finite(output(kRate / 10)));
+        ASSERT_EQ(synth->voices[0].state, VoiceState::kIdle);
+
+        synth->noteOn(64, 1);
+        const Stereo out = output(kRate / 5);
+        EXPECT_EQ(synth->voices[0].note, 64);
+        EXPECT_TRUE(finite(out));
+        EXPECT_GT(peak(out.l, kRate / 10, kRate / 5), 0.05f);
+        if (c.tonal) EXPECT_NEAR(cents(measuredHz(out.l, kRate / 10), noteHz(64)), 0, 2);
+    }
 }
 
 TEST(VoiceRenderKernels, FoldAndSineReadsStayInsideTheTable) {
