@@ -672,6 +672,8 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
     const bool gate = voice.state != VoiceState::kReleased;
     const float increment = voice.increment[slot];
     for (int t = 0; t < n; ++t) out[t] = renderResonator(r, rs, gate, input ? input[t] : 0.0f, increment);
+    // The bow holds the string bent to one side while it draws.
+    if (rs.bowed && rs.model == kString) blockDc(voice.dcBlock[s], dcPole, out, n);
 }
 
 }  // namespace corvalune

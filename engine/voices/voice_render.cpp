@@ -263,6 +263,7 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
 
         if (slotIsFm[i]) {
             renderFm(v, i, y, n);
+            if (fmFeedbackHeard(fmSettings[slotSource[i]])) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
             shapeAndMix(i, y, false);
             continue;
         }
@@ -532,6 +533,8 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     if (slotFoldMix[i] > 0) {
         const float drive = slotFoldDrive[i], foldMix = slotFoldMix[i], sym = slotSymmetry[i];
         for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, mixing.foldZero[i]);
+        // Folded about an offset, the wave is lopsided: its mean is no longer 0.
+        if (sym != 0) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
     }
 }
 

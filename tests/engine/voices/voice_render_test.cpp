@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sources/air_source.h"
@@ -577,6 +578,52 @@ TEST_F(VoiceRender, AVoiceClearedOfANaNSoundsAgainAtItsNextNote) {
         EXPECT_TRUE(finite(out));
         EXPECT_GT(peak(out.l, kRate / 10, kRate / 5), 0.05f);
         if (c.tonal) EXPECT_NEAR(cents(measuredHz(out.l, kRate / 10), noteHz(64)), 0, 2);
+    }
+}
+
+// A source whose shape is lopsided by its own formula (a fold about an
+// offset, a carrier fed back into itself, a bowed string) holds no constant
+// part at its output once the note is held.
+TEST_F(VoiceRender, HeldNotesCarryNoConstantPart) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        {"a sine folded about an offset", {{"osc1Fold", 0.7f}, {"osc1Symmetry", 0.5f}}},
+        {"a saw folded about an offset", {{"osc1Wave", kWaveSaw}, {"osc1Fold", 1}, {"osc1Symmetry", -0.3f}}},
+        {"six FM carriers, the first fed back",
+         {{"osc1Type", 2}, {"osc1FmAlgorithm", 9}, {"osc1FmFeedback", 0.18f}, {"osc1FmMix", 0.55f}}},
+        {"six FM carriers, the first fed back hard", {{"osc1Type", 2}, {"osc1FmAlgorithm", 9}, {"osc1FmFeedback", 1}}},
+        {"a bowed string",
+         {{"osc1Type", 1}, {"osc1Model", 1}, {"osc1Exciter", 6}, {"osc1ExSustain", 1}, {"osc1Colour", 0.35f},
+          {"osc1Structure", 0.08f}, {"osc1Bright", 0.45f}, {"osc1Damping", 0.3f}, {"osc1Strike", 0.12f}}},
+        {"a bowed string through the bucket-brigade",
+         {{"osc1Type", 1}, {"osc1Model", 1}, {"osc1Exciter", 6}, {"osc1ExSustain", 1}, {"osc1Bbd", 1}}},
+    };
+    for (const Case& c : cases) {
+        for (int note : {36, 60}) {
+            SCOPED_TRACE(std::string(c.name) + ", note " + std::to_string(note));
+            synth = std::make_unique<Synth>();
+            probe::hearSource1Alone(*synth);
+            for (const auto& [id, value] : c.settings) set(id, value);
+            settle();
+            synth->noteOn(note, 0.8f);
+            const std::vector<float> x = voices(3 * kRate).l;
+            // A Hann-weighted mean over the last two seconds: the note's own
+            // periods leave next to nothing in it.
+            double mean = 0, weights = 0, power = 0;
+            for (int t = kRate; t < 3 * kRate; ++t) {
+                const double w = 0.5 - 0.5 * std::cos(2 * kPiD * (t - kRate) / (2 * kRate));
+                mean += w * x[t];
+                weights += w;
+                power += static_cast<double>(x[t]) * x[t];
+            }
+            mean /= weights;
+            const double rms = std::sqrt(power / (2 * kRate));
+            ASSERT_GT(rms, 1e-3);
+            EXPECT_LT(amplitudeDb(std::fabs(mean) / rms), -70);
+        }
     }
 }
 
