@@ -577,7 +577,9 @@ TEST_F(VoiceRender, AVoiceClearedOfANaNSoundsAgainAtItsNextNote) {
         EXPECT_EQ(synth->voices[0].note, 64);
         EXPECT_TRUE(finite(out));
         EXPECT_GT(peak(out.l, kRate / 10, kRate / 5), 0.05f);
-        if (c.tonal) EXPECT_NEAR(cents(measuredHz(out.l, kRate / 10), noteHz(64)), 0, 2);
+        if (c.tonal) {
+            EXPECT_NEAR(cents(measuredHz(out.l, kRate / 10), noteHz(64)), 0, 2);
+        }
     }
 }
 
