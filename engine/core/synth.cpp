@@ -94,6 +94,7 @@ void Synth::prepare(double rate) {
     sampleRate = static_cast<float>(rate);
     mixCoef = static_cast<float>(1 - std::exp(-1 / (0.02 * rate)));
     maxCutoff = std::min(20000.0f, 0.45f * sampleRate);
+    dcPole = dcBlockerPole(sampleRate);
 
     ensemble.prepare(sampleRate);
     chorus.prepare(sampleRate);
@@ -128,6 +129,7 @@ void Synth::prepare(double rate) {
             f.channel[1] = FilterChannel{};
         }
         for (auto& a : v.air) a = AirVoice{};
+        for (auto& d : v.dcBlock) d = DcBlocker{};
         v.perVoiceModulated = false;
     }
 

@@ -311,6 +311,7 @@ public:
     float smoothedSpread = 0;
     float vibratoPhase = 0;
     float mixCoef = 0;
+    float dcPole = 0;  // the DC blockers' pole for the rate
     float mixCurrent[kMixValueCount] = {};
     float mixTarget[kMixValueCount] = {};
     Ensemble ensemble;
