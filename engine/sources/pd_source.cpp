@@ -6,6 +6,7 @@
 
 #include "engine/core/sine_lookup.h"
 #include "engine/core/synth.h"
+#include "engine/sources/pd_lanes.h"
 
 // The phase-distortion source: a cosine read through a warped phase at four
 // times the sample rate, each sub-sample brought to zero mean and a fixed RMS,
@@ -125,21 +126,27 @@ void Synth::setupPd(int slot) {
     pd.smoothCoef = 1 - std::exp(-1 / (0.005f * sr));
 }
 
-void Synth::renderPdSlot(Voice& voice, int slot, float* out, int n) {
-    const int s = slotSource[slot];
-    // A local copy keeps the state off the path of the stores to `out`.
-    PdVoice pd = voice.pd[s];
-    const PdSettings settings = pdSettings[s];
-    const bool gate = voice.state != VoiceState::kReleased;
-    const float d = voice.increment[slot];
-    float p = voice.phase[slot];
-    for (int t = 0; t < n; ++t) {
-        out[t] = renderPd(pd, settings, *pdTables, gate, p, d, voice.velocity);
-        p += d;
-        if (p >= 1) p -= 1;
+void Synth::renderPdSlots(int n) {
+    const int slots = std::clamp(activeSlotCount, 0, kSlotCount);
+    for (int i = 0; i < slots; ++i) {
+        // The voice render plays a slot as phase distortion only where it is
+        // neither a Resonator nor FM.
+        if (!slotIsPd[i] || slotIsResonator[i] || slotIsFm[i]) continue;
+        const int s = slotSource[i];
+        PdLane lanes[kPdLaneCount];
+        int count = 0;
+        for (int k = 0; k < kVoiceCount; ++k) {
+            Voice& v = voices[k];
+            if (v.state == VoiceState::kIdle) continue;
+            lanes[count++] = PdLane{
+                &v.pd[s], &v.phase[i], v.increment[i], v.velocity, v.state != VoiceState::kReleased, pdRendered[k][i]};
+            if (count == kPdLaneCount) {
+                renderPdLanes(pdSettings[s], *pdTables, lanes, count, n);
+                count = 0;
+            }
+        }
+        if (count > 0) renderPdLanes(pdSettings[s], *pdTables, lanes, count, n);
     }
-    voice.phase[slot] = p;
-    voice.pd[s] = pd;
 }
 
 float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
