@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/synth.h"
-
 // Eight voices of one slot side by side. Every lane does the scalar form's
 // operations in its order: std::max(a, b) is (a < b ? b : a), which the
 // processor's max gives with its operands swapped (it returns the second on a
@@ -17,22 +15,6 @@
 // lane, never with a hardware gather (slow on many processors).
 
 namespace corvalune {
-
-void renderPdVoices(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n) {
-    for (int j = 0; j < count; ++j) {
-        const PdLane& lane = lanes[j];
-        // A local copy keeps the state off the path of the stores to `out`.
-        PdVoice pd = *lane.pd;
-        float p = *lane.phase;
-        for (int t = 0; t < n; ++t) {
-            lane.out[t] = Synth::renderPd(pd, settings, tables, lane.gate, p, lane.increment, lane.velocity);
-            p += lane.increment;
-            if (p >= 1) p -= 1;
-        }
-        *lane.phase = p;
-        *lane.pd = pd;
-    }
-}
 
 namespace {
 

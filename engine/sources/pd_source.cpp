@@ -126,6 +126,23 @@ void Synth::setupPd(int slot) {
     pd.smoothCoef = 1 - std::exp(-1 / (0.005f * sr));
 }
 
+// In this file so that renderPd inlines into it.
+void renderPdVoices(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n) {
+    for (int j = 0; j < count; ++j) {
+        const PdLane& lane = lanes[j];
+        // A local copy keeps the state off the path of the stores to `out`.
+        PdVoice pd = *lane.pd;
+        float p = *lane.phase;
+        for (int t = 0; t < n; ++t) {
+            lane.out[t] = Synth::renderPd(pd, settings, tables, lane.gate, p, lane.increment, lane.velocity);
+            p += lane.increment;
+            if (p >= 1) p -= 1;
+        }
+        *lane.phase = p;
+        *lane.pd = pd;
+    }
+}
+
 void Synth::renderPdSlots(int n) {
     const int slots = std::clamp(activeSlotCount, 0, kSlotCount);
     for (int i = 0; i < slots; ++i) {
