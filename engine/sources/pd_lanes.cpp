@@ -308,6 +308,13 @@ void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLan
     const bool alternate = settings.shape2 >= 0;
     const float* sine = tables.sine;
 
+    // First the recurrences, sample by sample: the envelope, the smoothers
+    // and which cycle each sub-sample falls in. What follows depends only on
+    // their values, so each later pass runs its samples independently of
+    // each other and the processor overlaps their long divisions.
+    __m256 amounts[kChunk], resonances[kChunk], skews[kChunk];
+    __m256 subPhases[kChunk][4], seconds[kChunk][4];
+    bool needs[kChunk][2];
     for (int t = 0; t < n; ++t) {
         // The DCW envelope.
         const __m256 rising = add(envV, splat(settings.attackStep));
@@ -322,7 +329,7 @@ void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLan
         resonanceV = add(resonanceV, mul(sub(splat(settings.resonance), resonanceV), smooth));
         skewV = add(skewV, mul(sub(splat(settings.skew), skewV), smooth));
 
-        const __m256 m0 =
+        amounts[t] =
             clampTo(mul(velocityV, add(mul(splat(settings.envAmount), envV), amountV)), _mm256_setzero_ps(), one);
         __m256 r0 = resonanceV;
         if (settings.resEnv != 0) {
@@ -332,48 +339,57 @@ void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLan
             for (float& x : e) x = std::exp2(x);
             r0 = mul(r0, _mm256_load_ps(e));
         }
-        r0 = clampTo(r0, one, splat(16));
-        const __m256 skew = clampTo(skewV, splat(-1), one);
+        resonances[t] = clampTo(r0, one, splat(16));
+        skews[t] = clampTo(skewV, splat(-1), one);
 
         const __m256 base = wrapUnitLanes(add(add(phaseV, mul(splat(8), d)), splat(0.75f)));
-        __m256 sub4[4], second[4];
         __m256 needFirst = _mm256_setzero_ps(), needSecond = _mm256_setzero_ps();
         for (int k = 0; k < 4; ++k) {
             __m256 p = add(base, offsets[k]);
             p = select(atLeast(p, one), sub(p, one), p);
             oddM = _mm256_xor_ps(oddM, less(p, lastV));
             lastV = p;
-            sub4[k] = p;
-            second[k] = alternate ? oddM : _mm256_setzero_ps();
-            needSecond = _mm256_or_ps(needSecond, second[k]);
+            subPhases[t][k] = p;
+            seconds[t][k] = alternate ? oddM : _mm256_setzero_ps();
+            needSecond = _mm256_or_ps(needSecond, seconds[t][k]);
             needFirst =
-                _mm256_or_ps(needFirst, _mm256_andnot_ps(second[k], _mm256_castsi256_ps(_mm256_set1_epi32(-1))));
+                _mm256_or_ps(needFirst, _mm256_andnot_ps(seconds[t][k], _mm256_castsi256_ps(_mm256_set1_epi32(-1))));
         }
-
-        const __m256 o0 = clampTo(add(splat(0.5f), mul(mul(splat(0.4f), skew), m0)), splat(0.1f), splat(0.9f));
-        const __m256 u = div(d, mul(splat(2), minOf(o0, sub(one, o0))));
-        LaneSetup setups[2];
-        const bool first = anyLane(needFirst), other = anyLane(needSecond);
-        if (first) setupShapeLanes(tables, settings.shape, m0, r0, skew, u, setups[0]);
-        if (other) setupShapeLanes(tables, settings.shape2, m0, r0, skew, u, setups[1]);
-
-        float* row = in1[kHistory1 + 4 * t];
-        for (int k = 0; k < 4; ++k) {
-            const bool usesFirst = first && _mm256_movemask_ps(second[k]) != 0xff;
-            const bool usesSecond = other && anyLane(second[k]);
-            __m256 v;
-            if (usesFirst && usesSecond)
-                v = select(second[k], subSampleLanes(sine, settings.shape2, setups[1], sub4[k]),
-                           subSampleLanes(sine, settings.shape, setups[0], sub4[k]));
-            else if (usesSecond)
-                v = subSampleLanes(sine, settings.shape2, setups[1], sub4[k]);
-            else
-                v = subSampleLanes(sine, settings.shape, setups[0], sub4[k]);
-            _mm256_store_ps(row + k * kPdLaneCount, v);
-        }
+        needs[t][0] = anyLane(needFirst);
+        needs[t][1] = anyLane(needSecond);
 
         phaseV = add(phaseV, d);
         phaseV = select(atLeast(phaseV, one), sub(phaseV, one), phaseV);
+    }
+
+    // The shapes heard at each sample, set up.
+    LaneSetup setups[kChunk][2];
+    for (int t = 0; t < n; ++t) {
+        const __m256 m0 = amounts[t], skew = skews[t];
+        const __m256 o0 = clampTo(add(splat(0.5f), mul(mul(splat(0.4f), skew), m0)), splat(0.1f), splat(0.9f));
+        const __m256 u = div(d, mul(splat(2), minOf(o0, sub(one, o0))));
+        if (needs[t][0]) setupShapeLanes(tables, settings.shape, m0, resonances[t], skew, u, setups[t][0]);
+        if (needs[t][1]) setupShapeLanes(tables, settings.shape2, m0, resonances[t], skew, u, setups[t][1]);
+    }
+
+    // The sub-samples.
+    for (int t = 0; t < n; ++t) {
+        const bool first = needs[t][0], other = needs[t][1];
+        float* row = in1[kHistory1 + 4 * t];
+        for (int k = 0; k < 4; ++k) {
+            const __m256 second = seconds[t][k], p = subPhases[t][k];
+            const bool usesFirst = first && _mm256_movemask_ps(second) != 0xff;
+            const bool usesSecond = other && anyLane(second);
+            __m256 v;
+            if (usesFirst && usesSecond)
+                v = select(second, subSampleLanes(sine, settings.shape2, setups[t][1], p),
+                           subSampleLanes(sine, settings.shape, setups[t][0], p));
+            else if (usesSecond)
+                v = subSampleLanes(sine, settings.shape2, setups[t][1], p);
+            else
+                v = subSampleLanes(sine, settings.shape, setups[t][0], p);
+            _mm256_store_ps(row + k * kPdLaneCount, v);
+        }
     }
 
     // The decimators: four sub-samples to two, two to one.
