@@ -42,6 +42,11 @@ inline __m256 minOf(__m256 a, __m256 b) { return _mm256_min_ps(b, a); }
 // std::clamp(v, lo, hi) for lo <= hi
 inline __m256 clampTo(__m256 v, __m256 lo, __m256 hi) { return minOf(maxOf(v, lo), hi); }
 inline bool anyLane(__m256 mask) { return _mm256_movemask_ps(mask) != 0; }
+// Every lane the same to the bit (so -0 and 0 differ, and NaN equals itself).
+inline bool sameBits(__m256 a, __m256 b) {
+    const __m256i equal = _mm256_cmpeq_epi32(_mm256_castps_si256(a), _mm256_castps_si256(b));
+    return _mm256_movemask_epi8(equal) == -1;
+}
 
 // wrapUnit in every lane.
 inline __m256 wrapUnitLanes(__m256 x) {
@@ -362,19 +367,35 @@ void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLan
         phaseV = select(atLeast(phaseV, one), sub(phaseV, one), phaseV);
     }
 
-    // The shapes heard at each sample, set up.
+    // The shapes heard at each sample, set up. A set-up depends on nothing
+    // but the amount, resonance and skew (the increment holds over the
+    // chunk), so where all three are the same to the bit as at the sample
+    // before, as once the controls and the envelope have settled, the one
+    // made there serves again.
     LaneSetup setups[kChunk][2];
+    int made[kChunk][2];  // the sample whose set-up each sample plays, -1 none
     for (int t = 0; t < n; ++t) {
         const __m256 m0 = amounts[t], skew = skews[t];
+        const bool same = t > 0 && sameBits(m0, amounts[t - 1]) && sameBits(resonances[t], resonances[t - 1]) &&
+                          sameBits(skew, skews[t - 1]);
+        bool fresh[2];
+        for (int i = 0; i < 2; ++i) {
+            made[t][i] = same ? made[t - 1][i] : -1;
+            fresh[i] = needs[t][i] && made[t][i] < 0;
+            if (fresh[i]) made[t][i] = t;
+        }
+        if (!fresh[0] && !fresh[1]) continue;
         const __m256 o0 = clampTo(add(splat(0.5f), mul(mul(splat(0.4f), skew), m0)), splat(0.1f), splat(0.9f));
         const __m256 u = div(d, mul(splat(2), minOf(o0, sub(one, o0))));
-        if (needs[t][0]) setupShapeLanes(tables, settings.shape, m0, resonances[t], skew, u, setups[t][0]);
-        if (needs[t][1]) setupShapeLanes(tables, settings.shape2, m0, resonances[t], skew, u, setups[t][1]);
+        if (fresh[0]) setupShapeLanes(tables, settings.shape, m0, resonances[t], skew, u, setups[t][0]);
+        if (fresh[1]) setupShapeLanes(tables, settings.shape2, m0, resonances[t], skew, u, setups[t][1]);
     }
 
     // The sub-samples.
     for (int t = 0; t < n; ++t) {
         const bool first = needs[t][0], other = needs[t][1];
+        const LaneSetup& setup = setups[first ? made[t][0] : 0][0];
+        const LaneSetup& setup2 = setups[other ? made[t][1] : 0][1];
         float* row = in1[kHistory1 + 4 * t];
         for (int k = 0; k < 4; ++k) {
             const __m256 second = seconds[t][k], p = subPhases[t][k];
@@ -382,12 +403,12 @@ void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLan
             const bool usesSecond = other && anyLane(second);
             __m256 v;
             if (usesFirst && usesSecond)
-                v = select(second, subSampleLanes(sine, settings.shape2, setups[t][1], p),
-                           subSampleLanes(sine, settings.shape, setups[t][0], p));
+                v = select(second, subSampleLanes(sine, settings.shape2, setup2, p),
+                           subSampleLanes(sine, settings.shape, setup, p));
             else if (usesSecond)
-                v = subSampleLanes(sine, settings.shape2, setups[t][1], p);
+                v = subSampleLanes(sine, settings.shape2, setup2, p);
             else
-                v = subSampleLanes(sine, settings.shape, setups[t][0], p);
+                v = subSampleLanes(sine, settings.shape, setup, p);
             _mm256_store_ps(row + k * kPdLaneCount, v);
         }
     }

@@ -633,15 +633,16 @@ void expectSameVoice(const PdVoice& a, const PdVoice& b, const std::string& wher
 
 // Voices side by side in lanes give, bit for bit, what each gives alone
 // sample by sample: every shape and second shape, both envelopes moving,
-// controls gliding, voices released along the way, odd block sizes and any
-// number of voices.
+// controls gliding or settled (where the lanes reuse a set-up), voices
+// released along the way, odd block sizes and any number of voices.
 TEST(PdLanes, SideBySideEqualsOneByOne) {
     const PdTables& tables = *PdTables::get();
     const int blockSizes[] = {1, 3, 16, 7, 13, 2, 37, 5};
     int failures = 0;
     for (int shape = 0; shape < 8; ++shape)
         for (const int shape2 : {-1, (shape + 3) % 8, 7 - shape})
-            for (const int count : {1, 2, 5, 8}) {
+            for (const int count : {1, 2, 5, 8})
+                for (const bool settled : {false, true}) {
                 PdSettings s;
                 s.shape = shape;
                 s.shape2 = shape2;
@@ -656,13 +657,20 @@ TEST(PdLanes, SideBySideEqualsOneByOne) {
                 s.sustain = 0.3f;
                 s.releaseCoef = std::exp(-6.9078f / (0.02f * 48000));
                 s.smoothCoef = 1 - std::exp(-1 / (0.005f * 48000));
+                if (settled) {
+                    // Nothing moves the amount, resonance or skew until the settings change.
+                    s.envAmount = 0;
+                    s.resEnv = 0;
+                }
 
                 PdVoice lanesPd[8], plainPd[8];
                 float lanesPhase[8], plainPhase[8], increment[8], velocity[8];
                 for (int j = 0; j < count; ++j) {
                     startPdVoice(lanesPd[j], s, true);
-                    lanesPd[j].amountNow = 0.05f * static_cast<float>(j);  // the smoothers start apart
-                    lanesPd[j].skewNow = -0.1f * static_cast<float>(j);
+                    if (!settled) {
+                        lanesPd[j].amountNow = 0.05f * static_cast<float>(j);  // the smoothers start apart
+                        lanesPd[j].skewNow = -0.1f * static_cast<float>(j);
+                    }
                     plainPd[j] = lanesPd[j];
                     lanesPhase[j] = plainPhase[j] = 0.13f * static_cast<float>(j);
                     // From the lowest notes to where the amount and resonance holds bite.
@@ -691,6 +699,7 @@ TEST(PdLanes, SideBySideEqualsOneByOne) {
                     renderPdVoices(s, tables, plain, count, n);
                     for (int j = 0; j < count; ++j) {
                         const std::string where = std::string(kShapeNames[shape]) + " / " + std::to_string(shape2) +
+                                                  (settled ? " settled" : " moving") +
                                                   ", " + std::to_string(count) + " voices, voice " + std::to_string(j) +
                                                   ", block " + std::to_string(b);
                         for (const float v : lanesOut[j]) ASSERT_TRUE(std::isfinite(v)) << where;
