@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "engine/core/sine_lookup.h"
@@ -71,6 +72,29 @@ inline void setupShape(const PdTables& tables, int shape, float m, float r0, flo
     tables.normalisation(shape, out.context, out.dc, out.gain);
 }
 
+// The shape set-ups of one voice's latest sample and what they were made
+// from. A set-up depends on nothing but the amount, resonance and skew (and
+// the increment, which holds over a block), so while those stay the same to
+// the bit, as once the controls and the DCW envelope have settled, the set-up
+// made before serves again.
+struct ShapeMemo {
+    uint32_t m0 = 0, r0 = 0, skew = 0;
+    bool valid = false;
+    bool made[2] = {};
+    ShapeSetup setups[2];
+};
+
+// The bits of x: -0 and 0 differ, and NaN equals itself.
+inline uint32_t bitsOf(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// Synth::renderPd with a memo of the set-ups, for a run of samples at one increment.
+float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                     float increment, float velocity, ShapeMemo& memo);
+
 // Writes one input into a history that keeps every value twice.
 inline void remember(float* history, int32_t& index, int32_t size, float x) {
     history[index] = x;
@@ -126,15 +150,16 @@ void Synth::setupPd(int slot) {
     pd.smoothCoef = 1 - std::exp(-1 / (0.005f * sr));
 }
 
-// In this file so that renderPd inlines into it.
+// In this file so that the one-sample render inlines into it.
 void renderPdVoices(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n) {
     for (int j = 0; j < count; ++j) {
         const PdLane& lane = lanes[j];
         // A local copy keeps the state off the path of the stores to `out`.
         PdVoice pd = *lane.pd;
         float p = *lane.phase;
+        ShapeMemo memo;
         for (int t = 0; t < n; ++t) {
-            lane.out[t] = Synth::renderPd(pd, settings, tables, lane.gate, p, lane.increment, lane.velocity);
+            lane.out[t] = renderPdSample(pd, settings, tables, lane.gate, p, lane.increment, lane.velocity, memo);
             p += lane.increment;
             if (p >= 1) p -= 1;
         }
@@ -168,6 +193,14 @@ void Synth::renderPdSlots(int n) {
 
 float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
                       float increment, float velocity) {
+    ShapeMemo none;
+    return renderPdSample(pd, settings, tables, gate, phase, increment, velocity, none);
+}
+
+namespace {
+
+float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                     float increment, float velocity, ShapeMemo& memo) {
     // The DCW envelope; a released voice's envelope fades from wherever it is.
     if (gate) {
         if (pd.stage == PdStage::kAttack) {
@@ -216,11 +249,23 @@ float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& t
         (second[k] ? needSecond : needFirst) = true;
     }
 
-    const float o0 = std::clamp(0.5f + 0.4f * skew * m0, 0.1f, 0.9f);
-    const float u = increment / (2 * std::min(o0, 1 - o0));
-    ShapeSetup setups[2];
-    if (needFirst) setupShape(tables, settings.shape, m0, r0, skew, u, setups[0]);
-    if (needSecond) setupShape(tables, settings.shape2, m0, r0, skew, u, setups[1]);
+    if (!memo.valid || bitsOf(m0) != memo.m0 || bitsOf(r0) != memo.r0 || bitsOf(skew) != memo.skew) {
+        memo.m0 = bitsOf(m0);
+        memo.r0 = bitsOf(r0);
+        memo.skew = bitsOf(skew);
+        memo.valid = true;
+        memo.made[0] = memo.made[1] = false;
+    }
+    const bool fresh[2] = {needFirst && !memo.made[0], needSecond && !memo.made[1]};
+    if (fresh[0] || fresh[1]) {
+        const float o0 = std::clamp(0.5f + 0.4f * skew * m0, 0.1f, 0.9f);
+        const float u = increment / (2 * std::min(o0, 1 - o0));
+        if (fresh[0]) setupShape(tables, settings.shape, m0, r0, skew, u, memo.setups[0]);
+        if (fresh[1]) setupShape(tables, settings.shape2, m0, r0, skew, u, memo.setups[1]);
+        memo.made[0] = memo.made[0] || fresh[0];
+        memo.made[1] = memo.made[1] || fresh[1];
+    }
+    const ShapeSetup* setups = memo.setups;
 
     float v[4];
     for (int k = 0; k < 4; ++k) {
@@ -243,5 +288,7 @@ float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& t
     remember(pd.history2, pd.index2, 32, half1);
     return halfBand31(pd.history2 + pd.index2 + 32 - 31, tables.halfBand2);
 }
+
+}  // namespace
 
 }  // namespace corvalune

@@ -696,7 +696,14 @@ TEST(PdLanes, SideBySideEqualsOneByOne) {
                             PdLane{&plainPd[j], &plainPhase[j], increment[j], velocity[j], gate, plainOut[j].data()};
                     }
                     renderPdLanes(s, tables, lanes, count, n);
-                    renderPdVoices(s, tables, plain, count, n);
+                    // The plain form: one sample at a time, nothing kept between them.
+                    for (int j = 0; j < count; ++j)
+                        for (int t = 0; t < n; ++t) {
+                            plainOut[j][t] = Synth::renderPd(plainPd[j], s, tables, plain[j].gate, plainPhase[j],
+                                                             increment[j], velocity[j]);
+                            plainPhase[j] += increment[j];
+                            if (plainPhase[j] >= 1) plainPhase[j] -= 1;
+                        }
                     for (int j = 0; j < count; ++j) {
                         const std::string where = std::string(kShapeNames[shape]) + " / " + std::to_string(shape2) +
                                                   (settled ? " settled" : " moving") +
