@@ -27,8 +27,9 @@ struct PdLane {
 // n samples of up to kPdLaneCount voices of one source.
 void renderPdLanes(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n);
 
-// The same, one voice and one sample at a time: the plain form the lanes
-// must equal, and the path of processors without AVX2.
+// The same, one voice and one sample at a time (Synth::renderPd's steps,
+// reusing settled shape set-ups): the path of a lone voice and of processors
+// without AVX2. Both equal Synth::renderPd bit for bit.
 void renderPdVoices(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n);
 
 }  // namespace corvalune

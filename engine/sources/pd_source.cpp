@@ -1,8 +1,8 @@
 #include "engine/sources/pd_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "engine/core/sine_lookup.h"
@@ -85,11 +85,7 @@ struct ShapeMemo {
 };
 
 // The bits of x: -0 and 0 differ, and NaN equals itself.
-inline uint32_t bitsOf(float x) {
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
+inline uint32_t bitsOf(float x) { return std::bit_cast<uint32_t>(x); }
 
 // Synth::renderPd with a memo of the set-ups, for a run of samples at one increment.
 float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
