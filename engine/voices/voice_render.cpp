@@ -122,6 +122,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
 
     VoiceMixing mixing;
     prepareVoiceMixing(mixing);
+    renderPdSlots(n);
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) renderVoice(v, mixing, L, R, n);
 }
@@ -268,7 +269,8 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
             continue;
         }
         if (slotIsPd[i]) {
-            renderPdSlot(v, i, y, n);
+            const float* rendered = pdRendered[&v - voices][i];
+            std::copy(rendered, rendered + n, y);
             shapeAndMix(i, y, false);
             continue;
         }
