@@ -74,7 +74,11 @@ def main():
                 continue
             old, new = float(row["volume"]), float(row["levelled"])
             if abs(new - old) < args.min_change:
-                continue
+                # A small move keeps the value, but a level that rounds to the
+                # default is left out, as the table lists only what differs.
+                if round(old, 1) != default:
+                    continue
+                new = old
             span = record_span(text, name)
             if span is None:
                 print("not found in the table: %s" % name, file=sys.stderr)
@@ -83,6 +87,8 @@ def main():
             record = set_volume(text[start:end], new, default)
             if record is None:
                 print("no value list to add a volume to: %s" % name, file=sys.stderr)
+                continue
+            if record == text[start:end]:
                 continue
             text = text[:start] + record + text[end:]
             changed += 1
