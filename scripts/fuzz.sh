@@ -15,10 +15,11 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$build_dir" -j"$(nproc)"
 
 echo "== engine and instance suites under AddressSanitizer and UBSan"
-# (The factory bank's loudness test renders minutes of audio and finds no
-# memory fault the one-note test would not; the g++ run covers it.)
+# (The factory bank's as-played, keyboard and mod-wheel tests render minutes of
+# audio and find no memory fault the one-note test would not; the g++ run
+# covers them.)
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j"$(nproc)" \
-  -E 'FactoryTable.EveryRecordPlayedAsItsCategoryAsksStaysBelowFullScale'
+  -E 'FactoryTable\.(EveryRecordAsPlayed|EveryNoteOfTheKeyboard|EveryRecordGivesTheModWheel)'
 
 echo "== fuzz targets, ${seconds} s each"
 findings="$build_dir/fuzz-findings"

@@ -18,38 +18,45 @@ namespace corvalune {
 
 namespace {
 
+// Everything up to the dispatcher below is AVX2 code. GCC takes that from
+// its target pragma; clang does not, so there each function says it.
+#if defined(__clang__)
+#define PD_LANES_AVX2 __attribute__((target("avx2")))
+#else
+#define PD_LANES_AVX2
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 // The longest run of samples the lanes keep their inputs for at once.
 constexpr int kChunk = 16;
 constexpr int kHistory1 = 16;  // inputs the first decimator keeps
 constexpr int kHistory2 = 32;  // and the second
 
-inline __m256 splat(float x) { return _mm256_set1_ps(x); }
-inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
-inline __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
-inline __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
-inline __m256 div(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
-inline __m256 less(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-inline __m256 atLeast(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
-inline __m256 greater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+PD_LANES_AVX2 inline __m256 splat(float x) { return _mm256_set1_ps(x); }
+PD_LANES_AVX2 inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+PD_LANES_AVX2 inline __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+PD_LANES_AVX2 inline __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+PD_LANES_AVX2 inline __m256 div(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
+PD_LANES_AVX2 inline __m256 less(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+PD_LANES_AVX2 inline __m256 atLeast(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+PD_LANES_AVX2 inline __m256 greater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 // mask ? a : b
-inline __m256 select(__m256 mask, __m256 a, __m256 b) { return _mm256_blendv_ps(b, a, mask); }
+PD_LANES_AVX2 inline __m256 select(__m256 mask, __m256 a, __m256 b) { return _mm256_blendv_ps(b, a, mask); }
 // std::max(a, b) and std::min(a, b)
-inline __m256 maxOf(__m256 a, __m256 b) { return _mm256_max_ps(b, a); }
-inline __m256 minOf(__m256 a, __m256 b) { return _mm256_min_ps(b, a); }
+PD_LANES_AVX2 inline __m256 maxOf(__m256 a, __m256 b) { return _mm256_max_ps(b, a); }
+PD_LANES_AVX2 inline __m256 minOf(__m256 a, __m256 b) { return _mm256_min_ps(b, a); }
 // std::clamp(v, lo, hi) for lo <= hi
-inline __m256 clampTo(__m256 v, __m256 lo, __m256 hi) { return minOf(maxOf(v, lo), hi); }
-inline bool anyLane(__m256 mask) { return _mm256_movemask_ps(mask) != 0; }
+PD_LANES_AVX2 inline __m256 clampTo(__m256 v, __m256 lo, __m256 hi) { return minOf(maxOf(v, lo), hi); }
+PD_LANES_AVX2 inline bool anyLane(__m256 mask) { return _mm256_movemask_ps(mask) != 0; }
 // Every lane the same to the bit (so -0 and 0 differ, and NaN equals itself).
-inline bool sameBits(__m256 a, __m256 b) {
+PD_LANES_AVX2 inline bool sameBits(__m256 a, __m256 b) {
     const __m256i equal = _mm256_cmpeq_epi32(_mm256_castps_si256(a), _mm256_castps_si256(b));
     return _mm256_movemask_epi8(equal) == -1;
 }
 
 // wrapUnit in every lane.
-inline __m256 wrapUnitLanes(__m256 x) {
+PD_LANES_AVX2 inline __m256 wrapUnitLanes(__m256 x) {
     const __m256 magnitude = _mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
     const __m256 inRange = less(magnitude, splat(8388608.0f));
     __m256 whole = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x));
@@ -60,10 +67,10 @@ inline __m256 wrapUnitLanes(__m256 x) {
 
 // Two neighbouring floats at each lane's index: the first of each pair in
 // `first`, the second in `second`.
-inline void loadPairs(const float* table, __m256i index, __m256& first, __m256& second) {
+PD_LANES_AVX2 inline void loadPairs(const float* table, __m256i index, __m256& first, __m256& second) {
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-    auto pair = [&](int a, int b) {
+    auto pair = [&](int a, int b) PD_LANES_AVX2 {
         const __m128 low = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + at[a]));
         return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(table + at[b]));
     };
@@ -74,7 +81,7 @@ inline void loadPairs(const float* table, __m256i index, __m256& first, __m256& 
 }
 
 // sineLookup in every lane.
-inline __m256 sineLanes(const float* sine, __m256 cycles) {
+PD_LANES_AVX2 inline __m256 sineLanes(const float* sine, __m256 cycles) {
     const __m256 x = mul(wrapUnitLanes(cycles), splat(2048.0f));
     const __m256i k = _mm256_cvttps_epi32(x);
     const __m256 u = sub(x, _mm256_cvtepi32_ps(k));
@@ -83,7 +90,7 @@ inline __m256 sineLanes(const float* sine, __m256 cycles) {
     return add(s0, mul(u, sub(s1, s0)));
 }
 
-inline __m256 cosineLanes(const float* sine, __m256 phi) { return sineLanes(sine, add(phi, splat(0.25f))); }
+PD_LANES_AVX2 inline __m256 cosineLanes(const float* sine, __m256 phi) { return sineLanes(sine, add(phi, splat(0.25f))); }
 
 // PdShapeContext and the normalisation, one value per lane.
 struct LaneSetup {
@@ -92,7 +99,7 @@ struct LaneSetup {
 };
 
 // Rows in, columns out: out[k] holds element k of every row.
-inline void transpose8(__m256 (&r)[8]) {
+PD_LANES_AVX2 inline void transpose8(__m256 (&r)[8]) {
     const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
     const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
     const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
@@ -113,19 +120,19 @@ inline void transpose8(__m256 (&r)[8]) {
 
 // Two neighbouring statistics entries (eight floats) at each lane's offset:
 // the first entry's four values in s[0..3], the second's in s[4..7].
-inline void loadStats(const float* table, __m256i offset, __m256 (&s)[8]) {
+PD_LANES_AVX2 inline void loadStats(const float* table, __m256i offset, __m256 (&s)[8]) {
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
     for (int j = 0; j < 8; ++j) s[j] = _mm256_loadu_ps(table + at[j]);
     transpose8(s);
 }
 
-inline __m256i clampIndex(__m256i k, int high) {
+PD_LANES_AVX2 inline __m256i clampIndex(__m256i k, int high) {
     return _mm256_min_epi32(_mm256_max_epi32(k, _mm256_setzero_si256()), _mm256_set1_epi32(high));
 }
 
 // PdTables::normalisation in every lane.
-inline void normaliseLanes(const PdTables& tables, int shape, LaneSetup& c) {
+PD_LANES_AVX2 inline void normaliseLanes(const PdTables& tables, int shape, LaneSetup& c) {
     const __m256 a = mul(c.m, splat(64));
     const __m256i row = clampIndex(_mm256_cvttps_epi32(a), 63);
     const __m256 t = sub(a, _mm256_cvtepi32_ps(row));
@@ -159,7 +166,7 @@ inline void normaliseLanes(const PdTables& tables, int shape, LaneSetup& c) {
 
 // setupShape in every lane: the amount held where the oversampling would be
 // outrun, the resonance where its cosine would pass a quarter of the rate.
-inline void setupShapeLanes(const PdTables& tables, int shape, __m256 m, __m256 r0, __m256 skew, __m256 u,
+PD_LANES_AVX2 inline void setupShapeLanes(const PdTables& tables, int shape, __m256 m, __m256 r0, __m256 skew, __m256 u,
                             LaneSetup& c) {
     const __m256 one = splat(1);
     const __m256 mx = maxOf(mul(splat(2.5f), u), splat(0.01f));
@@ -201,12 +208,12 @@ inline void setupShapeLanes(const PdTables& tables, int shape, __m256 m, __m256 
     normaliseLanes(tables, shape, c);
 }
 
-inline __m256 sawPhaseLanes(const LaneSetup& c, __m256 x) {
+PD_LANES_AVX2 inline __m256 sawPhaseLanes(const LaneSetup& c, __m256 x) {
     return select(less(x, c.b), mul(x, c.halfOverB), add(mul(sub(x, c.b), c.halfOverRestB), splat(0.5f)));
 }
 
 // PdTables::shape in every lane.
-inline __m256 shapeLanes(const float* sine, int shape, const LaneSetup& c, __m256 x) {
+PD_LANES_AVX2 inline __m256 shapeLanes(const float* sine, int shape, const LaneSetup& c, __m256 x) {
     const __m256 one = splat(1);
     const __m256 half = splat(0.5f);
     switch (shape) {
@@ -241,25 +248,25 @@ inline __m256 shapeLanes(const float* sine, int shape, const LaneSetup& c, __m25
 }
 
 // One sub-sample of one shape, brought to zero mean and the sine's RMS.
-inline __m256 subSampleLanes(const float* sine, int shape, const LaneSetup& c, __m256 p) {
+PD_LANES_AVX2 inline __m256 subSampleLanes(const float* sine, int shape, const LaneSetup& c, __m256 p) {
     const __m256 x = select(less(p, c.o), mul(p, c.halfOverO), add(mul(sub(p, c.o), c.halfOverRestO), splat(0.5f)));
     return mul(sub(shapeLanes(sine, shape, c, x), c.dc), c.gain);
 }
 
 // The decimators' symmetric sums over lane rows, oldest first.
-inline __m256 halfBand11Lanes(const __m256* x, const float* h) {
+PD_LANES_AVX2 inline __m256 halfBand11Lanes(const __m256* x, const float* h) {
     __m256 sum = mul(splat(h[5]), x[5]);
     sum = add(sum, mul(splat(h[4]), add(x[4], x[6])));
     sum = add(sum, mul(splat(h[2]), add(x[2], x[8])));
     return add(sum, mul(splat(h[0]), add(x[0], x[10])));
 }
-inline __m256 halfBand31Lanes(const __m256* x, const float* h) {
+PD_LANES_AVX2 inline __m256 halfBand31Lanes(const __m256* x, const float* h) {
     __m256 sum = mul(splat(h[15]), x[15]);
     for (int j = 0; j < 15; j += 2) sum = add(sum, mul(splat(h[j]), add(x[j], x[30 - j])));
     return sum;
 }
 
-inline __m256 laneMask(const bool (&on)[kPdLaneCount]) {
+PD_LANES_AVX2 inline __m256 laneMask(const bool (&on)[kPdLaneCount]) {
     alignas(32) int32_t bits[kPdLaneCount];
     for (int j = 0; j < kPdLaneCount; ++j) bits[j] = on[j] ? -1 : 0;
     return _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(bits)));
@@ -267,7 +274,7 @@ inline __m256 laneMask(const bool (&on)[kPdLaneCount]) {
 
 // Up to kChunk samples of the lanes; lanes past `count` repeat the first
 // voice and are thrown away.
-void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n) {
+PD_LANES_AVX2 void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n) {
     alignas(32) float env[kPdLaneCount], amountNow[kPdLaneCount], resonanceNow[kPdLaneCount], skewNow[kPdLaneCount],
         lastSub[kPdLaneCount], phase[kPdLaneCount], increment[kPdLaneCount], velocityFactor[kPdLaneCount];
     bool attacking[kPdLaneCount], decaying[kPdLaneCount], odd[kPdLaneCount];
@@ -455,24 +462,33 @@ void renderChunk(const PdSettings& settings, const PdTables& tables, const PdLan
     }
 }
 
+#if !defined(__clang__)
 #pragma GCC pop_options
+#endif
+#undef PD_LANES_AVX2
 
 // The processor picks one of these at load time; the call stays in this file
 // so that the choice is made here for every caller.
+// `chunk` is scratch for eight lanes, made by the caller: clang 14 loses the
+// lanes' implicit constructor when it is first used in a versioned function.
 __attribute__((target("default"))) void renderLanes(const PdSettings& settings, const PdTables& tables,
-                                                    const PdLane* lanes, int count, int n) {
+                                                    const PdLane* lanes, int count, int n, PdLane*) {
     renderPdVoices(settings, tables, lanes, count, n);
 }
 
+// (clang counts a version called only through the dispatcher as unused.)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
 __attribute__((target("avx2"))) void renderLanes(const PdSettings& settings, const PdTables& tables,
-                                                 const PdLane* lanes, int count, int n) {
+                                                 const PdLane* lanes, int count, int n, PdLane* chunk) {
     // One voice alone fills one lane of eight: the plain form is faster
     // there (BM_PdLaneForms times both).
     if (count < 2) {
         renderPdVoices(settings, tables, lanes, count, n);
         return;
     }
-    PdLane chunk[kPdLaneCount];
     const int used = std::min(count, kPdLaneCount);
     for (int done = 0; done < n; done += kChunk) {
         const int length = std::min(kChunk, n - done);
@@ -483,11 +499,15 @@ __attribute__((target("avx2"))) void renderLanes(const PdSettings& settings, con
         renderChunk(settings, tables, chunk, used, length);
     }
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace
 
 void renderPdLanes(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n) {
-    renderLanes(settings, tables, lanes, count, n);
+    PdLane chunk[kPdLaneCount];
+    renderLanes(settings, tables, lanes, count, n, chunk);
 }
 
 }  // namespace corvalune
