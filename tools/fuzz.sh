@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for hours on a workstation, growing its own corpus in
 # build-fuzz/long-corpus/TARGET from the repository's, then merges what it
-# found back into tests/fuzz/corpus/TARGET, minimised (-merge=1: the fewest
-# inputs that keep every feature), for review and commit.
+# found back into tests/fuzz/corpus/TARGET, for review and commit.
 # Usage: tools/fuzz.sh TARGET HOURS [JOBS]   (TARGET: page_calls, state_blob,
 #        preset_files, wavetable_wav or sample_reader; JOBS processes, 1 by
 #        default: the machine may be shared)
@@ -28,12 +27,10 @@ parallel=()
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build_dir/fuzz-findings/$target-" \
   "$corpus" "tests/fuzz/corpus/$target"
 
-# The repository's corpus becomes the smallest set that keeps every feature
-# of the old one and of what this run found.
-merged="$build_dir/merged-corpus/$target"
-rm -rf "$merged" && mkdir -p "$merged"
-"$build_dir/tests/fuzz/fuzz_$target" "${flags[@]}" -merge=1 -timeout=20 -rss_limit_mb=2048 \
-  "$merged" "tests/fuzz/corpus/$target" "$corpus"
-rm -f "tests/fuzz/corpus/$target"/*
-cp "$merged"/* "tests/fuzz/corpus/$target"/
-echo "tests/fuzz/corpus/$target: $(ls "tests/fuzz/corpus/$target" | wc -l) inputs after the merge"
+# What the run found goes back into the repository's corpus, minimised
+# (-merge=1 adds only inputs that reach an edge the corpus does not; hit
+# counts are left out, which keeps the corpus to a few hundred small files).
+before=$(ls "tests/fuzz/corpus/$target" | wc -l)
+"$build_dir/tests/fuzz/fuzz_$target" "${flags[@]}" -merge=1 -use_counters=0 -timeout=20 -rss_limit_mb=2048 \
+  "tests/fuzz/corpus/$target" "$corpus"
+echo "tests/fuzz/corpus/$target: $before inputs before the merge, $(ls "tests/fuzz/corpus/$target" | wc -l) after"
