@@ -21,7 +21,8 @@
 // brought back to a fresh instance's state between inputs instead of built
 // anew: a construction fills megabytes of fresh delay and string lines, tens
 // of milliseconds under the sanitizers, which left the fuzzer a few inputs a
-// second. Every kCheckEvery resets, a fresh instance and the reset one run the
+// second. Every kCheckEvery resets (the probe's page snapshot alone costs
+// hundreds of inputs), a fresh instance and the reset one run the
 // same probe (page calls, idle ticks, a played note) and must answer with the
 // same page lines, host calls, saved state and samples, so a reset that
 // forgets something an input can change is a finding, not a quiet leak from
@@ -30,7 +31,7 @@ class FuzzInstance {
 public:
     static constexpr double kRate = 48000;
     static constexpr int kBlock = 64;
-    static constexpr int kCheckEvery = 256;
+    static constexpr int kCheckEvery = 1024;
 
     explicit FuzzInstance(const FuzzFolder& folder)
         : folder(folder), host(folder.data, folder.resources), pristineHost(folder.data, folder.resources) {
@@ -151,9 +152,14 @@ private:
         const std::vector<uint8_t> state = instance.saveState();
         seen.append(state.begin(), state.end());
         seen += instance.stateJson();
-        instance.message(R"({"msg":"CORV","id":1,"name":"requestState","args":[]})");
-        instance.message(R"({"msg":"CORV","id":2,"name":"noteOn","args":[60,100]})");
-        for (int b = 0; b < 40; ++b) {
+        // An idle tick and a block before the page speaks (a page left open
+        // would be sent events), then the page opens (any call does that)
+        // and plays a note.
+        for (int b = 0; b < 44; ++b) {
+            if (b == 4) {
+                instance.message(R"({"msg":"CORV","id":1,"name":"setLite","args":[]})");
+                instance.message(R"({"msg":"CORV","id":2,"name":"noteOn","args":[60,100]})");
+            }
             float left[kBlock], right[kBlock];
             runBlock(instance, host, left, right);
             seen.append(reinterpret_cast<const char*>(left), sizeof left);
