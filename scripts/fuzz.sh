@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine and instance with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs their test suites, then runs every fuzz
-# target on its seed corpus for a fixed time, all targets side by side.
+# target from its corpus in the repository for a fixed time, side by side.
 # A finding fails the run; its reproducer stays in BUILD_DIR/fuzz-findings/.
 # Usage: scripts/fuzz.sh [BUILD_DIR] [SECONDS_PER_TARGET]
 set -euo pipefail
