@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine and instance with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs their test suites, then runs every fuzz
-# target on its seed corpus for a fixed time, all targets side by side.
+# target from its corpus in the repository for a fixed time, side by side.
 # A finding fails the run; its reproducer stays in BUILD_DIR/fuzz-findings/.
 # Usage: scripts/fuzz.sh [BUILD_DIR] [SECONDS_PER_TARGET]
 set -euo pipefail
@@ -15,26 +15,24 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$build_dir" -j"$(nproc)"
 
 echo "== engine and instance suites under AddressSanitizer and UBSan"
-# (The factory bank's loudness test renders minutes of audio and finds no
-# memory fault the one-note test would not; the g++ run covers it.)
+# (The factory bank's as-played, keyboard and mod-wheel tests render minutes of
+# audio and find no memory fault the one-note test would not; the g++ run
+# covers them.)
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j"$(nproc)" \
-  -E 'FactoryTable.EveryRecordPlayedAsItsCategoryAsksStaysBelowFullScale'
+  -E 'FactoryTable\.(EveryRecordAsPlayed|EveryNoteOfTheKeyboard|EveryRecordGivesTheModWheel)'
 
 echo "== fuzz targets, ${seconds} s each"
 findings="$build_dir/fuzz-findings"
 mkdir -p "$findings"
 pids=()
 for t in "${targets[@]}"; do
-  # Each run works on a copy of the seeds, so the repository's corpus stays small.
+  # Each run starts from a copy of the repository's corpus (grown and
+  # minimised by tools/fuzz.sh), so the repository stays as it is.
   work="$build_dir/fuzz-corpus/$t"
   rm -rf "$work" && mkdir -p "$work"
   cp tests/fuzz/corpus/"$t"/* "$work"/
-  dict=tests/fuzz/json.dict
-  case $t in
-    page_calls) dict=tests/fuzz/page_calls.dict ;;
-    wavetable_wav|sample_reader) dict=tests/fuzz/wav.dict ;;
-  esac
-  "$build_dir/tests/fuzz/fuzz_$t" -dict="$dict" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  flags=(-dict="$(tests/fuzz/dict_for.sh "$t")" $(cat "tests/fuzz/$t.options" 2>/dev/null || true))
+  "$build_dir/tests/fuzz/fuzz_$t" "${flags[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/$t-" "$work" >"$build_dir/fuzz-$t.log" 2>&1 &
   pids+=($!)
 done

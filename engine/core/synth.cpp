@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/dsp_math.h"
 #include "engine/sources/wavetable_bank.h"
@@ -94,6 +95,7 @@ void Synth::prepare(double rate) {
     sampleRate = static_cast<float>(rate);
     mixCoef = static_cast<float>(1 - std::exp(-1 / (0.02 * rate)));
     maxCutoff = std::min(20000.0f, 0.45f * sampleRate);
+    dcPole = dcBlockerPole(sampleRate);
 
     ensemble.prepare(sampleRate);
     chorus.prepare(sampleRate);
@@ -106,7 +108,9 @@ void Synth::prepare(double rate) {
     // One period of 27.5 Hz plus a little, per string line.
     int n = 64;
     while (n < rate / 27.5 + 8) n *= 2;
-    stringLines.assign(static_cast<size_t>(256) * n, 0.0f);
+    // Cleared as the effects' delay lines are: one memset over the bytes of 0.0f.
+    stringLines.resize(static_cast<size_t>(256) * n);
+    std::memset(stringLines.data(), 0, stringLines.size() * sizeof(float));
     for (int v = 0; v < kVoiceCount; ++v)
         for (int s = 0; s < kSlotCount; ++s) {
             ResonatorVoice& r = voices[v].resonator[s];
@@ -128,6 +132,7 @@ void Synth::prepare(double rate) {
             f.channel[1] = FilterChannel{};
         }
         for (auto& a : v.air) a = AirVoice{};
+        for (auto& d : v.dcBlock) d = DcBlocker{};
         v.perVoiceModulated = false;
     }
 

@@ -131,11 +131,12 @@ public:
     void tuneFm(Voice& voice);
     void renderFm(Voice& voice, int slot, float* out, int n);
     // Phase-distortion source: the settings of the source in a slot, written
-    // at every control tick; one slot's output for n samples of a voice, its
-    // phase running on; one output sample of one voice's state (gate false
-    // once the voice is released).
+    // at every control tick; the output of every sounding voice's
+    // phase-distortion slots for n samples, their phases running on, into
+    // pdRendered; one output sample of one voice's state (gate false once the
+    // voice is released).
     void setupPd(int slot);
-    void renderPdSlot(Voice& voice, int slot, float* out, int n);
+    void renderPdSlots(int n);
     static float renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
                           float increment, float velocity);
     // Resonator source: the settings of one source from its controls (input
@@ -271,6 +272,9 @@ public:
     // release store / acquire load pair makes the finished object visible here.
     std::atomic<const UserWavetable*> oscTables[kSourceCount] = {};
     const PdTables* pdTables = nullptr;
+    // Each voice's phase-distortion slots for the sub-block, rendered for all
+    // voices together before the voices are mixed.
+    float pdRendered[kVoiceCount][kSlotCount][kControlInterval] = {};
     float keyVelocity[128] = {};
     std::vector<float> stringLines;
     std::atomic<const Sample*> oscSamples[kSourceCount] = {};
@@ -311,6 +315,7 @@ public:
     float smoothedSpread = 0;
     float vibratoPhase = 0;
     float mixCoef = 0;
+    float dcPole = 0;  // the DC blockers' pole for the rate
     float mixCurrent[kMixValueCount] = {};
     float mixTarget[kMixValueCount] = {};
     Ensemble ensemble;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace corvalune {
@@ -18,7 +19,11 @@ struct DelayLine {
     void prepare(int minimum) {
         int32_t length = 16;
         while (length < minimum) length *= 2;
-        buffer.assign(static_cast<size_t>(length), 0.0f);
+        // Cleared with one memset (the bytes of 0.0f are all zero): a prepare
+        // at the same rate then writes no sample by sample, which made it the
+        // costliest call of an instrumented build.
+        buffer.resize(static_cast<size_t>(length));
+        std::memset(buffer.data(), 0, buffer.size() * sizeof(float));
         mask = length - 1;
         write = 0;
     }

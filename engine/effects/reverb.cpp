@@ -34,6 +34,40 @@ constexpr float kShiftRatio[4] = {2, 1.5f, 4, 0.5f};
 // filters take; at this value the true loop gain stays below one, so every
 // tail dies (measured over sizes, shifts and decays up to 20 s).
 constexpr float kShimmerLoop = 1.25f;
+// That bound holds long halls and small rooms with long tails, but holds
+// short tails far below where they still die. The shimmer's stability edge,
+// measured: the largest feedback (after the amount's 0.55 scaling) at which
+// a tail of a 440 Hz tone still falls 60 dB within 34 s, the least over
+// damping 0, 0.4 and 1, by interval, size and decay; 0.55 where even the
+// full amount dies. Between the points see shimmerEdge; the edge may dip
+// between them, and this much of it is kept clear.
+constexpr float kEdgeMargin = 0.9f;
+constexpr float kFullShimmer = 0.55f;  // the feedback at the full amount
+constexpr int kEdgeSizes = 5;  // 0, 0.25 .. 1
+constexpr int kEdgeDecays = 6;
+constexpr float kEdgeDecay[kEdgeDecays] = {1, 2, 3.5f, 6, 10, 20};  // s
+constexpr float kShimmerEdge[4][kEdgeSizes][kEdgeDecays] = {
+    {{0.55f, 0.533f, 0.378f, 0.206f, 0.12f, 0.052f},
+     {0.55f, 0.55f, 0.413f, 0.241f, 0.138f, 0.052f},
+     {0.55f, 0.55f, 0.55f, 0.481f, 0.309f, 0.206f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.413f, 0.241f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.481f, 0.206f}},
+    {{0.55f, 0.516f, 0.344f, 0.216f, 0.12f, 0.064f},
+     {0.55f, 0.55f, 0.533f, 0.395f, 0.258f, 0.12f},
+     {0.55f, 0.55f, 0.55f, 0.464f, 0.327f, 0.138f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.378f, 0.155f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.413f, 0.138f}},
+    {{0.55f, 0.498f, 0.309f, 0.216f, 0.12f, 0.052f},
+     {0.55f, 0.55f, 0.55f, 0.378f, 0.241f, 0.103f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.481f, 0.309f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.498f, 0.344f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.55f, 0.395f}},
+    {{0.55f, 0.55f, 0.361f, 0.206f, 0.12f, 0.052f},
+     {0.55f, 0.55f, 0.43f, 0.258f, 0.155f, 0.069f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.55f, 0.344f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.55f, 0.419f},
+     {0.55f, 0.55f, 0.55f, 0.55f, 0.55f, 0.361f}},
+};
 
 // A level below this counts as silence, and a glide that gets this close to 0
 // is finished.
@@ -183,9 +217,10 @@ void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, flo
         hallActive = true;
 
     freezeTarget = isOn(freezeSwitch) ? 1.0f : 0.0f;
-    shimmerTarget = t == 1 ? 0.55f * shimmerAmount : 0.0f;
+    shimmerTarget = t == 1 ? kFullShimmer * shimmerAmount : 0.0f;
 
-    const float ratio = kShiftRatio[std::clamp(static_cast<int>(shift), 0, 3)];
+    shiftIndex = std::clamp(static_cast<int>(shift), 0, 3);
+    const float ratio = kShiftRatio[shiftIndex];
     shifterL.setRatio(ratio);
     shifterR.setRatio(ratio);
 
@@ -201,7 +236,23 @@ void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, flo
     }
 }
 
-void Reverb::limitShimmer(float shortest) {
+float Reverb::shimmerEdge(float size, float decay) const {
+    const float s = std::clamp(size, 0.0f, 1.0f) * (kEdgeSizes - 1);
+    const int i = std::min(static_cast<int>(s), kEdgeSizes - 2);
+    const float d = std::clamp(decay, kEdgeDecay[0], kEdgeDecay[kEdgeDecays - 1]);
+    int j = 0;
+    while (j < kEdgeDecays - 2 && d > kEdgeDecay[j + 1]) ++j;
+    const float v = std::log(d / kEdgeDecay[j]) / std::log(kEdgeDecay[j + 1] / kEdgeDecay[j]);
+    // The edge falls with the decay about as a power of it; between two
+    // sizes it is not always monotonic, so the lower of the two rules.
+    const auto& edge = kShimmerEdge[shiftIndex];
+    // A point where the full amount dies keeps the full amount after the margin.
+    auto at = [&](int k, int m) { return edge[k][m] < kFullShimmer ? edge[k][m] : kFullShimmer / kEdgeMargin; };
+    auto along = [&](int k) { return at(k, j) * std::pow(at(k, j + 1) / at(k, j), v); };
+    return kEdgeMargin * (s == static_cast<float>(i) ? along(i) : std::min(along(i), along(i + 1)));
+}
+
+void Reverb::limitShimmer(float shortest, float size, float decay) {
     // The hall's power gain for a steady signal in the shimmer's band: the
     // lines lose 1 - g^2 of what they hold at every read and give back g^2,
     // and each side hears half of them. A shimmer feeding back more than the
@@ -217,7 +268,10 @@ void Reverb::limitShimmer(float shortest) {
     }
     const float hallPower = 4 * kept / lost;
     const float reach = std::sqrt(shortest / 0.05f);
-    shimmerTarget = std::min(shimmerTarget, kShimmerLoop * reach / std::sqrt(hallPower));
+    const float bound = kShimmerLoop * reach / std::sqrt(hallPower);
+    // Where the measured edge lies higher, the tail still dies there: the
+    // edge rules, and the amount keeps its whole range in small rooms.
+    shimmerTarget = std::min(shimmerTarget, std::max(bound, shimmerEdge(size, decay)));
 }
 
 void Reverb::update(int n, float size, float decay, float predelay, float damping, float loCut, float mod) {
@@ -245,7 +299,7 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
         // 60 dB down over the decay time at the nominal length.
         fdnGain[i] = std::pow(10.0f, -3 * nominal / decay);
     }
-    limitShimmer(shortest);
+    limitShimmer(shortest, size, decay);
 
     const float cutoff = 20000 * std::pow(0.075f, damping);
     dampPole = cutoff > 0.45f * sampleRate ? 0.0f : std::exp(-kTwoPi * cutoff / sampleRate);

@@ -52,6 +52,7 @@ struct Reverb {
     float freeze = 0;  // smoothed Freeze switch, 0..1: the dry signal stays at full level while frozen
     float freezeTarget = 0;
     float shimmer = 0, shimmerTarget = 0;
+    int32_t shiftIndex = 0;  // the interval choice, 0..3
     float shimmerFeedback[2] = {};
     float shimmerLow[2] = {}, shimmerHigh[2] = {};
     float shimmerLowPole = 0, shimmerHighPole = 0;
@@ -65,8 +66,12 @@ struct Reverb {
     // 0..1, decay in seconds to -60 dB, pre-delay in seconds, low cut in Hz.
     void update(int n, float size, float decay, float predelay, float damping, float loCut, float mod);
     // Within update, after the decay gains: keeps the shimmer's loop gain
-    // below one; `shortest` is the shortest nominal line in seconds.
-    void limitShimmer(float shortest);
+    // below one; `shortest` is the shortest nominal line in seconds, size
+    // and decay as update takes them.
+    void limitShimmer(float shortest, float size, float decay);
+    // The measured stability edge of the shimmer's feedback for the interval
+    // chosen last and this size and decay.
+    float shimmerEdge(float size, float decay) const;
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
     // The hall's diffusers and feedback network for one sample: a and b (the

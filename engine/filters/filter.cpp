@@ -189,6 +189,10 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
             break;
         default: filter.bypass = false; break;
     }
+    // A low-pass that stood open comes back at rest on what it hears.
+    const bool wasOpen = filter.stoodOpen;
+    filter.stoodOpen = filter.bypass;
+    if (wasOpen && !filter.bypass) filter.channel[0].fromRest = filter.channel[1].fromRest = 1;
     // A bypassed low-pass is not heard, and the next tick that opens it sets
     // its coefficients afresh.
     if (filter.bypass) return;
@@ -297,6 +301,7 @@ void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resona
 }
 
 float FilterVoice::tick(const FilterVoice& c, FilterChannel& s, float x) {
+    if (s.fromRest) startAtRest(s, x);
     if (c.type == kVox) {
         float y = 0;
         for (int j = 0; j < 3; ++j) {
@@ -707,6 +712,8 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     const FilterJob* group[kMaxFilterJobs];
     bool done[kMaxFilterJobs] = {};
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
+    for (int j = 0; j < count; ++j)
+        if (jobs[j].state->fromRest) startAtRest(*jobs[j].state, jobs[j].x[0]);
     for (int first = 0; first < count; ++first) {
         if (done[first]) continue;
         const int32_t type = jobs[first].filter->type;

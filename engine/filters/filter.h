@@ -51,7 +51,19 @@ struct FilterChannel {
     float hilbertA[4][4] = {};
     float hilbertB[4][4] = {};
     float delayedA = 0;
+    // Set when a low-pass that stood open (bypassed, so its states stood
+    // still) is heard again: it then starts at rest on its next input.
+    uint8_t fromRest = 0;
 };
+
+// The state-variable stages at rest on a steady input x: no band-pass, the
+// low-pass equal to x. A low-pass back from standing open resumes from here;
+// the states it held when it opened belong to a signal long gone.
+inline void startAtRest(FilterChannel& s, float x) {
+    s.ic1 = s.ic3 = 0;
+    s.ic2 = s.ic4 = x;
+    s.fromRest = 0;
+}
 
 // One filter in one voice: its envelope, coefficients and running states.
 // Until it is first settled the filter passes its signal untouched.
@@ -59,6 +71,7 @@ struct FilterVoice {
     Envelope envelope;
     int32_t type = 0;
     bool bypass = true;
+    bool stoodOpen = false;  // bypassed as an open low-pass at the last settling
     float g = 0, k = 0;
     float m0 = 0, m1 = 0, m2 = 0;
     FormantCoefficients formant[3];

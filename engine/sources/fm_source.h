@@ -75,4 +75,11 @@ inline void restartFm(FmVoice& fm, bool fresh) {
     if (fresh) fm.feedbackPrev1 = fm.feedbackPrev2 = 0;
 }
 
+// A carrier fed back into itself leans towards a saw, whose mean is not 0; a
+// fed-back modulator only bends the phase of what it modulates.
+inline bool fmFeedbackHeard(const FmSettings& s) {
+    const FmAlgorithm& a = fmAlgorithms[s.algorithm >= 0 && s.algorithm < kFmAlgorithmCount ? s.algorithm : 0];
+    return s.feedback > 0 && a.feedback >= 0 && ((a.carriers >> a.feedback) & 1) != 0;
+}
+
 }  // namespace corvalune

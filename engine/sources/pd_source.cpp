@@ -1,11 +1,13 @@
 #include "engine/sources/pd_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string_view>
 
 #include "engine/core/sine_lookup.h"
 #include "engine/core/synth.h"
+#include "engine/sources/pd_lanes.h"
 
 // The phase-distortion source: a cosine read through a warped phase at four
 // times the sample rate, each sub-sample brought to zero mean and a fixed RMS,
@@ -70,6 +72,25 @@ inline void setupShape(const PdTables& tables, int shape, float m, float r0, flo
     tables.normalisation(shape, out.context, out.dc, out.gain);
 }
 
+// The shape set-ups of one voice's latest sample and what they were made
+// from. A set-up depends on nothing but the amount, resonance and skew (and
+// the increment, which holds over a block), so while those stay the same to
+// the bit, as once the controls and the DCW envelope have settled, the set-up
+// made before serves again.
+struct ShapeMemo {
+    uint32_t m0 = 0, r0 = 0, skew = 0;
+    bool valid = false;
+    bool made[2] = {};
+    ShapeSetup setups[2];
+};
+
+// The bits of x: -0 and 0 differ, and NaN equals itself.
+inline uint32_t bitsOf(float x) { return std::bit_cast<uint32_t>(x); }
+
+// Synth::renderPd with a memo of the set-ups, for a run of samples at one increment.
+float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                     float increment, float velocity, ShapeMemo& memo);
+
 // Writes one input into a history that keeps every value twice.
 inline void remember(float* history, int32_t& index, int32_t size, float x) {
     history[index] = x;
@@ -125,25 +146,57 @@ void Synth::setupPd(int slot) {
     pd.smoothCoef = 1 - std::exp(-1 / (0.005f * sr));
 }
 
-void Synth::renderPdSlot(Voice& voice, int slot, float* out, int n) {
-    const int s = slotSource[slot];
-    // A local copy keeps the state off the path of the stores to `out`.
-    PdVoice pd = voice.pd[s];
-    const PdSettings settings = pdSettings[s];
-    const bool gate = voice.state != VoiceState::kReleased;
-    const float d = voice.increment[slot];
-    float p = voice.phase[slot];
-    for (int t = 0; t < n; ++t) {
-        out[t] = renderPd(pd, settings, *pdTables, gate, p, d, voice.velocity);
-        p += d;
-        if (p >= 1) p -= 1;
+// In this file so that the one-sample render inlines into it.
+void renderPdVoices(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n) {
+    for (int j = 0; j < count; ++j) {
+        const PdLane& lane = lanes[j];
+        // A local copy keeps the state off the path of the stores to `out`.
+        PdVoice pd = *lane.pd;
+        float p = *lane.phase;
+        ShapeMemo memo;
+        for (int t = 0; t < n; ++t) {
+            lane.out[t] = renderPdSample(pd, settings, tables, lane.gate, p, lane.increment, lane.velocity, memo);
+            p += lane.increment;
+            if (p >= 1) p -= 1;
+        }
+        *lane.phase = p;
+        *lane.pd = pd;
     }
-    voice.phase[slot] = p;
-    voice.pd[s] = pd;
+}
+
+void Synth::renderPdSlots(int n) {
+    const int slots = std::clamp(activeSlotCount, 0, kSlotCount);
+    for (int i = 0; i < slots; ++i) {
+        // The voice render plays a slot as phase distortion only where it is
+        // neither a Resonator nor FM.
+        if (!slotIsPd[i] || slotIsResonator[i] || slotIsFm[i]) continue;
+        const int s = slotSource[i];
+        PdLane lanes[kPdLaneCount];
+        int count = 0;
+        for (int k = 0; k < kVoiceCount; ++k) {
+            Voice& v = voices[k];
+            if (v.state == VoiceState::kIdle) continue;
+            lanes[count++] = PdLane{
+                &v.pd[s], &v.phase[i], v.increment[i], v.velocity, v.state != VoiceState::kReleased, pdRendered[k][i]};
+            if (count == kPdLaneCount) {
+                renderPdLanes(pdSettings[s], *pdTables, lanes, count, n);
+                count = 0;
+            }
+        }
+        if (count > 0) renderPdLanes(pdSettings[s], *pdTables, lanes, count, n);
+    }
 }
 
 float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
                       float increment, float velocity) {
+    ShapeMemo none;
+    return renderPdSample(pd, settings, tables, gate, phase, increment, velocity, none);
+}
+
+namespace {
+
+float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                     float increment, float velocity, ShapeMemo& memo) {
     // The DCW envelope; a released voice's envelope fades from wherever it is.
     if (gate) {
         if (pd.stage == PdStage::kAttack) {
@@ -192,11 +245,23 @@ float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& t
         (second[k] ? needSecond : needFirst) = true;
     }
 
-    const float o0 = std::clamp(0.5f + 0.4f * skew * m0, 0.1f, 0.9f);
-    const float u = increment / (2 * std::min(o0, 1 - o0));
-    ShapeSetup setups[2];
-    if (needFirst) setupShape(tables, settings.shape, m0, r0, skew, u, setups[0]);
-    if (needSecond) setupShape(tables, settings.shape2, m0, r0, skew, u, setups[1]);
+    if (!memo.valid || bitsOf(m0) != memo.m0 || bitsOf(r0) != memo.r0 || bitsOf(skew) != memo.skew) {
+        memo.m0 = bitsOf(m0);
+        memo.r0 = bitsOf(r0);
+        memo.skew = bitsOf(skew);
+        memo.valid = true;
+        memo.made[0] = memo.made[1] = false;
+    }
+    const bool fresh[2] = {needFirst && !memo.made[0], needSecond && !memo.made[1]};
+    if (fresh[0] || fresh[1]) {
+        const float o0 = std::clamp(0.5f + 0.4f * skew * m0, 0.1f, 0.9f);
+        const float u = increment / (2 * std::min(o0, 1 - o0));
+        if (fresh[0]) setupShape(tables, settings.shape, m0, r0, skew, u, memo.setups[0]);
+        if (fresh[1]) setupShape(tables, settings.shape2, m0, r0, skew, u, memo.setups[1]);
+        memo.made[0] = memo.made[0] || fresh[0];
+        memo.made[1] = memo.made[1] || fresh[1];
+    }
+    const ShapeSetup* setups = memo.setups;
 
     float v[4];
     for (int k = 0; k < 4; ++k) {
@@ -219,5 +284,7 @@ float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& t
     remember(pd.history2, pd.index2, 32, half1);
     return halfBand31(pd.history2 + pd.index2 + 32 - 31, tables.halfBand2);
 }
+
+}  // namespace
 
 }  // namespace corvalune

@@ -70,6 +70,8 @@ alignas(16) constexpr float kPickWeight[kPartials] = {
 constexpr float kModalGain[kExciterCount] = {1.6f, 0.28f, 4.5f, 2.6f, 0.25f, 2.5f, 1};
 constexpr float kStringGain[kExciterCount] = {3.1f, 19, 16.6f, 8, 18, 14.6f, 1};
 constexpr float kExternalStringGain = 19;
+// The rate the string exciter gains were set at.
+constexpr float kStringReferenceRate = 48000;
 
 inline float signedUnit(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
 
@@ -243,6 +245,19 @@ void Synth::setupResonator(ResonatorSettings& rs, const ResonatorControls& c) {
     rs.exciterCoef = 1 - std::exp(-kTwoPi * fc / c.sampleRate);
     rs.malletLength = 0.008f * std::pow(0.0375f, c.colour) * c.sampleRate;
     rs.particleRate = 2 * std::pow(200.0f, c.colour) / c.sampleRate;
+    // The string stores its excitation as displacement, sample by sample. A
+    // strike (Impulse, Mallet, Pluck, Particle) is shaped in samples, so at a
+    // higher rate it carries proportionally less; white noise spreads over a
+    // band as wide as the rate, so its share in the band the string hears
+    // falls with the square root; another source's output is the same sound
+    // at any rate.
+    const float rateRatio = c.sampleRate / kStringReferenceRate;
+    if (c.inputSlot >= 0)
+        rs.stringScale = 1;
+    else if (exciter == kNoise || exciter == kBlow)
+        rs.stringScale = std::sqrt(rateRatio);
+    else
+        rs.stringScale = rateRatio;
 
     const bool driven = c.inputSlot >= 0 || continuous;
     if (c.structure == rs.cachedStructure && c.brightness == rs.cachedBrightness && c.damping == rs.cachedDamping &&
@@ -497,7 +512,8 @@ float Synth::tickString(ResonatorVoice& r, const ResonatorSettings& rs, float ex
     const int mask = r.mask;
     const int w = r.writeIndex & mask;
     const float y = loopFilters(r, r.line1[(w - r.delay) & mask]);
-    const float gain = rs.inputSlot >= 0 ? kExternalStringGain : kStringGain[std::clamp(rs.exciter, 0, kBow)];
+    const float gain =
+        (rs.inputSlot >= 0 ? kExternalStringGain : kStringGain[std::clamp(rs.exciter, 0, kBow)]) * rs.stringScale;
     const float stored = y * r.loopGain * r.sign + excitation * rs.drivenGain * gain;
     r.line1[w] = r.bbdOn ? bbdStore(stored) : stored;
     float out = (r.line1[w] - r.line1[(w - r.pickOffset) & mask]) * 0.5f;
@@ -656,6 +672,8 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
     const bool gate = voice.state != VoiceState::kReleased;
     const float increment = voice.increment[slot];
     for (int t = 0; t < n; ++t) out[t] = renderResonator(r, rs, gate, input ? input[t] : 0.0f, increment);
+    // The bow holds the string bent to one side while it draws.
+    if (rs.bowed && rs.model == kString) blockDc(voice.dcBlock[s], dcPole, out, n);
 }
 
 }  // namespace corvalune

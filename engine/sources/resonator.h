@@ -53,6 +53,7 @@ struct ResonatorSettings {
     float structure = 0;
     float strikePos = 0;
     float drivenGain = 1;
+    float stringScale = 1;  // the string exciter gain's share for the rate
     uint8_t bbd = 0;
     uint8_t invert = 0;
     float sampleRate = 0;

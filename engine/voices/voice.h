@@ -4,6 +4,7 @@
 
 #include "engine/sources/air_source.h"
 #include "engine/modulation/envelope.h"
+#include "engine/filters/dc_blocker.h"
 #include "engine/filters/filter.h"
 #include "engine/sources/fm_source.h"
 #include "engine/sources/pd_source.h"
@@ -43,6 +44,7 @@ struct Voice {
     Envelope ampEnv[kSlotCount];
     FilterVoice filters[kFilterUnitCount];
     AirVoice air[kSlotCount];
+    DcBlocker dcBlock[kSlotCount];  // per source, where its formula leaves DC
     float velocity = 0;
     Envelope env1;
     Envelope env2;

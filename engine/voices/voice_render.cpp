@@ -35,6 +35,29 @@ void endVoice(Voice& v) {
 }
 float panRight(float p) { return p < 0 ? std::sqrt(1 + p) : 1.0f; }
 
+// A voice whose output turned non-finite may hold the fault anywhere in its
+// state (phases, noise and Air filters, drift, glide, string lines), and
+// every later note on it would play the fault again: it ends as a fresh
+// voice. It keeps its place in the string storage, whose lines its next note
+// clears, and its random sequences, so voices still never share noise.
+void clearVoice(Voice& v) {
+    Voice fresh;
+    for (int s = 0; s < kSlotCount; ++s) {
+        const ResonatorVoice& was = v.resonator[s];
+        ResonatorVoice& r = fresh.resonator[s];
+        r.lineA = was.lineA;
+        r.lineB = was.lineB;
+        r.mask = was.mask;
+        r.lineUsed = 1;
+        r.rng = was.rng;
+        r.bbdRng = was.bbdRng;
+        fresh.playback[s].grainRng = v.playback[s].grainRng;
+    }
+    fresh.noiseState = v.noiseState;
+    fresh.driftState = v.driftState;
+    v = fresh;
+}
+
 // Steps one amplitude envelope through the sub-block, keeping its level at
 // every sample. A local copy keeps the state in registers: stores to `level`
 // could otherwise alias it and put memory in the loop's dependency chain.
@@ -99,6 +122,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
 
     VoiceMixing mixing;
     prepareVoiceMixing(mixing);
+    renderPdSlots(n);
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) renderVoice(v, mixing, L, R, n);
 }
@@ -240,11 +264,13 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
 
         if (slotIsFm[i]) {
             renderFm(v, i, y, n);
+            if (fmFeedbackHeard(fmSettings[slotSource[i]])) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
             shapeAndMix(i, y, false);
             continue;
         }
         if (slotIsPd[i]) {
-            renderPdSlot(v, i, y, n);
+            const float* rendered = pdRendered[&v - voices][i];
+            std::copy(rendered, rendered + n, y);
             shapeAndMix(i, y, false);
             continue;
         }
@@ -339,12 +365,12 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
         batch.run(n);
     }
     // A voice whose state has turned infinite or not a number is silenced
-    // and ended: the fault stays in the voice, never reaching the
-    // instrument's output and effects.
+    // and cleared: the fault stays in the voice, never reaching the
+    // instrument's output and effects or its next note.
     float total = 0;
     for (int t = 0; t < n; ++t) total += sumL[t] + sumR[t];
     if (!std::isfinite(total)) {
-        endVoice(v);
+        clearVoice(v);
         return;
     }
     for (int t = 0; t < n; ++t) {
@@ -455,7 +481,9 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     const float* sine = mixing.sine;
     const int wave = slotWave[i];
     const float d = v.increment[i];
-    float p = v.phase[i];
+    // A phase outside the cycle (not a number after a fault) would index the
+    // tables anywhere.
+    float p = wrapUnit(v.phase[i]);
     switch (wave) {
     case kWaveSaw:
         for (int t = 0; t < n; ++t) {
@@ -507,6 +535,8 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     if (slotFoldMix[i] > 0) {
         const float drive = slotFoldDrive[i], foldMix = slotFoldMix[i], sym = slotSymmetry[i];
         for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, mixing.foldZero[i]);
+        // Folded about an offset, the wave is lopsided: its mean is no longer 0.
+        if (sym != 0) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
     }
 }
 

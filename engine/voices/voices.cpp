@@ -234,6 +234,7 @@ void Synth::startVoice(int key, int note) {
             }
             for (float& p : voice.fm[s].phase) p = start;
         }
+        for (DcBlocker& d : voice.dcBlock) d = DcBlocker{};
     }
     for (SamplePlayback& playback : voice.playback) startSamplePlayback(playback, fresh);
     for (FmVoice& fm : voice.fm) restartFm(fm, fresh);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "engine/content/factory_presets.h"
 #include "engine/core/param_catalogue.h"
+#include "tools/preset_render/as_played.h"
 #include "tools/preset_render/factory_preset_player.h"
 #include "tools/preset_render/listening_plan.h"
 
@@ -64,17 +67,36 @@ int keyFor(const FactoryPresetPlayer& player, int index) {
     return root >= 0 ? root : std::string(factoryPresets[index].category) == "Bass" ? 36 : 60;
 }
 
-// Plays `indices` split between a few workers, each with an engine of its own.
+// Plays `indices` split between a few workers, each with an engine of its own;
+// a worker takes the next record when it is done with one, so a few long
+// records do not hold up the rest.
 template <typename Play>
 void playEach(const std::vector<int>& indices, Play play) {
     constexpr int kWorkers = 4;
+    std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
-        workers.emplace_back([&indices, &play, w] {
+        workers.emplace_back([&indices, &play, &next] {
             FactoryPresetPlayer player(kResources);
-            for (size_t k = w; k < indices.size(); k += kWorkers) play(player, indices[k]);
+            for (size_t k = next++; k < indices.size(); k = next++) play(player, indices[k]);
         });
     for (std::thread& t : workers) t.join();
+}
+
+// Every record loaded, planned as a player plays it and measured by
+// `measure`, the table split between the workers.
+template <typename Measure>
+std::vector<AsPlayed> measureBank(Measure measure) {
+    std::vector<AsPlayed> played(kFactoryPresetCount);
+    std::vector<int> all(kFactoryPresetCount);
+    for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
+    playEach(all, [&played, &measure](FactoryPresetPlayer& player, int index) {
+        std::string error;
+        player.load(index, error);
+        played[index] = planAsPlayed(player, index);
+        measure(player, played[index]);
+    });
+    return played;
 }
 
 float valueOf(const FactoryPreset& preset, int id) {
@@ -132,25 +154,83 @@ TEST(FactoryTable, EveryRecordPlaysOneCleanNote) {
     }
 }
 
-// What a player does with each kind of sound (a held four-note chord for pads,
-// strings and choirs, a phrase for basses, ringing notes for plucks, two bars
-// for rhythms) stays below full scale: a record set loud by its one note alone
-// clipped once its chord swelled.
-TEST(FactoryTable, EveryRecordPlayedAsItsCategoryAsksStaysBelowFullScale) {
-    std::vector<float> peaks(kFactoryPresetCount, 0);
+// Every record as a player plays it (a hit, one key, a phrase, a held chord,
+// two bars of rhythm) stays below full scale and sits at the bank's loudness,
+// so that moving from one record to the next needs no hand on the volume. The
+// bank once ranged from -29 to -6 as played.
+TEST(FactoryTable, EveryRecordAsPlayedSitsAtTheBanksLoudnessWithoutClipping) {
+    const std::vector<AsPlayed> played = measureBank([](FactoryPresetPlayer& player, AsPlayed& a) {
+        std::vector<float> left, right;
+        playPerformance(player, a, left, right);
+    });
+
+    std::map<std::string, std::pair<double, double>> categoryRange;
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        const AsPlayed& a = played[index];
+        const FactoryPreset& p = factoryPresets[index];
+        SCOPED_TRACE(std::to_string(index) + " " + p.name + " played as " + playingWayName(a.plan.way));
+        EXPECT_TRUE(a.finite);
+        EXPECT_LT(a.peakDb, 0) << "the performance clips";
+        EXPECT_NEAR(a.loudness, kBankLoudness, kLoudnessTolerance);
+        auto [range, fresh] = categoryRange.try_emplace(p.category, a.loudness, a.loudness);
+        range->second = {std::min(range->second.first, a.loudness), std::max(range->second.second, a.loudness)};
+    }
+    for (const auto& [category, range] : categoryRange)
+        EXPECT_LE(range.second - range.first, kCategorySpread) << category;
+}
+
+// One note per octave from C1 to C7 at full velocity: none reaches full scale,
+// and a record played up and down the keyboard keeps its octaves together. A
+// chord set below full scale once let one low note of the same record clip,
+// and mallets fell silent two octaves above middle C.
+TEST(FactoryTable, EveryNoteOfTheKeyboardStaysBelowFullScaleAndItsOctavesTogether) {
+    const std::vector<AsPlayed> played =
+        measureBank([](FactoryPresetPlayer& player, AsPlayed& a) { playSweep(player, a, kCheckTiming); });
+
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        const AsPlayed& a = played[index];
+        SCOPED_TRACE(std::to_string(index) + " " + factoryPresets[index].name);
+        EXPECT_TRUE(a.finite);
+        for (int octave = 0; octave < kSweepOctaves; ++octave)
+            EXPECT_LT(a.notePeakDb[octave], 0) << "C" << octave + 1 << " clips";
+        EXPECT_LE(a.octaveSpanDb(), kOctaveSpan) << "an octave falls away";
+    }
+}
+
+// The mod wheel has a job in every record (vibrato, a filter that opens,
+// a vowel, a brighter FM or phase-distortion tone) that its description names:
+// the same key played with the wheel up sounds different from the wheel down.
+// No record set the wheel's destination once, and none said what it did.
+TEST(FactoryTable, EveryRecordGivesTheModWheelAJobItsDescriptionNames) {
+    std::vector<double> change(kFactoryPresetCount, 0);  // dB of the difference against the sound
     std::vector<int> all(kFactoryPresetCount);
     for (int index = 0; index < kFactoryPresetCount; ++index) all[index] = index;
-    playEach(all, [&peaks](FactoryPresetPlayer& player, int index) {
+    playEach(all, [&change](FactoryPresetPlayer& player, int index) {
         std::string error;
         player.load(index, error);
-        const ListeningPlan plan = listeningPlan(factoryPresets[index].category, keyFor(player, index));
-        std::vector<float> left, right;
-        player.render(plan.performance, plan.performanceSeconds, plan.transport, left, right);
-        for (size_t i = 0; i < left.size(); ++i)
-            peaks[index] = std::max({peaks[index], std::fabs(left[i]), std::fabs(right[i])});
+        const ListeningPlan plan = listeningPlan(factoryPresets[index], player.sampleRoot());
+        constexpr double kHold = 0.6, kSeconds = 0.7;
+        constexpr int kWheelUp = 127;
+        std::vector<float> downL, downR, upL, upR;
+        player.render({{0, kHold, plan.key, 100}}, kSeconds, plan.transport, downL, downR);
+        player.render({{0, kHold, plan.key, 100}}, kSeconds, plan.transport, upL, upR, kWheelUp);
+        double sound = 0, difference = 0;
+        for (size_t i = 0; i < downL.size(); ++i) {
+            sound += downL[i] * downL[i] + downR[i] * downR[i];
+            difference += (upL[i] - downL[i]) * (upL[i] - downL[i]) + (upR[i] - downR[i]) * (upR[i] - downR[i]);
+        }
+        change[index] = 10 * std::log10((difference + 1e-30) / (sound + 1e-30));
     });
-    for (int index = 0; index < kFactoryPresetCount; ++index)
-        EXPECT_LT(peaks[index], 1.0f) << index << " " << factoryPresets[index].name;
+    // A wheel that changes nothing leaves the renders equal to the bit.
+    constexpr double kHeardChangeDb = -30;
+    for (int index = 0; index < kFactoryPresetCount; ++index) {
+        SCOPED_TRACE(std::to_string(index) + " " + factoryPresets[index].name);
+        EXPECT_GT(change[index], kHeardChangeDb);
+        // "Init" keeps the text the table has always had.
+        if (index > 0) {
+            EXPECT_NE(std::string(factoryPresets[index].description).find("mod wheel"), std::string::npos);
+        }
+    }
 }
 
 TEST(FactoryTable, DescriptionsAndSamplesFitThePageAndTheResources) {

@@ -104,7 +104,7 @@ bool FactoryPresetPlayer::apply(std::string& error) {
 }
 
 void FactoryPresetPlayer::render(const std::vector<Note>& notes, double seconds, Transport transport,
-                                 std::vector<float>& left, std::vector<float>& right) {
+                                 std::vector<float>& left, std::vector<float>& right, int modWheel) {
     // Each render starts from the record freshly applied.
     std::string ignored;
     if (!instance || used) apply(ignored);
@@ -119,6 +119,10 @@ void FactoryPresetPlayer::render(const std::vector<Note>& notes, double seconds,
         Midi midi;
     };
     std::vector<Event> events;
+    if (modWheel > 0) {
+        constexpr uint8_t kControlChange = 0xB0, kModWheel = 1;
+        events.push_back({0, 0, Midi{0, kControlChange, kModWheel, static_cast<uint8_t>(std::min(modWheel, 127))}});
+    }
     for (const Note& n : notes) {
         const auto key = static_cast<uint8_t>(std::clamp(n.key, 0, 127));
         const auto velocity = static_cast<uint8_t>(std::clamp(n.velocity, 1, 127));

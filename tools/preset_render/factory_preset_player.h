@@ -43,10 +43,11 @@ public:
     bool load(int index, std::string& error);
 
     // Renders `seconds` of the notes, fed in as MIDI at their sample
-    // positions. Each call starts from the record freshly applied, so renders
-    // do not hear each other's tails.
+    // positions, with the mod wheel (0-127) moved there before the first
+    // note. Each call starts from the record freshly applied, so renders do
+    // not hear each other's tails.
     void render(const std::vector<Note>& notes, double seconds, Transport transport, std::vector<float>& left,
-                std::vector<float>& right);
+                std::vector<float>& right, int modWheel = 0);
 
     double sampleRate() const { return rate; }
     // The root key of the sample the record loaded, -1 without one.

@@ -1,32 +1,38 @@
 #pragma once
 
-// How the renderer plays a preset of each category: the key and the length of
-// the one measured note, and the performance written to the WAV file (a hit
-// for drums, a phrase for basses and leads, a swelling chord for pads, notes
-// that ring out for plucks and bells, two bars with the transport running for
-// rhythms).
+// How a player plays a factory record, read from its category, its chord mode
+// and what its description asks for: a hit for drums, one key for basses (at
+// C2 and at C1), leads and chord-mode records, a phrase for plucks, keys and
+// bells, a held chord for pads, strings and choirs, a held key or chord for
+// textures, two bars at the record's own tempo for rhythms. The record is
+// levelled and measured by this performance.
 
-#include <string>
 #include <vector>
 
+#include "engine/content/factory_presets.h"
 #include "tools/preset_render/factory_preset_player.h"
 
 namespace corvalune {
 
+enum class PlayingWay { kHit, kKey, kBassKeys, kPhrase, kChord, kShortChord, kHeldKey, kRhythmKey, kRhythmChord };
+
 struct ListeningPlan {
-    int key = 60;          // the measured note
-    double hold = 1;       // how long its key stays down, seconds
-    double seconds = 3;    // length of the measured renders
+    PlayingWay way = PlayingWay::kKey;
+    int key = 60;  // the key the performance is built on, and velocity and touch are tried at
     std::vector<FactoryPresetPlayer::Note> performance;
-    double performanceSeconds = 3;
+    double seconds = 3;  // length of the performance's render
+    // No host tempo, as in the standalone application: the slicer and the
+    // arpeggiator run at the record's own "slicerTempo".
     FactoryPresetPlayer::Transport transport;
+    bool melodic = false;  // played up and down the keyboard, so its octaves should match
 };
 
-// `key` is the key to measure at (the sample's root for sample presets);
-// every note of the performance moves with it.
-ListeningPlan listeningPlan(const std::string& category, int key);
+// `sampleRoot` is the root key of the record's sample, -1 without one.
+ListeningPlan listeningPlan(const FactoryPreset& preset, int sampleRoot);
 
-// The key a category is measured at when no sample fixes it.
-int categoryKey(const std::string& category);
+const char* playingWayName(PlayingWay way);
+
+// Drum categories: played as hits on the sample's key, velocity-sensitive.
+bool isDrumCategory(const char* category);
 
 }  // namespace corvalune

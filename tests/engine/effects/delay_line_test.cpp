@@ -23,6 +23,21 @@ TEST(DelayLine, SizesToAPowerOfTwoAndReadsByAge) {
     EXPECT_FLOAT_EQ(line.tap(3.25f), 1495.75f);
 }
 
+// A prepare after use leaves a silent line of the new length, whether it
+// grows, keeps or shrinks the old one.
+TEST(DelayLine, PrepareAgainClearsAtAnyLength) {
+    for (const int minimum : {4000, 1000, 100}) {
+        DelayLine line;
+        line.prepare(1000);
+        for (int i = 0; i < 1500; ++i) line.push(1.0f + static_cast<float>(i));
+        line.prepare(minimum);
+        ASSERT_EQ(line.buffer.size(), static_cast<size_t>(line.mask) + 1) << minimum;
+        EXPECT_GE(line.mask + 1, minimum);
+        EXPECT_EQ(line.write, 0);
+        for (int age = 0; age <= line.mask; ++age) ASSERT_EQ(line.at(age), 0.0f) << minimum << " " << age;
+    }
+}
+
 TEST(DelayLine, SplineFollowsItsFormulaOnACurve) {
     DelayLine line;
     line.prepare(16);

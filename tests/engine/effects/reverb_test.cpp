@@ -573,11 +573,15 @@ TEST(ReverbEffect, EveryShimmerTailDies) {
         const char* name;
         float shift, size, damp;
         int seconds;  // rendered; the tail is measured in the last one
+        float decay = 20;
     };
     const DenormalFlush flush;
     for (const Case& c : {Case{"octave", 0, 0.6f, 0.4f, 35}, Case{"fifth", 1, 0.6f, 0.4f, 35},
                           Case{"octave, small and bright", 0, 0, 0, 35},
-                          Case{"fifth, large and bright", 1, 1, 0, 60}}) {
+                          Case{"fifth, large and bright", 1, 1, 0, 60},
+                          Case{"two octaves, small and bright, 3.5 s", 2, 0, 0, 35, 3.5f},
+                          Case{"octave down, a little larger, 6 s", 3, 0.25f, 0.4f, 35, 6},
+                          Case{"fifth, mid-sized and dark, 10 s", 1, 0.4f, 1, 35, 10}}) {
         SCOPED_TRACE(c.name);
         Settings s;
         s.type = kShimmer;
@@ -585,7 +589,7 @@ TEST(ReverbEffect, EveryShimmerTailDies) {
         s.shift = c.shift;
         s.size = c.size;
         s.damp = c.damp;
-        s.decay = 20;
+        s.decay = c.decay;
         Rig rig(s);
         for (int i = 0; i < int(0.5f * kRate); ++i) {
             const float x = float(0.5 * std::sin(2 * kPiD * 440 * i / kRate));
@@ -670,4 +674,42 @@ TEST(ReverbEffect, HallLinesMatchThePlainForm) {
     EXPECT_TRUE(sameBits(engine->fdnDamp, plain->fdnDamp, kReverbLines));
     EXPECT_TRUE(sameBits(engine->fdnLength, plain->fdnLength, kReverbLines));
     EXPECT_TRUE(sameBits(&engine->diffuserLength[0][0], &plain->diffuserLength[0][0], kReverbLines * kDiffuserStages));
+}
+
+
+// Where the loop is stable the whole range of the amount is heard: in a small
+// room with a short tail, and in the default hall, a larger amount sounds
+// different from a smaller one.
+TEST(ReverbEffect, ShimmerChangesTheSoundAcrossItsRangeWhereTheLoopIsStable) {
+    struct Case {
+        const char* name;
+        float size, decay, shift, lower;  // `lower` against the full amount
+    };
+    const DenormalFlush flush;
+    for (const Case& c : {Case{"a small room, 2 s", 0, 2, 0, 0.6f}, Case{"the defaults", 0.6f, 3.5f, 0, 0.9f},
+                          Case{"a small room, 2 s, a fifth", 0, 2, 1, 0.8f},
+                          Case{"a mid-sized room, 6 s, octave down", 0.5f, 6, 3, 0.9f}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> heard[2];
+        for (int k = 0; k < 2; ++k) {
+            Settings s;
+            s.type = kShimmer;
+            s.size = c.size;
+            s.decay = c.decay;
+            s.shift = c.shift;
+            s.shimmer = k == 0 ? c.lower : 1.0f;
+            Rig rig(s);
+            for (int i = 0; i < int(0.5f * kRate); ++i) {
+                const float x = float(0.5 * std::sin(2 * kPi * 440 * i / kRate));
+                rig.run(x, x);
+            }
+            rig.silence(int(1.5f * kRate));
+            heard[k] = mono(rig);
+        }
+        std::vector<float> difference(heard[0].size());
+        for (size_t i = 0; i < difference.size(); ++i) difference[i] = heard[1][i] - heard[0][i];
+        // The stronger feedback adds at least a few per cent of the tail.
+        EXPECT_GT(rms(difference, size_t(0.5f * kRate), difference.size()),
+                  0.02 * rms(heard[0], size_t(0.5f * kRate), difference.size()));
+    }
 }

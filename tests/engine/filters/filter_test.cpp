@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -466,6 +467,50 @@ TEST_F(Filters, StereoChannelsKeepTheirOwnStates) {
         filterPairStereo(a, b, 0, l, r);
         ASSERT_EQ(l, expected);
         ASSERT_EQ(r, 0.0f);
+    }
+}
+
+// A low-pass its envelope opens past the top stands bypassed for a while;
+// when the envelope brings it back it carries on from the signal it passes,
+// not from the states it held when it opened (a step: a click), sample by
+// sample and in a batch alike.
+TEST_F(Filters, ALowPassBackFromStandingOpenDoesNotClick) {
+    configure(0, 4000, 0);
+    set(kSumFilterAIndex, "Env", 0.3f);  // 2.4 octaves: past the top at full level
+    set(kSumFilterAIndex, "Attack", 0.3f);
+    set(kSumFilterAIndex, "Decay", 1);
+    set(kSumFilterAIndex, "Sustain", 0.6f);
+    FilterVoice& a = filter(kSumFilterAIndex);
+    FilterVoice& b = filter(kSumFilterBIndex);  // never settled: bypassed
+    constexpr double kHz = 110, kAmplitude = 0.5;
+    const double steepest = kAmplitude * 2 * kPiD * kHz / kRate;  // the sine's own largest step
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "sample by sample");
+        a.channel[0] = FilterChannel{};
+        a.envelope = Envelope{};
+        attackFromCurrent(a.envelope);
+        bool stoodOpen = false;
+        float previous = 0, largest = 0;
+        for (int block = 0, t0 = 0; block < 3 * kRate / 2 / 16; ++block, t0 += 16) {
+            settle();
+            stoodOpen = stoodOpen || a.bypass;
+            float x[16], scratch[16];
+            for (int t = 0; t < 16; ++t) x[t] = static_cast<float>(kAmplitude * std::sin(2 * kPiD * kHz * (t0 + t) / kRate));
+            if (batched) {
+                FilterBatch batch;
+                batch.addPair(a, b, 0, 0, x, scratch, 16);
+                batch.run(16);
+            } else {
+                for (float& v : x) v = filterPair(a, b, 0, 0, v);
+            }
+            for (float v : x) {
+                if (block > 0) largest = std::max(largest, std::fabs(v - previous));
+                previous = v;
+            }
+        }
+        ASSERT_TRUE(stoodOpen);
+        ASSERT_FALSE(a.bypass);
+        EXPECT_LT(largest, 1.5 * steepest);
     }
 }
 

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/dsp_math.h"
-#include "engine/sources/pd_source.h"
 #include "engine/core/synth.h"
+#include "engine/sources/pd_lanes.h"
+#include "engine/sources/pd_source.h"
 #include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
@@ -602,4 +604,121 @@ TEST_F(PdSource, ExtremeSettingsStayFiniteAndBounded) {
         EXPECT_LT(peakValue, 4.0f);
         EXPECT_GT(peakValue, 0.01f);
     }
+}
+
+namespace {
+
+// The decimator histories as the voice hears them, oldest first: the lanes
+// keep them from index 0, the one-voice form wherever its index stands.
+std::vector<float> heldInputs(const PdVoice& pd) {
+    std::vector<float> held;
+    for (int k = 0; k < 16; ++k) held.push_back(pd.history1[(pd.index1 + k) & 15]);
+    for (int k = 0; k < 32; ++k) held.push_back(pd.history2[(pd.index2 + k) & 31]);
+    return held;
+}
+
+void expectSameVoice(const PdVoice& a, const PdVoice& b, const std::string& where) {
+    EXPECT_EQ(std::memcmp(&a.env, &b.env, sizeof a.env), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.amountNow, &b.amountNow, sizeof a.amountNow), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.resonanceNow, &b.resonanceNow, sizeof a.resonanceNow), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.skewNow, &b.skewNow, sizeof a.skewNow), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.lastSubPhase, &b.lastSubPhase, sizeof a.lastSubPhase), 0) << where;
+    EXPECT_EQ(a.stage, b.stage) << where;
+    EXPECT_EQ(a.oddCycle, b.oddCycle) << where;
+    const std::vector<float> x = heldInputs(a), y = heldInputs(b);
+    EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(float)), 0) << where;
+}
+
+}  // namespace
+
+// Voices side by side in lanes give, bit for bit, what each gives alone
+// sample by sample: every shape and second shape, both envelopes moving,
+// controls gliding or settled (where the lanes reuse a set-up), voices
+// released along the way, odd block sizes and any number of voices.
+TEST(PdLanes, SideBySideEqualsOneByOne) {
+    const PdTables& tables = *PdTables::get();
+    const int blockSizes[] = {1, 3, 16, 7, 13, 2, 37, 5};
+    int failures = 0;
+    for (int shape = 0; shape < 8; ++shape)
+        for (const int shape2 : {-1, (shape + 3) % 8, 7 - shape})
+            for (const int count : {1, 2, 5, 8})
+                for (const bool settled : {false, true}) {
+                PdSettings s;
+                s.shape = shape;
+                s.shape2 = shape2;
+                s.amount = 0.2f + 0.1f * static_cast<float>(shape);
+                s.resonance = 2 + static_cast<float>(shape);
+                s.skew = shape % 2 ? 0.6f : -0.9f;
+                s.envAmount = shape % 3 ? 0.7f : -0.5f;
+                s.resEnv = shape2 % 2 ? 0.5f : 0;
+                s.velocitySens = count == 5 ? 0.66f : 1;
+                s.attackStep = 1 / (0.003f * 48000);
+                s.decayCoef = std::exp(-6.9078f / (0.05f * 48000));
+                s.sustain = 0.3f;
+                s.releaseCoef = std::exp(-6.9078f / (0.02f * 48000));
+                s.smoothCoef = 1 - std::exp(-1 / (0.005f * 48000));
+                if (settled) {
+                    // Nothing moves the amount, resonance or skew until the settings change.
+                    s.envAmount = 0;
+                    s.resEnv = 0;
+                }
+
+                PdVoice lanesPd[8], plainPd[8];
+                float lanesPhase[8], plainPhase[8], increment[8], velocity[8];
+                for (int j = 0; j < count; ++j) {
+                    startPdVoice(lanesPd[j], s, true);
+                    if (!settled) {
+                        lanesPd[j].amountNow = 0.05f * static_cast<float>(j);  // the smoothers start apart
+                        lanesPd[j].skewNow = -0.1f * static_cast<float>(j);
+                    }
+                    plainPd[j] = lanesPd[j];
+                    lanesPhase[j] = plainPhase[j] = 0.13f * static_cast<float>(j);
+                    // From the lowest notes to where the amount and resonance holds bite.
+                    increment[j] = 0.0005f * std::pow(3.1f, static_cast<float>(j));
+                    velocity[j] = 1 - 0.11f * static_cast<float>(j);
+                }
+                // The settings move between blocks as at control ticks.
+                int position = 0;
+                for (int b = 0; b < 40; ++b) {
+                    const int n = blockSizes[b % 8];
+                    if (b == 20) s.amount = 0.9f;
+                    if (b == 25) s.resonance = 15;
+                    std::vector<float> lanesOut[8], plainOut[8];
+                    PdLane lanes[8], plain[8];
+                    for (int j = 0; j < count; ++j) {
+                        // Voice j lets its key go after 150 + 40j samples.
+                        const bool gate = position < 150 + 40 * j;
+                        lanesOut[j].assign(n, 0);
+                        plainOut[j].assign(n, 0);
+                        lanes[j] =
+                            PdLane{&lanesPd[j], &lanesPhase[j], increment[j], velocity[j], gate, lanesOut[j].data()};
+                        plain[j] =
+                            PdLane{&plainPd[j], &plainPhase[j], increment[j], velocity[j], gate, plainOut[j].data()};
+                    }
+                    renderPdLanes(s, tables, lanes, count, n);
+                    // The plain form: one sample at a time, nothing kept between them.
+                    for (int j = 0; j < count; ++j)
+                        for (int t = 0; t < n; ++t) {
+                            plainOut[j][t] = Synth::renderPd(plainPd[j], s, tables, plain[j].gate, plainPhase[j],
+                                                             increment[j], velocity[j]);
+                            plainPhase[j] += increment[j];
+                            if (plainPhase[j] >= 1) plainPhase[j] -= 1;
+                        }
+                    for (int j = 0; j < count; ++j) {
+                        const std::string where = std::string(kShapeNames[shape]) + " / " + std::to_string(shape2) +
+                                                  (settled ? " settled" : " moving") +
+                                                  ", " + std::to_string(count) + " voices, voice " + std::to_string(j) +
+                                                  ", block " + std::to_string(b);
+                        for (const float v : lanesOut[j]) ASSERT_TRUE(std::isfinite(v)) << where;
+                        if (std::memcmp(lanesOut[j].data(), plainOut[j].data(), n * sizeof(float)) != 0 &&
+                            ++failures < 10) {
+                            ADD_FAILURE() << where << ": the output differs";
+                        }
+                        EXPECT_EQ(std::memcmp(&lanesPhase[j], &plainPhase[j], sizeof(float)), 0) << where;
+                        expectSameVoice(lanesPd[j], plainPd[j], where);
+                    }
+                    position += n;
+                }
+            }
+    EXPECT_EQ(failures, 0);
 }

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/dsp_math.h"
@@ -668,4 +670,96 @@ TEST_F(ResonatorSource, RendersWithoutAllocating) {
     }
     EXPECT_EQ(probe::stopCounting(), 0);
     EXPECT_EQ(synth->soundingVoices(), 16);
+}
+
+// The frequency of the partial near `hz` in x, rendered at `rate`, from how far
+// its phase moves between two windows 20 ms apart (unambiguous within 25 Hz).
+double partialHz(const std::vector<float>& x, double rate, double hz) {
+    auto tone = [&](size_t from) {
+        const int n = static_cast<int>(0.1 * rate);
+        std::complex<double> sum = 0;
+        for (int i = 0; i < n; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * kPiD * i / n);
+            sum += w * x[from + i] * std::polar(1.0, -2 * kPiD * hz * static_cast<double>(from + i) / rate);
+        }
+        return sum;
+    };
+    const auto from = static_cast<size_t>(0.05 * rate), gap = static_cast<size_t>(0.02 * rate);
+    return hz + std::arg(tone(from + gap) / tone(from)) * rate / (2 * kPiD * static_cast<double>(gap));
+}
+
+// An engine prepared for `rate` whose source 1 alone is a harmonic string,
+// with `settings` on top.
+std::unique_ptr<Synth> stringAt(double rate, std::initializer_list<std::pair<const char*, float>> settings) {
+    auto synth = std::make_unique<Synth>();
+    probe::setParam(*synth, "osc1Type", 1);
+    probe::hearSource1Alone(*synth);
+    probe::setParam(*synth, "osc1Model", kString);
+    probe::setParam(*synth, "osc1Structure", 0);
+    for (const auto& [id, value] : settings) probe::setParam(*synth, id, value);
+    synth->prepare(rate);
+    return synth;
+}
+
+// A string sounds as loud at every rate the application may run at: its
+// exciters are shaped sample by sample, and the string stores what they give
+// as displacement. A pluck's noise differs from note to note, so its level is
+// the mean power of several notes.
+TEST(ResonatorRates, AStringIsAsLoudAtEveryRate) {
+    struct Case {
+        const char* name;
+        int exciter;
+        float strike, colour, sustain;
+        int notes;     // played one after another on the same voice
+        double hold;   // s, from each start; the level is measured over it
+    };
+    const Case cases[] = {
+        {"Impulse", kImpulse, 0.3f, 0.5f, 0, 1, 0.5},
+        {"Mallet", kMallet, 0.3f, 0.5f, 0, 1, 0.5},
+        {"Pluck", kPluck, 0.45f, 0.35f, 0, 48, 0.3},
+        {"Particle", kParticle, 0.3f, 0.5f, 1, 1, 2},
+        {"Noise", kNoise, 0.3f, 0.5f, 1, 1, 4},
+    };
+    const DenormalFlush flush;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double levelAt48 = 0;
+        for (double rate : {48000.0, 44100.0, 96000.0}) {
+            SCOPED_TRACE(rate);
+            const auto synth = stringAt(rate, {{"osc1Exciter", static_cast<float>(c.exciter)},
+                                               {"osc1Damping", 0.3f},
+                                               {"osc1Strike", c.strike},
+                                               {"osc1Colour", c.colour},
+                                               {"osc1ExSustain", c.sustain},
+                                               {"osc1AmpRelease", 0.005f}});
+            const auto hold = static_cast<int>(c.hold * rate);
+            double power = 0;
+            for (int k = 0; k < c.notes; ++k) {
+                synth->updateControl();
+                synth->noteOn(60, 0.8f);
+                const std::vector<float> x = probe::renderVoices(*synth, hold).l;
+                const double r = probe::rms(x, static_cast<size_t>(0.05 * rate), x.size());
+                power += r * r / c.notes;
+                // The note ends and the voice falls idle, so the next one starts it afresh.
+                synth->noteOff(60);
+                probe::renderVoices(*synth, static_cast<int>(0.1 * rate));
+                ASSERT_EQ(synth->voices[0].state, VoiceState::kIdle);
+            }
+            const double level = probe::db(power);
+            if (rate == 48000.0)
+                levelAt48 = level;
+            else
+                EXPECT_NEAR(level, levelAt48, 1.0);
+        }
+    }
+
+    // A harmonic string high on the keyboard keeps its partials in tune at each rate.
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        SCOPED_TRACE(rate);
+        const auto synth = stringAt(
+            rate, {{"osc1Exciter", kPluck}, {"osc1Bright", 1}, {"osc1Damping", 0.1f}, {"osc1Strike", 0.1f}});
+        const std::vector<float> x = probe::playNote(*synth, 96, 0.8f, static_cast<int>(0.3 * rate));
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_NEAR(probe::cents(partialHz(x, rate, n * noteHz(96)), n * noteHz(96)), 0, 2) << "partial " << n;
+    }
 }

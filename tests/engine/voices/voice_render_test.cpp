@@ -4,8 +4,10 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sources/air_source.h"
@@ -519,6 +521,112 @@ TEST_F(VoiceRender, ReleaseEndsInExactSilenceOnceEverySourceHasFaded) {
     synth->noteOff(60);
     voices(16);
     EXPECT_EQ(synth->voices[0].state, VoiceState::kIdle);
+}
+
+// A fault that turns a voice's state into NaN ends that voice; its next
+// note sounds clean, whichever part of the state held the fault, and a NaN
+// phase never reaches a table read.
+TEST_F(VoiceRender, AVoiceClearedOfANaNSoundsAgainAtItsNextNote) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(VoiceRender&)> configure;
+        std::function<void(Voice&)> poison;
+        bool tonal = false;  // the next note's pitch is checked
+    };
+    const Case cases[] = {
+        {"the phase of a table wave", [](VoiceRender&) {}, [](Voice& v) { v.phase[0] = kNaN; }, true},
+        {"the phase of a saw", [](VoiceRender& f) { f.setSource(0, "Wave", kWaveSaw); },
+         [](Voice& v) { v.phase[0] = kNaN; }, true},
+        {"the pink noise", [](VoiceRender& f) { f.setSource(0, "Wave", kWavePinkNoise); },
+         [](Voice& v) { v.pinkState[0] = kNaN; }},
+        {"Air's high-pass", [](VoiceRender& f) { f.setSource(0, "Type", 4); },
+         [](Voice& v) { v.air[0].hpState = kNaN; }},
+        {"the drift, with an envelope that turns the sum into NaN",
+         [](VoiceRender& f) {
+             f.set("driftOn", 1);
+             f.set("driftDepth", 1);
+         },
+         [](Voice& v) {
+             v.driftPhase = v.driftPrevious = v.driftNext = kNaN;
+             v.ampEnv[0].level = kNaN;
+         },
+         true},
+    };
+    auto finite = [](const Stereo& out) {
+        auto ok = [](float x) { return std::isfinite(x); };
+        return std::all_of(out.l.begin(), out.l.end(), ok) && std::all_of(out.r.begin(), out.r.end(), ok);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        synth = std::make_unique<Synth>();
+        quickAttack(1);
+        setSource(0, "AmpRelease", 0.01f);
+        c.configure(*this);
+        settle();
+        synth->noteOn(60, 1);
+        output(kRate / 10);
+        c.poison(synth->voices[0]);
+        EXPECT_TRUE(finite(output(kRate / 10)));
+        synth->noteOff(60);
+        EXPECT_TRUE(finite(output(kRate / 10)));
+        ASSERT_EQ(synth->voices[0].state, VoiceState::kIdle);
+
+        synth->noteOn(64, 1);
+        const Stereo out = output(kRate / 5);
+        EXPECT_EQ(synth->voices[0].note, 64);
+        EXPECT_TRUE(finite(out));
+        EXPECT_GT(peak(out.l, kRate / 10, kRate / 5), 0.05f);
+        if (c.tonal) {
+            EXPECT_NEAR(cents(measuredHz(out.l, kRate / 10), noteHz(64)), 0, 2);
+        }
+    }
+}
+
+// A source whose shape is lopsided by its own formula (a fold about an
+// offset, a carrier fed back into itself, a bowed string) holds no constant
+// part at its output once the note is held.
+TEST_F(VoiceRender, HeldNotesCarryNoConstantPart) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        {"a sine folded about an offset", {{"osc1Fold", 0.7f}, {"osc1Symmetry", 0.5f}}},
+        {"a saw folded about an offset", {{"osc1Wave", kWaveSaw}, {"osc1Fold", 1}, {"osc1Symmetry", -0.3f}}},
+        {"six FM carriers, the first fed back",
+         {{"osc1Type", 2}, {"osc1FmAlgorithm", 9}, {"osc1FmFeedback", 0.18f}, {"osc1FmMix", 0.55f}}},
+        {"six FM carriers, the first fed back hard", {{"osc1Type", 2}, {"osc1FmAlgorithm", 9}, {"osc1FmFeedback", 1}}},
+        {"a bowed string",
+         {{"osc1Type", 1}, {"osc1Model", 1}, {"osc1Exciter", 6}, {"osc1ExSustain", 1}, {"osc1Colour", 0.35f},
+          {"osc1Structure", 0.08f}, {"osc1Bright", 0.45f}, {"osc1Damping", 0.3f}, {"osc1Strike", 0.12f}}},
+        {"a bowed string through the bucket-brigade",
+         {{"osc1Type", 1}, {"osc1Model", 1}, {"osc1Exciter", 6}, {"osc1ExSustain", 1}, {"osc1Bbd", 1}}},
+    };
+    for (const Case& c : cases) {
+        for (int note : {36, 60}) {
+            SCOPED_TRACE(std::string(c.name) + ", note " + std::to_string(note));
+            synth = std::make_unique<Synth>();
+            probe::hearSource1Alone(*synth);
+            for (const auto& [id, value] : c.settings) set(id, value);
+            settle();
+            synth->noteOn(note, 0.8f);
+            const std::vector<float> x = voices(3 * kRate).l;
+            // A Hann-weighted mean over the last two seconds: the note's own
+            // periods leave next to nothing in it.
+            double mean = 0, weights = 0, power = 0;
+            for (int t = kRate; t < 3 * kRate; ++t) {
+                const double w = 0.5 - 0.5 * std::cos(2 * kPiD * (t - kRate) / (2 * kRate));
+                mean += w * x[t];
+                weights += w;
+                power += static_cast<double>(x[t]) * x[t];
+            }
+            mean /= weights;
+            const double rms = std::sqrt(power / (2 * kRate));
+            ASSERT_GT(rms, 1e-3);
+            EXPECT_LT(amplitudeDb(std::fabs(mean) / rms), -70);
+        }
+    }
 }
 
 TEST(VoiceRenderKernels, FoldAndSineReadsStayInsideTheTable) {
