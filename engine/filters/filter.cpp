@@ -595,26 +595,34 @@ LANE_INLINE void scatterLanes(const FilterJob* const* jobs, int count, int start
         for (int t = from; t < to; ++t) jobs[l]->x[start + t] = x[t][l];
 }
 
+// Two registers' lanes picked by constant indices (clang spells GCC's
+// shuffle builtin another way).
+template <int... I>
+LANE_INLINE F8 shuffle8(F8 a, F8 b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, I...);
+#else
+    typedef int I8 __attribute__((vector_size(32)));
+    return __builtin_shuffle(a, b, I8{I...});
+#endif
+}
+
 // Rows become columns: eight jobs' runs of eight samples become eight
 // samples of eight lanes, and back (the same moves undo themselves).
 LANE_INLINE void transpose8(F8 (&r)[8]) {
-    typedef int I8 __attribute__((vector_size(32)));
-    constexpr I8 kLow{0, 8, 1, 9, 4, 12, 5, 13}, kHigh{2, 10, 3, 11, 6, 14, 7, 15};
-    constexpr I8 kPairLow{0, 1, 8, 9, 4, 5, 12, 13}, kPairHigh{2, 3, 10, 11, 6, 7, 14, 15};
-    constexpr I8 kHalfLow{0, 1, 2, 3, 8, 9, 10, 11}, kHalfHigh{4, 5, 6, 7, 12, 13, 14, 15};
     F8 t[8], u[8];
     for (int i = 0; i < 8; i += 2) {
-        t[i] = __builtin_shuffle(r[i], r[i + 1], kLow);
-        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], kHigh);
+        t[i] = shuffle8<0, 8, 1, 9, 4, 12, 5, 13>(r[i], r[i + 1]);
+        t[i + 1] = shuffle8<2, 10, 3, 11, 6, 14, 7, 15>(r[i], r[i + 1]);
     }
     for (int i = 0; i < 8; i += 4)
         for (int h = 0; h < 2; ++h) {
-            u[i + h * 2] = __builtin_shuffle(t[i + h], t[i + h + 2], kPairLow);
-            u[i + h * 2 + 1] = __builtin_shuffle(t[i + h], t[i + h + 2], kPairHigh);
+            u[i + h * 2] = shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(t[i + h], t[i + h + 2]);
+            u[i + h * 2 + 1] = shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(t[i + h], t[i + h + 2]);
         }
     for (int i = 0; i < 4; ++i) {
-        r[i] = __builtin_shuffle(u[i], u[i + 4], kHalfLow);
-        r[i + 4] = __builtin_shuffle(u[i], u[i + 4], kHalfHigh);
+        r[i] = shuffle8<0, 1, 2, 3, 8, 9, 10, 11>(u[i], u[i + 4]);
+        r[i + 4] = shuffle8<4, 5, 6, 7, 12, 13, 14, 15>(u[i], u[i + 4]);
     }
 }
 

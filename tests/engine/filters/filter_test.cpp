@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -671,6 +672,8 @@ TEST(FilterBatch, BothChannelsOfAPairMatchTheStereoPair) {
 // than a register holds, cutoff and resonance moving from block to block,
 // filters starting from rest and stopping, blocks of odd lengths and longer
 // than the lanes' run.
+constexpr size_t kChannelBytes = offsetof(FilterChannel, fromRest) + sizeof(FilterChannel::fromRest);
+
 TEST(FilterJobs, EveryFormEqualsEachFilterAlone) {
     constexpr int kFilters = 30;
     constexpr int kLongest = 150;
@@ -712,7 +715,8 @@ TEST(FilterJobs, EveryFormEqualsEachFilterAlone) {
                     << "filter " << f << " type " << typeOf(f) << " block " << block;
             }
             for (int f = 0; f < kFilters; ++f)
-                ASSERT_EQ(std::memcmp(&jobbed[f].channel[0], &alone[f].channel[0], sizeof(FilterChannel)), 0)
+                // (Up to the last field: the padding after it is nobody's.)
+                ASSERT_EQ(std::memcmp(&jobbed[f].channel[0], &alone[f].channel[0], kChannelBytes), 0)
                     << "filter " << f << " block " << block;
             at += n;
             ++block;
