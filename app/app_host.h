@@ -13,6 +13,7 @@
 
 #include "app/app_settings_host.h"
 #include "app/jack_watch.h"
+#include "app/page_probe.h"
 #include "app/iplug/app_host_link.h"
 #include "app/iplug/plug_app.h"
 #include "app/wdl/win32_types.h"
@@ -132,6 +133,8 @@ public:
     std::unique_ptr<RtMidiIn> midiInPort;
     std::unique_ptr<RtMidiOut> midiOutPort;
     std::unique_ptr<JackWatch> jackWatch;
+    // The end-to-end tests' view into the page; null unless they ask for it.
+    std::unique_ptr<PageProbe> pageProbe;
     bool devicesLost = false;    // a server loss took the objects; Apply or OK brings them back
     bool streamStarted = false;  // a stream was started and not closed since
     double sampleRate = 44100;

@@ -179,8 +179,12 @@ void IPlugAPPHost::OpenWindow(HWND window) {
     gtk_widget_set_hexpand(view, TRUE);
     gtk_widget_set_vexpand(view, TRUE);
     gtk_overlay_add_overlay(GTK_OVERLAY(client), view);
+    pageProbe = PageProbe::FromEnvironment(*plug);
 }
 
-void IPlugAPPHost::CloseWindow() { plug->CloseWindow(); }
+void IPlugAPPHost::CloseWindow() {
+    pageProbe.reset();
+    plug->CloseWindow();
+}
 
 }  // namespace iplug

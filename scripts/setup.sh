@@ -14,6 +14,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
           # a display and a sound server for the shell's tests on machines without either
           xvfb xauth jackd2 nodejs
+          # the end-to-end suite: a window manager, real key and mouse events, window facts
+          openbox xdotool x11-utils
           # the sanitizer runs and fuzz targets (scripts/fuzz.sh)
           clang libclang-rt-14-dev)
 
