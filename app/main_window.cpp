@@ -65,7 +65,7 @@ void initialise(HWND window, IPlugAPPHost* host) {
     const int frameWidth = frame.x;
     const int frameHeight = frame.y;
     // A screen smaller than the panel gets the panel scaled down to fit it.
-    const RECT area = MainWindowArea();
+    const RECT area = MainWindowArea(window);
     const double scale = FitScale(area, frameWidth, frameHeight, host->plug->GetEditorWidth(), host->plug->GetEditorHeight());
     const int width = static_cast<int>(std::lround(host->plug->GetEditorWidth() * scale));
     const int height = static_cast<int>(std::lround(host->plug->GetEditorHeight() * scale));

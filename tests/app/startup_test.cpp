@@ -211,41 +211,59 @@ TEST_F(StartupTest, TheWindowKeepsItsLimitsAndThePageFollowsItsSize) {
 
 // A laptop's screen is smaller than the panel: the window opens scaled down
 // to its work area, and a size the page asks for later (a large one saved on
-// another screen) never puts it, or its menus, off the screen.
+// another screen) never puts it, or its menus, off the screen. The frame the
+// window manager draws around it (a title bar and borders, as openbox draws
+// them) stays inside the work area too, beside a panel or not; where the
+// window manager does not say how thick its frame is, a margin is kept.
 TEST_F(StartupTest, TheWindowFitsTheScreenItOpensOn) {
     struct Screen {
-        int width, height;
+        int width, height, panel;
     };
-    for (const Screen screen : {Screen{1366, 768}, Screen{1440, 900}, Screen{1920, 1080}}) {
-        SCOPED_TRACE(screen.width);
-        wdl::headless::setScreenSize(screen.width, screen.height);
-        gNoIO = true;
-        start();
-        iplug::IPlugAPP& plug = *host().plug;
-        const auto onScreen = [&] {
-            RECT w;
-            GetWindowRect(gHWND, &w);
-            EXPECT_GE(w.left, 0);
-            EXPECT_GE(w.top, 0);
-            EXPECT_LE(w.right, screen.width);
-            EXPECT_LE(w.bottom, screen.height);
-            // The panel keeps its proportions, and the page is told the size it got.
-            EXPECT_NEAR(static_cast<double>(client().right) / client().bottom, 1540.0 / 968.0, 0.01);
-            EXPECT_EQ(plug.GetEditorWidth(), client().right);
-            EXPECT_EQ(plug.GetEditorHeight(), client().bottom);
-        };
-        onScreen();
-        if (screen.width == 1920) {
-            EXPECT_EQ(client().right, 1540);  // room enough: the designed size
+    constexpr RECT kOpenboxFrame{1, 20, 1, 5};
+    for (const bool frameSaid : {true, false}) {
+        for (const Screen screen : {Screen{1366, 768, 0}, Screen{1440, 900, 0}, Screen{1366, 768, 40},
+                                    Screen{1440, 900, 40}, Screen{1920, 1080, 0}}) {
+            SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " panel " << screen.panel
+                                            << (frameSaid ? " frame said" : " frame unknown"));
+            wdl::headless::setScreenSize(screen.width, screen.height);
+            const RECT work{0, 0, screen.width, screen.height - screen.panel};
+            wdl::headless::setWorkArea(work);
+            // What the desktop draws; unknown to the application when not said.
+            const RECT frame = kOpenboxFrame;
+            if (frameSaid) wdl::headless::setFrameExtents(frame);
+            gNoIO = true;
+            start();
+            iplug::IPlugAPP& plug = *host().plug;
+            const auto onScreen = [&] {
+                RECT w;
+                GetWindowRect(gHWND, &w);
+                EXPECT_GE(w.left - frame.left, work.left);
+                EXPECT_GE(w.top - frame.top, work.top);
+                EXPECT_LE(w.right + frame.right, work.right);
+                EXPECT_LE(w.bottom + frame.bottom, work.bottom);
+                // The panel keeps its proportions, and the page is told the size it got.
+                EXPECT_NEAR(static_cast<double>(client().right) / client().bottom, 1540.0 / 968.0, 0.01);
+                EXPECT_EQ(plug.GetEditorWidth(), client().right);
+                EXPECT_EQ(plug.GetEditorHeight(), client().bottom);
+            };
+            onScreen();
+            if (screen.width == 1920) {
+                EXPECT_EQ(client().right, 1540);  // room enough: the designed size
+            } else if (frameSaid) {
+                // A frame said is all that is kept off the work area's height.
+                RECT w;
+                GetWindowRect(gHWND, &w);
+                EXPECT_EQ(w.bottom - w.top + frame.top + frame.bottom, work.bottom - work.top);
+            }
+            plug.EditorResize(3080, 1936);
+            onScreen();
+            plug.EditorResize(770, 484);
+            EXPECT_EQ(client().right, 770);
+            onScreen();
+            SWELLAppMain(wdl::kAppMainDestroy, 0, 0);
+            IPlugAPPHost::sInstance.reset();
+            wdl::headless::reset();
         }
-        plug.EditorResize(3080, 1936);
-        onScreen();
-        plug.EditorResize(770, 484);
-        EXPECT_EQ(client().right, 770);
-        onScreen();
-        SWELLAppMain(wdl::kAppMainDestroy, 0, 0);
-        IPlugAPPHost::sInstance.reset();
-        wdl::headless::reset();
     }
     wdl::headless::setScreenSize(1920, 1080);
 }
