@@ -83,8 +83,8 @@ public:
     // Watches the running JACK server, when there is one and no watch yet.
     void WatchJackServer();
     // The server the audio and MIDI objects live on has gone: its watch
-    // heard it shut down, or RtAudio closed the running JACK stream by
-    // itself (as it does when its server goes away).
+    // heard it shut down. (RtAudio's own record of its stream is written by
+    // the thread that closes it when the server goes, and is not read here.)
     bool JackServerLost() const;
     // When the watched server has gone: lets go of the audio and MIDI objects
     // that lived on it without calling into them (their destructors would

@@ -253,4 +253,35 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
     EXPECT_TRUE(savedDevicesKept()) << readFile(config.iniFile());
 }
 
+// Whether the server has gone is the watch's word alone: a stream that ends
+// while its server runs (closed here on the main thread, where nothing races
+// RtAudio's record of it) is no lost server, and the objects on that server
+// stay in use. The stream's own record is written by RtAudio's closing
+// thread when a server goes, and is never read for this.
+TEST_F(JackServerLossTest, OnlyTheWatchSaysTheServerHasGone) {
+    ASSERT_TRUE(server.start()) << "jackd -n " << server.name << " did not start:\n" << readFile(server.log());
+    writeFile(config.iniFile(), "[audio]\nsr=48000\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
+    SWELLAppMain(wdl::kAppMainLoad, 0, 0);
+    SWELLAppMain(wdl::kAppMainLaunched, 0, 0);
+    ASSERT_NE(IPlugAPPHost::sInstance, nullptr);
+    ASSERT_TRUE(streamRunning());
+    ASSERT_NE(host().jackWatch, nullptr);
+    host().audio->abortStream();
+    host().audio->closeStream();
+    EXPECT_FALSE(host().JackServerLost());
+    host().ForgetLostDevices();
+    EXPECT_FALSE(host().devicesLost);
+    EXPECT_NE(host().audio, nullptr);
+    EXPECT_NE(host().midiInPort, nullptr);
+    // Apply opens the stream again on the same objects.
+    preferences([](HWND d) {
+        click(d, res::kApplyButton);
+        click(d, IDOK);
+    });
+    EXPECT_TRUE(streamRunning());
+    // And the server's end is heard through the watch.
+    loseServer();
+    EXPECT_TRUE(host().JackServerLost());
+}
+
 }  // namespace
