@@ -178,6 +178,17 @@ protected:
     }
     static void click(HWND dialog, int id) { wdl::userClickButton(GetDlgItem(dialog, id)); }
 
+    // The application started on the test's own server, its audio running
+    // and its virtual ports saved as the MIDI ports.
+    void launchOnOwnServer() {
+        ASSERT_TRUE(server.start()) << "jackd -n " << server.name << " did not start:\n" << readFile(server.log());
+        writeFile(config.iniFile(), "[audio]\nsr=48000\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
+        SWELLAppMain(wdl::kAppMainLoad, 0, 0);
+        SWELLAppMain(wdl::kAppMainLaunched, 0, 0);
+        ASSERT_NE(IPlugAPPHost::sInstance, nullptr);
+        ASSERT_TRUE(streamRunning());
+    }
+
     corvalune_test::JackLock jackLock;
     OwnJackServer server;
     TempConfigHome config;
@@ -187,12 +198,7 @@ protected:
 };
 
 TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkBringTheDevicesBack) {
-    ASSERT_TRUE(server.start()) << "jackd -n " << server.name << " did not start:\n" << readFile(server.log());
-    writeFile(config.iniFile(), "[audio]\nsr=48000\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
-    SWELLAppMain(wdl::kAppMainLoad, 0, 0);
-    SWELLAppMain(wdl::kAppMainLaunched, 0, 0);
-    ASSERT_NE(IPlugAPPHost::sInstance, nullptr);
-    ASSERT_TRUE(streamRunning());
+    ASSERT_NO_FATAL_FAILURE(launchOnOwnServer());
     ASSERT_TRUE(virtualPortsThere());
     const std::string inDev = host().state.audioInDev;
     const std::string outDev = host().state.audioOutDev;
@@ -259,12 +265,7 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
 // stay in use. The stream's own record is written by RtAudio's closing
 // thread when a server goes, and is never read for this.
 TEST_F(JackServerLossTest, OnlyTheWatchSaysTheServerHasGone) {
-    ASSERT_TRUE(server.start()) << "jackd -n " << server.name << " did not start:\n" << readFile(server.log());
-    writeFile(config.iniFile(), "[audio]\nsr=48000\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
-    SWELLAppMain(wdl::kAppMainLoad, 0, 0);
-    SWELLAppMain(wdl::kAppMainLaunched, 0, 0);
-    ASSERT_NE(IPlugAPPHost::sInstance, nullptr);
-    ASSERT_TRUE(streamRunning());
+    ASSERT_NO_FATAL_FAILURE(launchOnOwnServer());
     ASSERT_NE(host().jackWatch, nullptr);
     host().audio->abortStream();
     host().audio->closeStream();
