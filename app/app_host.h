@@ -121,6 +121,13 @@ public:
     bool GetMainWindowRects(WindowRect& window, WindowRect& client) override;
     void SetMainWindowRect(const WindowRect& window) override;
 
+    // The names patchbays show for the program's clients: the audio stream's
+    // (a JACK client) and the MIDI objects' (JACK clients, or ALSA sequencer
+    // clients). JACK adds a number to a name another client holds already.
+    static constexpr const char* kAudioClientName = "Corvalune";
+    static constexpr const char* kMidiInClientName = "Corvalune MIDI In";
+    static constexpr const char* kMidiOutClientName = "Corvalune MIDI Out";
+    static constexpr const char* kMidiProbeClientName = "Corvalune MIDI Probe";
     // The virtual ports other programs see.
     static constexpr const char* kVirtualInputName = "To Corvalune";
     static constexpr const char* kVirtualOutputName = "From Corvalune";

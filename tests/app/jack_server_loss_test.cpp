@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -283,6 +284,27 @@ TEST_F(JackServerLossTest, OnlyTheWatchSaysTheServerHasGone) {
     // And the server's end is heard through the watch.
     loseServer();
     EXPECT_TRUE(host().JackServerLost());
+}
+
+// A patchbay shows the program's clients by its name, with the port names
+// other programs connect to: the audio stream's outputs, and the virtual
+// MIDI ports under the MIDI objects' clients.
+TEST_F(JackServerLossTest, ThePatchbayNamesTheProgramsClients) {
+    ASSERT_NO_FATAL_FAILURE(launchOnOwnServer());
+    ASSERT_TRUE(virtualPortsThere());
+    const std::vector<std::string> ports = server.ports();
+    const auto listed = [&](const std::string& port) {
+        return std::find(ports.begin(), ports.end(), port) != ports.end();
+    };
+    const std::string audio = IPlugAPPHost::kAudioClientName;
+    EXPECT_TRUE(std::any_of(ports.begin(), ports.end(), [&](const std::string& p) { return p.rfind(audio + ":", 0) == 0; }))
+        << testing::PrintToString(ports);
+    EXPECT_TRUE(listed(std::string(IPlugAPPHost::kMidiInClientName) + ":" + IPlugAPPHost::kVirtualInputName))
+        << testing::PrintToString(ports);
+    EXPECT_TRUE(listed(std::string(IPlugAPPHost::kMidiOutClientName) + ":" + IPlugAPPHost::kVirtualOutputName))
+        << testing::PrintToString(ports);
+    EXPECT_EQ(audio, "Corvalune");
+    for (const std::string& port : ports) EXPECT_EQ(port.rfind("Rt", 0), std::string::npos) << port;
 }
 
 }  // namespace
