@@ -16,6 +16,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           xvfb xauth jackd2 nodejs
           # the end-to-end suite: a window manager, real key and mouse events, window facts
           openbox xdotool x11-utils
+          # the install test checks the desktop entry
+          desktop-file-utils
           # the sanitizer runs and fuzz targets (scripts/fuzz.sh)
           clang libclang-rt-14-dev)
 

@@ -528,6 +528,13 @@ TEST(Program, InstalledIntoAPrefixStartsWithItsPageAndResources) {
     const std::string entry = readFile((root / "share/applications/corvalune.desktop").string());
     EXPECT_NE(entry.find("\nExec=corvalune\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=corvalune\n"), std::string::npos) << entry;
+    // Desktops skip an entry their validator rejects.
+    const std::string validate = "desktop-file-validate '" + (root / "share/applications/corvalune.desktop").string() +
+                                 "' >'" + scratch.root + "/validate.log' 2>&1";
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        ADD_FAILURE() << "desktop-file-validate is missing (desktop-file-utils; scripts/setup.sh installs it)";
+    else
+        EXPECT_EQ(std::system(validate.c_str()), 0) << readFile(scratch.root + "/validate.log");
     EXPECT_NE(readFile((root / "share/icons/hicolor/scalable/apps/corvalune.svg").string()).find("<svg"),
               std::string::npos);
     expectScreenshotOfThePage(root / "bin/corvalune");
