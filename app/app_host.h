@@ -120,6 +120,9 @@ public:
     bool SendMidiOutput(const uint8_t* bytes, size_t size) override;
     bool GetMainWindowRects(WindowRect& window, WindowRect& client) override;
     void SetMainWindowRect(const WindowRect& window) override;
+    // A JACK server lost under a started stream, until the devices come back.
+    std::string AudioStopReason() override;
+    bool DevicesLost() const override { return devicesLost; }
 
     // The names patchbays show for the program's clients: the audio stream's
     // (a JACK client) and the MIDI objects' (JACK clients, or ALSA sequencer

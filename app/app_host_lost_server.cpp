@@ -26,6 +26,11 @@ void IPlugAPPHost::WatchJackServer() {
 
 bool IPlugAPPHost::JackServerLost() const { return jackWatch && jackWatch->lost(); }
 
+std::string IPlugAPPHost::AudioStopReason() {
+    if (!devicesLost && !JackServerLost()) return {};
+    return "The JACK audio server has stopped; once it runs again, Apply or OK in Preferences brings the sound back.";
+}
+
 void IPlugAPPHost::ForgetLostDevices() {
     if (!JackServerLost()) return;
     streamStarted = false;

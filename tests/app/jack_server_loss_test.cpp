@@ -213,9 +213,37 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
                ini.find("[midi]\nindev=virtual input\noutdev=virtual output\n") != std::string::npos;
     };
 
+    // While the devices are away the dialog shows the saved choices, greyed
+    // where they need a device, and the MIDI channels as they are.
+    const auto showsSavedChoices = [&](HWND d) {
+        const auto shows = [&](int id, const std::string& text) {
+            HWND list = GetDlgItem(d, id);
+            EXPECT_EQ(wdl::comboTexts(list), std::vector<std::string>{text}) << id;
+            EXPECT_EQ(SendMessage(list, CB_GETCURSEL, 0, 0), 0) << id;
+            EXPECT_FALSE(IsWindowEnabled(list)) << id;
+        };
+        shows(res::kAudioInDeviceCombo, inDev);
+        shows(res::kAudioOutDeviceCombo, outDev);
+        shows(res::kSampleRateCombo, "48000");
+        shows(res::kMidiInPortCombo, "virtual input");
+        shows(res::kMidiOutPortCombo, "virtual output");
+        for (int id : {res::kAudioOut1Combo, res::kAudioOut2Combo})
+            EXPECT_GE(SendMessage(GetDlgItem(d, id), CB_GETCURSEL, 0, 0), 0) << id;
+        for (int id : {res::kMidiInChannelCombo, res::kMidiOutChannelCombo}) {
+            EXPECT_EQ(wdl::comboTexts(GetDlgItem(d, id)).size(), 17u) << id;
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+        }
+    };
+
     for (const int bringBack : {res::kApplyButton, IDOK}) {
         SCOPED_TRACE(bringBack == IDOK ? "OK" : "Apply");
+        EXPECT_EQ(host().AudioStopReason(), "");
         loseServer();
+        EXPECT_NE(host().AudioStopReason(), "");
+        preferences([&](HWND d) {
+            showsSavedChoices(d);
+            click(d, IDCANCEL);
+        });
         // Ports changed and the dialog cancelled; then Apply and OK while
         // the server is still down: no crash, no device name lost.
         preferences([](HWND d) {
@@ -233,10 +261,13 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
         EXPECT_TRUE(savedDevicesKept()) << readFile(config.iniFile());
 
         // The server is back: Apply (the dialog then lists the ports again)
-        // or OK opens audio and the virtual ports anew.
+        // or OK opens audio and the virtual ports anew; until then the
+        // dialog still shows the saved choices, and the stream stays stopped.
         ASSERT_TRUE(server.start()) << readFile(server.log());
+        EXPECT_NE(host().AudioStopReason(), "");
         std::vector<std::string> listed;
         preferences([&](HWND d) {
+            showsSavedChoices(d);
             click(d, bringBack);
             if (bringBack == res::kApplyButton) {
                 listed = wdl::comboTexts(GetDlgItem(d, res::kMidiInPortCombo));
@@ -245,6 +276,7 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
         });
         EXPECT_TRUE(streamRunning());
         EXPECT_TRUE(virtualPortsThere());
+        EXPECT_EQ(host().AudioStopReason(), "");
         if (bringBack == res::kApplyButton) {
             ASSERT_GE(listed.size(), 2u);
             EXPECT_EQ(listed[1], "virtual input");
