@@ -18,6 +18,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           openbox xdotool x11-utils
           # the install test checks the desktop entry
           desktop-file-utils
+          # the control page's tests in a real engine (driven by playwright-core from npm)
+          chromium
           # the sanitizer runs and fuzz targets (scripts/fuzz.sh)
           clang libclang-rt-14-dev)
 
@@ -31,6 +33,12 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# playwright-core drives Debian's Chromium for the page's tests; it downloads
+# no browser of its own. Installed again when the lock file changes.
+if [ ! -d tests/web/node_modules/playwright-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi
 
 # The number-format tests check "." under a locale whose decimal separator is ",".

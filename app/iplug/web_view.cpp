@@ -17,12 +17,22 @@ namespace {
 constexpr char kPageHelpers[] = R"js(
 function IPlugSendMsg(m) { window.webkit.messageHandlers.callback.postMessage(m); }
 (function() {
+  // The keys the page moves about with keep their default action: Tab always
+  // (focus from control to control), and the arrows, Page, Home/End, Enter and
+  // Escape while something has the focus (a knob, the preset list, a menu, a
+  // dialog's button). Every key is still offered to the plug-in.
+  var onFocused = {"ArrowUp": 1, "ArrowDown": 1, "ArrowLeft": 1, "ArrowRight": 1, "PageUp": 1, "PageDown": 1,
+                   "Home": 1, "End": 1, "Enter": 1, "Escape": 1};
+  function pageKey(e, focused) {
+    if (e.key == "Tab") return true;
+    return onFocused[e.key] == 1 && !!focused && focused != document.body && focused != document.documentElement;
+  }
   function forwardKey(e, isUp) {
     var focused = document.activeElement;
     if ((focused && focused.type == "text") || e.keyCode == 32) return;
     IPlugSendMsg({"msg": "SKPFUI", "keyCode": e.keyCode, "utf8": e.key, "S": e.shiftKey, "C": e.ctrlKey,
                   "A": e.altKey, "isUp": isUp});
-    e.preventDefault();
+    if (!pageKey(e, focused)) e.preventDefault();
   }
   document.addEventListener("keydown", function(e) { forwardKey(e, false); });
   document.addEventListener("keyup", function(e) { forwardKey(e, true); });

@@ -5,11 +5,11 @@
   const deps = ['CorvParam', 'CorvFormat', 'CorvBridge', 'CorvStore', 'CorvLayout', 'CorvPresets', 'CorvKeymap',
     'CorvWidgets', 'CorvDisplays', 'CorvPopups', 'CorvParts', 'CorvShell', 'CorvSourcesPage', 'CorvVoicePage',
     'CorvModPage', 'CorvEffectsPage', 'CorvKeyboard', 'CorvBrowser', 'CorvAppSettings', 'CorvAppDialogs',
-    'CorvAppModulation', 'CorvAppMedia', 'CorvAppPresets'];
+    'CorvAppModulation', 'CorvAppMedia', 'CorvAppPresets', 'CorvAudioNotice', 'CorvHelp'];
   const files = ['param_model', 'value_format', 'bridge', 'param_store', 'layout_plan', 'preset_logic', 'keymap',
     'widgets', 'displays', 'ui_popups', 'panel_parts', 'shell', 'page_sources', 'page_voice', 'page_mod',
     'page_effects', 'keyboard', 'preset_browser', 'app_settings', 'app_dialogs', 'app_modulation', 'app_media',
-    'app_presets'];
+    'app_presets', 'audio_notice', 'control_help'];
   if (typeof module === 'object' && module.exports) {
     const mods = {};
     deps.forEach((d, k) => { mods[d] = require('./' + files[k] + '.js'); });
@@ -145,6 +145,13 @@
       bridge.send('noteOff', [n]);
       app.emit('held');
     };
+    // The preset's name shows a mark once the player changes anything a saved
+    // preset would keep: a value, a modulation, a macro link or name, a file.
+    app.markEdited = () => {
+      if (app.dirty) return;
+      app.dirty = true;
+      app.emit('dirty');
+    };
     app.keyTracker = M.CorvKeymap.createKeyTracker(app.settings.keyboardOctave + 1);
     app.dropPendingEdit = (id) => pendingEdits.delete(id);
 
@@ -247,6 +254,7 @@
     M.CorvAppModulation.install(app);
     M.CorvAppMedia.install(app);
     M.CorvAppPresets.install(app);
+    M.CorvAudioNotice.install(app);
 
     // ---- events from the instance ----
 
@@ -302,7 +310,7 @@
         contextMenu: app.contextMenu,
         describe: (i) => {
           const info = app.store.info(i);
-          return info.name + ' \u00b7 double-click: reset \u00b7 right-click: modulate, link, more';
+          return M.CorvHelp.helpFor(info.id) || info.name;
         },
         hint: (text) => app.emit('hint', text),
       });
@@ -333,13 +341,7 @@
       app.meta = snap && typeof snap === 'object' ? snap : {};
       app.store = M.CorvStore.createStore(app.meta.params);
       app.store.setSender(queueEdit);
-      // The preset's name shows a mark once the sound is edited by hand.
-      app.store.onAny((i, v, origin) => {
-        if (origin === 'user' && !app.dirty) {
-          app.dirty = true;
-          app.emit('dirty');
-        }
-      });
+      app.store.onAny((i, v, origin) => { if (origin === 'user') app.markEdited(); });
       app.store.applyValues(app.meta.values, 'snapshot');
       app.plan = M.CorvLayout.buildPlan(app.store);
       const live = app.live;
@@ -352,6 +354,7 @@
       app.setFactoryPresets(app.meta.factory, live.presetName);
       buildDom();
       app.ready = true;
+      app.emit('built');
       app.emit('hostTempo');
       app.emit('preset');
       if (app.loading && app.loading.parentNode) app.loading.parentNode.removeChild(app.loading);

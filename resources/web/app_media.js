@@ -44,6 +44,13 @@
     }
     app.loadTable = (k, name) => loadMedia('setOscTable', 'tables', k, name);
     app.loadSample = (k, name) => loadMedia('setOscSample', 'samples', k, name);
+    // A file the player chose (a preset's own files load without the mark).
+    const chosen = (load) => (k, name) => load(k, name).then((ok) => {
+      if (ok) app.markEdited();
+      return ok;
+    });
+    const chooseTable = chosen(app.loadTable);
+    const chooseSample = chosen(app.loadSample);
 
     function importMedia(call, k, load, refresh) {
       bridge.call(call, []).then((r) => {
@@ -77,10 +84,10 @@
             },
           }))),
           actions: [
-            { label: 'Import WAV\u2026', fn: () => importMedia('importWavetable', k, app.loadTable, app.refreshWavetables) },
+            { label: 'Import WAV\u2026', fn: () => importMedia('importWavetable', k, chooseTable, app.refreshWavetables) },
             { label: 'Open folder', fn: () => bridge.send('revealWavetables', []) },
           ],
-          onPick: (it) => app.loadTable(k, it.value),
+          onPick: (it) => chooseTable(k, it.value),
         });
       });
     };
@@ -108,10 +115,10 @@
             },
           }))),
           actions: [
-            { label: 'Import audio\u2026', fn: () => importMedia('importSample', k, app.loadSample, app.refreshSamples) },
+            { label: 'Import audio\u2026', fn: () => importMedia('importSample', k, chooseSample, app.refreshSamples) },
             { label: 'Open folder', fn: () => bridge.send('revealSamples', []) },
           ],
-          onPick: (it) => app.loadSample(k, it.value),
+          onPick: (it) => chooseSample(k, it.value),
         });
       });
     };

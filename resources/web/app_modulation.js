@@ -79,14 +79,21 @@
       app.live.mods[slot] = id || '';
       bridge.call('setModTargets', [app.live.mods.slice()]);
       app.emit('mods');
+      app.markEdited();
     };
 
     app.macrosCopy = () => JSON.parse(JSON.stringify(app.live.macros));
 
-    app.setMacros = (m) => {
+    // The macros as a preset brings them; the player's own changes go
+    // through setMacros and mark the preset as edited.
+    app.applyMacros = (m) => {
       app.live.macros = PL.normaliseMacros(m);
       bridge.call('setMacros', [app.live.macros]);
       app.emit('macros');
+    };
+    app.setMacros = (m) => {
+      app.applyMacros(m);
+      app.markEdited();
     };
 
     // Every modulated control carries its marks, whether anything moves or not.

@@ -69,7 +69,7 @@
         bridge.call('setModTargets', [plan.mods]);
         app.emit('mods');
       }
-      if (plan.macros) app.setMacros(plan.macros);
+      if (plan.macros) app.applyMacros(plan.macros);
       app.live.presetName = plan.name;
       bridge.send('setPresetName', [plan.name]);
       current = p;

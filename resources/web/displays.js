@@ -115,7 +115,7 @@
         ctx.restore();
       });
     }
-    ctx.strokeStyle = (opts && opts.dim) ? COLORS.text : COLORS.line;
+    ctx.strokeStyle = COLORS.line;
     ctx.lineWidth = 2;
     const f = frameAt(frames, pos);
     const inset = frames.length > 1 ? 24 : 0;
@@ -160,10 +160,20 @@
     }
   }
 
+  // The scope's own centre line, in the trace's colour: what a silent output
+  // looks like, and wide enough to survive the panel being scaled down.
+  const SCOPE_CENTRE_WIDTH = 1.5;
+
   function drawScope(canvas, scope) {
     const frame = blankFrame(canvas);
     if (!frame) return;
     const { ctx, w, h } = frame;
+    ctx.strokeStyle = COLORS.lineDim;
+    ctx.lineWidth = SCOPE_CENTRE_WIDTH;
+    ctx.beginPath();
+    ctx.moveTo(0, h / 2);
+    ctx.lineTo(w, h / 2);
+    ctx.stroke();
     if (!scope) return;
     ctx.lineWidth = 1.3;
     ctx.strokeStyle = COLORS.line2;

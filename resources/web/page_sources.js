@@ -259,7 +259,7 @@
         frames = app.wavetableFrames(app.live.tables[k - 1]);
         empty = app.live.tables[k - 1] ? app.live.tables[k - 1] : 'User wavetable: none loaded';
       }
-      D.drawWave(canvas, frames, pos, { dim: type !== 0, empty });
+      D.drawWave(canvas, frames, pos, { empty });
     };
     const redraw = app.picture(canvas, drawWave);
     const knobs = {
@@ -280,9 +280,11 @@
     syncMode();
     const lengthIndex = store.indexOf(id('Length'));
     if (lengthIndex >= 0) store.onValue(lengthIndex, redraw);
+    const wavePicture = h('div', { class: 'wave-wrap' }, [canvas]);
+    const waveRow = parts.row([knobs.wave, mediaBtn], 'tight wave-row');
     const oscPanel = parts.panel('Source ' + k, [
-      h('div', { class: 'wave-wrap' }, [canvas]),
-      parts.row([knobs.wave, mediaBtn], 'tight wave-row'),
+      wavePicture,
+      waveRow,
       modeRow,
       parts.row([knobs.pos, parts.ctl(id('Level')), parts.ctl(id('Pitch')), parts.ctl(id('Pan')), knobs.sub, knobs.fold, knobs.sym]
         .concat(sampleKnobs), 'knobs'),
@@ -345,14 +347,17 @@
         const want = key === 'wave' ? v.showWave : v.typeGroup === key;
         typeSlots[key].style.display = want ? '' : 'none';
       }
+      // The other types show their own controls and pictures below: the
+      // wave's picture, menu and knobs leave the panel rather than stand dimmed.
+      wavePicture.style.display = v.showWave ? '' : 'none';
+      waveRow.style.display = v.showWave ? '' : 'none';
       modeRow.style.display = v.showSample ? '' : 'none';
       sampleKnobs.forEach((s) => { s.style.display = v.showSample ? '' : 'none'; });
-      [knobs.pos, knobs.fold, knobs.sym].forEach((kn) => { if (kn) kn.style.display = v.showSample ? 'none' : ''; });
+      [knobs.pos, knobs.fold, knobs.sym].forEach((kn) => { if (kn) kn.style.display = v.showSample || !v.showWave ? 'none' : ''; });
+      if (knobs.sub) knobs.sub.style.display = v.showWave ? '' : 'none';
       if (knobs.pos) knobs.pos.classList.toggle('na', !v.usesPosition);
-      if (knobs.sub) knobs.sub.classList.toggle('na', !v.usesSub);
       if (knobs.fold) knobs.fold.classList.toggle('na', !v.usesFold);
       if (knobs.sym) knobs.sym.classList.toggle('na', !v.usesFold);
-      if (knobs.wave) knobs.wave.classList.toggle('na', !v.showWave);
       const wantsMedia = v.showSample || v.showTablePicker;
       mediaBtn.style.display = wantsMedia ? '' : 'none';
       if (v.showSample) mediaBtn.textContent = 'Sample: ' + ((app.live.samples[k - 1] || '').replace(/^Factory\//, '') || 'none') + ' \u25be';

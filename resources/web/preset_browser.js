@@ -33,10 +33,15 @@
     search.addEventListener('keydown', (e) => {
       e.stopPropagation();
       if (e.key === 'Escape') app.showBrowser(false);
-      else if (e.key === 'ArrowDown' || e.key === 'Enter') {
+      else if (e.key === 'ArrowDown') {
         e.preventDefault();
         moveCursor(0, true);
-        if (e.key === 'Enter' && shownList[cursor]) choose(shownList[cursor]);
+      } else if (e.key === 'Enter') {
+        // The first match loads; the typing stays in the search.
+        e.preventDefault();
+        if (!shownList.length) return;
+        cursor = 0;
+        choose(shownList[0], true);
       }
     });
 
@@ -44,20 +49,29 @@
     function moveCursor(to, absolute) {
       if (!shownList.length) return;
       cursor = Math.max(0, Math.min(shownList.length - 1, absolute ? to : cursor + to));
-      const rows = listEl.children.filter((r) => r.classList.contains('br-row'));
+      markCursor(true);
+    }
+    // Highlights the cursor's row and brings it into sight; `focus` also
+    // gives it the keyboard.
+    function markCursor(focus) {
+      const rows = Array.from(listEl.querySelectorAll('.br-row'));
       rows.forEach((r, k) => {
         r.classList.toggle('cursor', k === cursor);
         r.setAttribute('aria-selected', k === cursor ? 'true' : 'false');
       });
-      if (rows[cursor] && rows[cursor].focus) rows[cursor].focus();
-      if (rows[cursor] && rows[cursor].scrollIntoView) rows[cursor].scrollIntoView({ block: 'nearest' });
+      const row = rows[cursor];
+      if (!row) return;
+      if (focus && row.focus) row.focus({ preventScroll: true });
+      if (row.scrollIntoView) row.scrollIntoView({ block: 'nearest' });
     }
-    function choose(p) {
+    // Loads a preset and keeps the cursor on it; from the search field the
+    // keyboard stays there.
+    function choose(p, fromSearch) {
       selected = p;
       app.loadPreset(p);
       renderList();
       renderDetail();
-      if (cursor >= 0) moveCursor(cursor, true);
+      if (cursor >= 0) markCursor(!fromSearch);
     }
     listEl.addEventListener('keydown', (e) => {
       const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 };

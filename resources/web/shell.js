@@ -29,8 +29,17 @@
   }
 
   // Meter levels arrive in tenths of a dB; the bars show -60..+6 dB.
+  const METER_FLOOR_DB = -60;
+  const METER_TOP_DB = 6;
   function meterHeight(tenths) {
-    return Math.max(0, Math.min(1, (tenths / 10 + 60) / 66));
+    return Math.max(0, Math.min(1, (tenths / 10 - METER_FLOOR_DB) / (METER_TOP_DB - METER_FLOOR_DB)));
+  }
+
+  // The readout of a held peak: below the bars' floor there is nothing to
+  // read (a fading tail reports its last few levels near -120 dB, then
+  // silence reports nothing more).
+  function meterReadout(tenths) {
+    return tenths / 10 < METER_FLOOR_DB ? '\u2212\u221e dB' : (tenths / 10).toFixed(1) + ' dB';
   }
 
   function buildHeader(app, el) {
@@ -116,7 +125,7 @@
       const peak = h('div', { class: 'mt-peak' });
       return { rms, peak, el: h('div', { class: 'mt-bar' }, [rms, peak, h('span', { class: 'mt-ch', text: c ? 'R' : 'L' })]) };
     });
-    const readout = h('div', { class: 'mt-read', text: '\u2212\u221e dB' });
+    const readout = h('div', { class: 'mt-read', text: meterReadout(-Infinity) });
     const scale = h('div', { class: 'mt-scale' }, [0, -12, -24, -36, -48].map((db) => {
       const s = h('span', { text: String(db) });
       s.style.bottom = (meterHeight(db * 10) * 100).toFixed(1) + '%';
@@ -137,7 +146,7 @@
         hold = p;
         holdTime = now;
       }
-      readout.textContent = hold <= -1200 ? '\u2212\u221e dB' : (hold / 10).toFixed(1) + ' dB';
+      readout.textContent = meterReadout(hold);
       readout.classList.toggle('clip', hold >= 0);
     });
     const el = h('div', { class: 'meter' }, [scale, bars[0].el, bars[1].el]);
@@ -155,13 +164,20 @@
   function display(app) {
     const scope = D.makeCanvas(254, 150, 'scope-view');
     const spectrum = D.makeCanvas(254, 150, 'spectrum-view');
-    D.drawScope(scope, null);
-    D.drawSpectrum(spectrum, null);
+    // Feeds can come faster than frames: draw the newest once per frame
+    // (the waterfall needs every row, so it draws as they come).
+    let lastScope = null;
+    let lastSpectrum = null;
+    const redrawScope = app.picture(scope, () => D.drawScope(scope, lastScope));
+    const redrawSpectrum = app.picture(spectrum, () => {
+      if (app.settings.display !== 'waterfall') D.drawSpectrum(spectrum, lastSpectrum);
+    });
     const modes = DISPLAY_MODES.map(([key, label]) => {
       const b = h('button', { class: 'seg', type: 'button', text: label });
       b.addEventListener('click', () => app.setDisplay(key));
       return [key, b];
     });
+    let shownMode = null;
     const sync = () => {
       const m = app.settings.display;
       modes.forEach(([key, b]) => b.classList.toggle('on', key === m));
@@ -170,23 +186,28 @@
       const half = m === 'both';
       scope.style.height = half ? '75px' : '150px';
       spectrum.style.height = half ? '75px' : '150px';
+      if (m === shownMode) return;
+      // A screen shown again starts from its empty grid and shows only what
+      // comes from now on: nothing comes while the synthesizer is silent, and
+      // the web view may have dropped the picture of a hidden canvas.
+      shownMode = m;
+      lastScope = null;
+      lastSpectrum = null;
       if (m === 'waterfall') D.drawSpectrum(spectrum, null);
+      redrawScope();
+      redrawSpectrum();
     };
     app.on('settings', sync);
     sync();
-    // Feeds can come faster than frames: draw the newest once per frame
-    // (the waterfall needs every row, so it draws as they come).
-    let lastScope = null;
-    let lastSpectrum = null;
     app.on('scope', (s) => {
       lastScope = s;
-      if (app.settings.display === 'scope' || app.settings.display === 'both') app.schedule('scope', () => D.drawScope(scope, lastScope));
+      if (app.settings.display === 'scope' || app.settings.display === 'both') redrawScope();
     });
     app.on('spectrum', (s) => {
       if (!s || !s.db) return;
       lastSpectrum = s.db;
       if (app.settings.display === 'waterfall') D.drawWaterfall(spectrum, s.db);
-      else if (app.settings.display !== 'off') app.schedule('spectrum', () => D.drawSpectrum(spectrum, lastSpectrum));
+      else if (app.settings.display !== 'off') redrawSpectrum();
     });
     return app.parts.panel('Display', [h('div', { class: 'seg-row small' }, modes.map(([, b]) => b)),
       h('div', { class: 'display-screens' }, [scope, spectrum])], { cls: 'display-panel' }).el;
@@ -219,5 +240,5 @@
     ], { cls: 'side-quick' }).el);
   }
 
-  return { buildHeader, buildSidebar, meterHeight, sizeChoices, PAGES, DISPLAY_MODES, SCALES };
+  return { buildHeader, buildSidebar, meterHeight, meterReadout, sizeChoices, PAGES, DISPLAY_MODES, SCALES };
 });

@@ -30,8 +30,18 @@
       if (e.target === layer && !(open && open.modal)) close();
     });
 
+    // Escape closes whatever floats, even from a field that keeps its other
+    // keys to itself; only the popup closes, not what lies under it.
+    function closeOnEscape(e) {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      e.stopPropagation();
+      close();
+    }
+
     function show(el, opts) {
       close();
+      el.addEventListener('keydown', closeOnEscape, true);
       open = { el, onClose: opts && opts.onClose, modal: !!(opts && opts.modal) };
       layer.appendChild(el);
       layer.classList.add('active');
@@ -139,9 +149,13 @@
         if (!shown) body.appendChild(h('div', { class: 'pick-empty', text: opts.emptyText || 'Nothing found' }));
       };
       search.addEventListener('input', render);
+      // Enter takes the first match.
       search.addEventListener('keydown', (e) => {
         e.stopPropagation();
-        if (e.key === 'Escape') close();
+        if (e.key !== 'Enter') return;
+        e.preventDefault();
+        const first = body.querySelector('.pick-row');
+        if (first) first.click();
       });
       render();
       show(box);

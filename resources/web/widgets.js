@@ -71,6 +71,12 @@
     return -dy / perNotch;
   }
 
+  // A control taken with the mouse answers the keys next: the pointer's
+  // default action (which would focus it) is cancelled to keep text unselected.
+  function takeFocus(el) {
+    if (el.focus) el.focus({ preventScroll: true });
+  }
+
   function knobAngle(x) {
     return KNOB_START + (KNOB_END - KNOB_START) * P.clamp(x, 0, 1);
   }
@@ -120,12 +126,21 @@
     }
 
     // Click on a value readout to type a value; Enter applies, Escape leaves.
-    function attachTyping(readout, i) {
+    // The handle around it captures the pointer while it is pressed, and the
+    // engine then gives the click to the handle, not the value: a press and
+    // release on the value without a drag types as well.
+    function attachTyping(readout, i, handle) {
       readout.addEventListener('click', (ev) => {
         ev.stopPropagation();
         // The click that ends a drag over the value is no request to type.
         if (readout.closestDragged && readout.closestDragged()) return;
         startTyping(readout, i);
+      });
+      let pressedOnValue = false;
+      handle.addEventListener('pointerdown', (e) => { pressedOnValue = e.button === 0 && readout.contains(e.target); }, true);
+      handle.addEventListener('pointerup', () => {
+        if (pressedOnValue && !handle.moved) startTyping(readout, i);
+        pressedOnValue = false;
       });
     }
 
@@ -166,7 +181,9 @@
       const typing = (e) => (e.target && e.target.tagName === 'INPUT') || !!(target.querySelector && target.querySelector('input'));
       target.addEventListener('pointerdown', (e) => {
         if ((e.button !== undefined && e.button !== 0) || typing(e)) return;
+        // No text selection while dragging; the keyboard comes along instead.
         e.preventDefault();
+        takeFocus(target);
         if (target.setPointerCapture && e.pointerId !== undefined) {
           try { target.setPointerCapture(e.pointerId); } catch (err) { /* capture is a nicety */ }
         }
@@ -313,7 +330,7 @@
       // The whole control is the handle: face, label and value.
       attachDrag(el, i);
       readout.closestDragged = () => el.moved;
-      attachTyping(readout, i);
+      attachTyping(readout, i, el);
       attachMenu(el, i, readout);
       attachKeys(el, i, readout);
       describeTo(el, i, 'slider');
@@ -360,7 +377,7 @@
         [o.label ? h('div', { class: 's-label', text: o.label }) : null, bar, readout]);
       attachDrag(el, i, { axis: 'x', spanScale: 0.7 });
       readout.closestDragged = () => el.moved;
-      attachTyping(readout, i);
+      attachTyping(readout, i, el);
       attachMenu(el, i, readout);
       attachKeys(el, i, readout);
       describeTo(el, i, 'slider');
@@ -404,6 +421,7 @@
       el.addEventListener('pointerdown', (e) => {
         if (e.button !== undefined && e.button !== 0) return;
         e.preventDefault();
+        takeFocus(el);
         painting = true;
         ctx.gesture(i, true);
         if (el.setPointerCapture && e.pointerId !== undefined) {
