@@ -115,7 +115,9 @@ if (!fitOnly) {
     await app.click('.preset-box .btn', 'Browse');
     await app.click('.br-search');
     await app.type('choir');
-    const first = await eventually('a match', `(() => { const n = document.querySelector('.br-list .br-row .br-name'); return n && n.textContent; })()`, (v) => !!v);
+    // The list follows the field as it is typed into.
+    const first = await eventually('the matches of the whole word', `(() => { const n = document.querySelector('.br-list .br-row .br-name');
+      return document.querySelector('.br-search').value === 'choir' && n && n.textContent; })()`, (v) => !!v);
     await app.key('Return');
     await eventually('the first match to load', 'window.corvApp.live.presetName', (v) => v === first);
   });
@@ -181,10 +183,8 @@ if (!fitOnly) {
   scenario('the parameter picker: Enter chooses the first match, Escape closes it', async () => {
     await reset();
     await app.click('.page-tab', 'Modulation');
-    const slot = await app.eval(`[...document.querySelectorAll('button.dest')].findIndex((b) => b.getClientRects().length)`);
-    assert.ok(slot >= 0, 'a destination button on the Modulation page');
-    const destinations = `[...document.querySelectorAll('button.dest')].filter((b) => b.getClientRects().length).map((b) => b.textContent)`;
-    const before = (await app.eval(destinations))[0];
+    assert.ok(await app.eval(`[...document.querySelectorAll('button.dest')].some((b) => b.getClientRects().length)`),
+      'a destination button on the Modulation page');
     await app.click('button.dest');
     await eventually('the picker to open with its search focused', FOCUS, (f) => f && f.cls.includes('pick-search'));
     await app.key('Escape');
@@ -192,13 +192,14 @@ if (!fitOnly) {
     await app.click('button.dest');
     await eventually('the picker to open again', FOCUS, (f) => f && f.cls.includes('pick-search'));
     await app.type('cutoff');
-    const first = await eventually('a match', `(() => { const r = document.querySelector('.pick-list .pick-row .pick-label'); return r && r.textContent; })()`,
-      (v) => !!v);
+    // The rows name the parameter's id under its label.
+    const first = await eventually('the matches of the whole word', `(() => { const r = document.querySelector('.pick-list .pick-row .pick-sub');
+      return document.querySelector('.pick-search').value === 'cutoff' && r && r.textContent; })()`, (v) => !!v);
+    assert.ok(!(await app.eval(`window.corvApp.live.mods.includes(${JSON.stringify(first)})`)), `${first} is not a destination yet`);
     await app.key('Return');
     await eventually('Enter to close the picker', POPUP_OPEN, (v) => v === false);
-    const after = (await app.eval(destinations))[0];
-    assert.notEqual(after, before, 'the destination changed');
-    assert.ok(after.includes(first) || after.endsWith(first), `the destination "${after}" is the first match "${first}"`);
+    await eventually('the first match to become the destination', `window.corvApp.live.mods.includes(${JSON.stringify(first)})`,
+      (v) => v === true);
   });
 
   // The computer keyboard's A plays a note (a C, two octaves over the lowest
