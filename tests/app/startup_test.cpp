@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -359,10 +360,14 @@ TEST_F(StartupTest, ScreenshotModeCapturesAfterHalfASecondAndEnds) {
     EXPECT_TRUE(wdl::headless::messageBoxes().empty());
 }
 
-TEST(AppKeys, ReturnAndEscapeGoToAViewThatIsNoTextField) {
+// The page takes Return and Escape; in a dialog of controls they are OK and
+// Cancel, except that a focused button presses itself on Return.
+TEST(AppKeys, ReturnAndEscapeGoToThePageOrToTheDialog) {
     if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+    GtkWidget* view = g_object_ref_sink(webkit_web_view_new());
     GtkWidget* button = g_object_ref_sink(gtk_button_new());
     GtkWidget* entry = g_object_ref_sink(gtk_entry_new());
+    GtkWidget* list = g_object_ref_sink(gtk_combo_box_text_new());
     const auto key = [&](GtkWidget* view, guint keyval, guint state, GdkEventType type = GDK_KEY_PRESS) {
         GdkEvent* event = gdk_event_new(type);
         event->key.keyval = keyval;
@@ -372,17 +377,34 @@ TEST(AppKeys, ReturnAndEscapeGoToAViewThatIsNoTextField) {
         gdk_event_free(event);
         return answer;
     };
+    EXPECT_EQ(key(view, GDK_KEY_Return, 0), 1);
+    EXPECT_EQ(key(view, GDK_KEY_Escape, 0), 1);
+    EXPECT_EQ(key(view, GDK_KEY_KP_Enter, 0), 0);  // not Return
+    EXPECT_EQ(key(view, GDK_KEY_Return, GDK_CONTROL_MASK), 0);
+    EXPECT_EQ(key(view, GDK_KEY_Escape, GDK_SHIFT_MASK), 0);
+    EXPECT_EQ(key(view, GDK_KEY_a, 0), 0);
+    EXPECT_EQ(key(view, GDK_KEY_Return, 0, GDK_KEY_RELEASE), 0);
     EXPECT_EQ(key(button, GDK_KEY_Return, 0), 1);
-    EXPECT_EQ(key(button, GDK_KEY_Escape, 0), 1);
-    EXPECT_EQ(key(button, GDK_KEY_KP_Enter, 0), 0);  // not Return
-    EXPECT_EQ(key(button, GDK_KEY_Return, GDK_CONTROL_MASK), 0);
-    EXPECT_EQ(key(button, GDK_KEY_Escape, GDK_SHIFT_MASK), 0);
-    EXPECT_EQ(key(button, GDK_KEY_a, 0), 0);
-    EXPECT_EQ(key(button, GDK_KEY_Return, 0, GDK_KEY_RELEASE), 0);
+    EXPECT_EQ(key(button, GDK_KEY_Escape, 0), 0);  // Cancel
+    EXPECT_EQ(key(list, GDK_KEY_Return, 0), 0);    // OK, not the list's popup
+    EXPECT_EQ(key(list, GDK_KEY_Escape, 0), 0);
+    // What has the focus in a list box is the button inside it.
+    struct Search {
+        static void in(GtkWidget* widget, gpointer found) {
+            if (GTK_IS_BUTTON(widget)) *static_cast<GtkWidget**>(found) = widget;
+            else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), in, found);
+        }
+    };
+    GtkWidget* listButton = nullptr;
+    gtk_container_forall(GTK_CONTAINER(list), Search::in, &listButton);
+    ASSERT_NE(listButton, nullptr);
+    EXPECT_EQ(key(listButton, GDK_KEY_Return, 0), 0);
     EXPECT_EQ(key(entry, GDK_KEY_Return, 0), 0);
     EXPECT_EQ(key(nullptr, GDK_KEY_Return, 0), 0);
+    g_object_unref(view);
     g_object_unref(button);
     g_object_unref(entry);
+    g_object_unref(list);
 }
 
 // Width and height of a PNG file; 0 x 0 when it is none.

@@ -160,20 +160,27 @@ class Desktop {
 
 // The application on a desktop, with its own home folder.
 class App {
-  constructor(desktop, binary) {
+  // opts.jackServer: play through that JACK server (its name) instead of
+  // running without audio and MIDI; opts.settings: the settings file's text.
+  constructor(desktop, binary, opts) {
     this.desktop = desktop;
     this.binary = binary;
+    this.opts = opts || {};
   }
 
   async start() {
     const d = this.desktop;
     const home = path.join(d.dir, 'home');
-    fs.mkdirSync(home, { recursive: true });
+    const config = path.join(home, '.config');
+    fs.mkdirSync(path.join(config, 'Corvalune'), { recursive: true });
+    if (this.opts.settings) fs.writeFileSync(path.join(config, 'Corvalune', 'settings.ini'), this.opts.settings);
     this.probeFile = path.join(d.dir, 'probe.sock');
-    this.process = d.child(this.binary, ['--no-io'], {
-      HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'), XDG_DATA_HOME: path.join(home, '.local/share'),
+    const env = {
+      HOME: home, XDG_CONFIG_HOME: config, XDG_DATA_HOME: path.join(home, '.local/share'),
       CORVALUNE_PAGE_PROBE: this.probeFile,
-    }, 'app');
+    };
+    if (this.opts.jackServer) env.JACK_DEFAULT_SERVER = this.opts.jackServer;
+    this.process = d.child(this.binary, this.opts.jackServer ? [] : ['--no-io'], env, 'app');
     this.probe = await until('the page probe', () => (fs.existsSync(this.probeFile) ? Probe.connect(this.probeFile) : null));
     await until('the drawn page', () => this.eval('!!(window.corvApp && window.corvApp.drawn === true)'));
     this.window = await until('the main window', () => {
@@ -249,4 +256,41 @@ class App {
   }
 }
 
-module.exports = { Desktop, App, until, sleep };
+// A JACK server of the test's own on a dummy card, under a name of its own,
+// to be stopped and started again as a player's patchbay does.
+class JackServer {
+  constructor(name) {
+    this.name = name;
+  }
+
+  async start() {
+    const log = fs.openSync(path.join(os.tmpdir(), `${this.name}.log`), 'w');
+    this.process = spawn('jackd', ['-n', this.name, '--no-realtime', '-d', 'dummy', '-r', '48000', '-p', '64'],
+      { env: { ...process.env, JACK_NO_AUDIO_RESERVATION: '1' }, stdio: ['ignore', log, log] });
+    await until(`the JACK server ${this.name}`, () => {
+      try {
+        return execFileSync('jack_lsp', [], { env: { ...process.env, JACK_DEFAULT_SERVER: this.name }, encoding: 'utf8',
+          stdio: ['ignore', 'pipe', 'ignore'] }).includes('system:playback_1');
+      } catch (_) {
+        return false;
+      }
+    });
+    return this;
+  }
+
+  // The ports the server holds, client:port.
+  ports() {
+    return execFileSync('jack_lsp', [], { env: { ...process.env, JACK_DEFAULT_SERVER: this.name }, encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'ignore'] }).split('\n').filter(Boolean);
+  }
+
+  async stop() {
+    const p = this.process;
+    if (!p || p.exitCode !== null || p.signalCode !== null) return;
+    p.kill('SIGTERM');
+    await Promise.race([new Promise((r) => p.once('exit', r)), sleep(5000)]);
+    if (p.exitCode === null && p.signalCode === null) p.kill('SIGKILL');
+  }
+}
+
+module.exports = { Desktop, App, JackServer, until, sleep };
