@@ -13,7 +13,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { Desktop, App, until } = require('./desktop.js');
+const { Desktop, App, until, sleep } = require('./desktop.js');
 
 const [width, height] = (process.env.CORVALUNE_E2E_SCREEN || '1366x768').split('x').map(Number);
 const panel = Number(process.env.CORVALUNE_E2E_PANEL || 0);
@@ -22,6 +22,8 @@ const shots = process.env.CORVALUNE_E2E_SHOTS || path.join(process.cwd(), 'e2e-s
 const fitOnly = process.env.CORVALUNE_E2E_FIT_ONLY === '1';
 // How long the page may take to answer an event on a busy machine.
 const ANSWER_MS = 8000;
+// A menu opened with the mouse takes the keys once it has grabbed them.
+const MENU_OPEN_MS = 700;
 
 let desktop;
 let app;
@@ -79,9 +81,36 @@ scenario(`the window's frame lies inside the work area (${setup})`, async () => 
   desktop.screenshot(path.join(shots, `${setup}-window.png`));
   process.stdout.write(`# ${setup}: work area ${area.width}x${area.height}+${area.x}+${area.y}, frame ${f.width}x${f.height}+${f.x}+${f.y}, ` +
     `client ${f.client.width}x${f.client.height}, extents ${JSON.stringify(f.extents)}\n`);
+  frameInside(f, area);
+});
+
+function frameInside(f, area) {
   assert.ok(f.x >= area.x && f.y >= area.y, `frame at ${f.x},${f.y} starts outside the work area`);
   assert.ok(f.x + f.width <= area.x + area.width, `frame's right edge ${f.x + f.width} past ${area.x + area.width}`);
   assert.ok(f.y + f.height <= area.y + area.height, `frame's bottom edge ${f.y + f.height} past ${area.y + area.height}`);
+}
+
+// The manual: "the window never opens larger than your screen", whatever the
+// Size menu asks for.
+scenario(`Size 200 % keeps the window's frame inside the work area (${setup})`, async () => {
+  await reset();
+  const before = app.frame();
+  await app.click('select[title="Window size"]');
+  // The menu takes keys once it has opened; End is its last entry, 200 %.
+  await sleep(MENU_OPEN_MS);
+  await app.key('End', 'Return');
+  const after = await until('the window to settle', async () => {
+    const a = app.frame();
+    await app.settle();
+    const b = app.frame();
+    return a.width === b.width && a.height === b.height && a.x === b.x && a.y === b.y ? b : null;
+  }, ANSWER_MS);
+  process.stdout.write(`# ${setup} at 200 %: frame ${after.width}x${after.height}+${after.x}+${after.y} (before ${before.width}x${before.height})\n`);
+  frameInside(after, desktop.workArea());
+  // "The menu shows the size in use": the size the window could take.
+  await eventually('the Size menu to show the size in use', `(() => { const s = document.querySelector('select[title="Window size"]');
+    return [s.options[s.selectedIndex].textContent, Math.round(window.corvApp.scale * 100) + ' %']; })()`,
+  ([shown, inUse]) => shown === inUse);
 });
 
 if (!fitOnly) {
