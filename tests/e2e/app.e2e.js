@@ -59,10 +59,12 @@ function scenario(name, fn, opts) {
 async function eventually(what, expression, check) {
   let last;
   try {
-    return await until(what, async () => {
+    // Wrapped, so that a falsy answer (0, '') can pass too.
+    const passed = await until(what, async () => {
       last = await app.eval(expression);
-      return check(last) ? last || true : false;
+      return check(last) ? { value: last } : null;
     }, ANSWER_MS);
+    return passed.value;
   } catch (e) {
     throw new Error(`${e.message}; last answer: ${JSON.stringify(last)}`);
   }
@@ -131,7 +133,16 @@ if (!fitOnly) {
     assert.equal(highlighted.name, names[names.indexOf(start) - 3], 'three Up presses land three rows up');
     await app.key('Return');
     await eventually('the highlighted preset to load', 'window.corvApp.live.presetName', (v) => v === highlighted.name);
-    // End and Home reach the ends of the list, and the row shows.
+    // Page Down and Page Up move ten rows; End and Home reach the ends of
+    // the list, and the row shows.
+    const cursorAt = `(() => { const rows = [...document.querySelectorAll('.br-list .br-row')];
+      return rows.findIndex((r) => r.classList.contains('cursor')); })()`;
+    const from = await app.eval(cursorAt);
+    await app.key('Next');
+    await eventually('Page Down to move ten rows', cursorAt, (k) => k === Math.min(from + 10, names.length - 1));
+    await app.key('Prior');
+    await eventually('Page Up to move back', cursorAt, (k) => k === from);
+
     await app.key('End');
     await eventually('the last row highlighted', `(() => { const rows = document.querySelectorAll('.br-list .br-row');
       return rows[rows.length - 1].classList.contains('cursor'); })()`, (v) => v === true);
@@ -173,22 +184,39 @@ if (!fitOnly) {
     await eventually('Shift+Tab to come back to the knob', FOCUS, (f) => f && f.param === knob);
   });
 
-  scenario('arrows, Page Up/Down and Home/End change a focused knob', async () => {
+  // The manual: "the arrow keys change the focused one (Shift for fine steps,
+  // Page Up/Page Down for large ones, Home/End for the ends) and Enter lets
+  // you type a value".
+  scenario('arrows (Shift finely), Page Up/Down and Home/End change a focused knob, Enter types a value', async () => {
     await reset();
     await app.click('.page-tab', 'Sources');
+    // A continuous control (no steps), so that fine and large steps differ.
     const id = await app.eval(`(() => { const k = [...document.querySelectorAll('.ctl.knob[data-param]')].find((e) => e.getClientRects().length
-      && !e.classList.contains('disabled')); k.focus(); return k.getAttribute('data-param'); })()`);
-    const value = `Number(document.querySelector('.ctl.knob[data-param="${id}"]').getAttribute('aria-valuenow'))`;
+      && !e.classList.contains('disabled') && e.getAttribute('data-param').endsWith('Level'));
+      k.focus(); return k.getAttribute('data-param'); })()`);
+    const knob = `document.querySelector('.ctl.knob[data-param="${id}"]')`;
+    const value = `Number(${knob}.getAttribute('aria-valuenow'))`;
+    const [min, max] = await app.eval(`[Number(${knob}.getAttribute('aria-valuemin')), Number(${knob}.getAttribute('aria-valuemax'))]`);
     await app.key('Home');
-    const low = await eventually('Home to reach the bottom', value, (v) => Number.isFinite(v));
+    const low = await eventually('Home to reach the bottom', value, (v) => v === min);
     await app.key('Up');
     const up = await eventually('Up to raise the knob', value, (v) => v > low);
+    await app.key('shift+Up');
+    const fine = await eventually('Shift+Up to raise it a little', value, (v) => v > up);
+    assert.ok(fine - up < up - low, `a fine step (${fine - up}) is smaller than a step (${up - low})`);
     await app.key('Page_Up');
-    await eventually('Page Up to raise it further', value, (v) => v > up);
+    const large = await eventually('Page Up to raise it further', value, (v) => v > fine);
+    assert.ok(large - fine > up - low, `a large step (${large - fine}) is larger than a step (${up - low})`);
+    await app.key('Page_Down');
+    await eventually('Page Down to lower it', value, (v) => v < large);
     await app.key('End');
-    const high = await eventually('End to reach the top', value, (v) => v > up);
+    const high = await eventually('End to reach the top', value, (v) => v === max);
     await app.key('Down');
     await eventually('Down to lower it', value, (v) => v < high);
+    await app.key('Return');
+    await eventually('Enter to open a field for the value', FOCUS, (f) => f && f.tag === 'input');
+    await app.key('Escape');
+    await eventually('Escape to leave the field', FOCUS, (f) => !f || f.tag !== 'input');
   });
 
   const POPUP_OPEN = 'window.corvApp.popups.isOpen()';
