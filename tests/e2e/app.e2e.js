@@ -27,6 +27,9 @@ const MENU_OPEN_MS = 700;
 
 let desktop;
 let app;
+// An interrupted run still takes its X server and application down (the
+// desktop's exit hook).
+for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(1));
 
 test.before(async () => {
   desktop = await new Desktop({ width, height, panel, tool: process.env.CORVALUNE_E2E_TOOL }).start();

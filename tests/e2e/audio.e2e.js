@@ -17,6 +17,9 @@ const NOTICE = `(() => { const n = document.querySelector('.audio-notice');
 
 let desktop;
 let app;
+// An interrupted run still takes its X server, application and JACK server
+// down (the exit hooks).
+for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(1));
 const jack = new JackServer(`corvalune-e2e-${process.pid}`);
 
 test.before(async () => {

@@ -83,6 +83,12 @@ class Desktop {
     this.tool = opts.tool;
     this.children = [];
     this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corvalune-e2e-'));
+    // A run cut short (a timeout, an interrupt) leaves no X server or
+    // application behind.
+    this.leftovers = () => {
+      for (const p of this.children) if (p.exitCode === null && p.signalCode === null) p.kill('SIGKILL');
+    };
+    process.once('exit', this.leftovers);
   }
 
   env(extra) { return { ...process.env, DISPLAY: this.display, ...(extra || {}) }; }
@@ -155,6 +161,7 @@ class Desktop {
       }
     }
     fs.rmSync(this.dir, { recursive: true, force: true });
+    process.removeListener('exit', this.leftovers);
   }
 }
 
@@ -265,6 +272,10 @@ class JackServer {
 
   async start() {
     const log = fs.openSync(path.join(os.tmpdir(), `${this.name}.log`), 'w');
+    if (!this.leftover) {
+      this.leftover = () => { if (this.process && this.process.exitCode === null) this.process.kill('SIGKILL'); };
+      process.once('exit', this.leftover);
+    }
     this.process = spawn('jackd', ['-n', this.name, '--no-realtime', '-d', 'dummy', '-r', '48000', '-p', '64'],
       { env: { ...process.env, JACK_NO_AUDIO_RESERVATION: '1' }, stdio: ['ignore', log, log] });
     await until(`the JACK server ${this.name}`, () => {
