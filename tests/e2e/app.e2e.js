@@ -276,10 +276,22 @@ if (!fitOnly) {
 
   scenario('a note from the computer keyboard after a menu closes', async () => {
     await reset();
-    // The page's own menu (the MIDI channel), closed with Escape.
-    await app.click('select.m-select');
+    // The page's own menu (the MIDI channel), closed with Escape, then with
+    // a choice.
+    const channel = 'select.m-select[title="MIDI input channel"]';
+    await app.click(channel);
+    await sleep(MENU_OPEN_MS);
     await app.key('Escape');
-    await noteFromKeyboard('after the channel menu');
+    await noteFromKeyboard('after the channel menu closed with Escape');
+    await app.click(channel);
+    await sleep(MENU_OPEN_MS);
+    await app.key('Down', 'Return');
+    await eventually('channel 1 chosen', `document.querySelector('${channel}').value`, (v) => v === '1');
+    await noteFromKeyboard('after a channel was chosen');
+    await app.click(channel);
+    await sleep(MENU_OPEN_MS);
+    await app.key('Home', 'Return');
+    await eventually('all channels again', `document.querySelector('${channel}').value`, (v) => v === '0');
     // The window's menu bar, opened from the keyboard and with the mouse,
     // closed with Escape.
     await app.key('F10');
