@@ -95,24 +95,35 @@ function frameInside(f, area) {
   assert.ok(f.y + f.height <= area.y + area.height, `frame's bottom edge ${f.y + f.height} past ${area.y + area.height}`);
 }
 
-// The manual: "the window never opens larger than your screen", whatever the
-// Size menu asks for.
-scenario(`Size 200 % keeps the window's frame inside the work area (${setup})`, async () => {
+// Size 200 % from the page's own menu (it opens on the size in use; End is
+// its last entry, 200 %), once the window has settled.
+let sizedTo200 = null;
+async function sizeTo200() {
+  if (sizedTo200) return sizedTo200;
   await reset();
   const before = app.frame();
   await app.click('select[title="Window size"]');
-  // The menu takes keys once it has opened; End is its last entry, 200 %.
   await sleep(MENU_OPEN_MS);
   await app.key('End', 'Return');
-  const after = await until('the window to settle', async () => {
+  sizedTo200 = await until('the window to settle', async () => {
     const a = app.frame();
     await app.settle();
     const b = app.frame();
     return a.width === b.width && a.height === b.height && a.x === b.x && a.y === b.y ? b : null;
   }, ANSWER_MS);
-  process.stdout.write(`# ${setup} at 200 %: frame ${after.width}x${after.height}+${after.x}+${after.y} (before ${before.width}x${before.height})\n`);
-  frameInside(after, desktop.workArea());
-  // "The menu shows the size in use": the size the window could take.
+  process.stdout.write(`# ${setup} at 200 %: frame ${sizedTo200.width}x${sizedTo200.height}+${sizedTo200.x}+${sizedTo200.y} ` +
+    `(before ${before.width}x${before.height})\n`);
+  return sizedTo200;
+}
+
+// The manual: "the window never opens larger than your screen".
+scenario(`Size 200 % keeps the window's frame inside the work area (${setup})`, async () => {
+  frameInside(await sizeTo200(), desktop.workArea());
+});
+
+// The manual: "the menu shows the size in use".
+scenario(`after Size 200 % the Size menu shows the size in use (${setup})`, async () => {
+  await sizeTo200();
   await eventually('the Size menu to show the size in use', `(() => { const s = document.querySelector('select[title="Window size"]');
     return [s.options[s.selectedIndex].textContent, Math.round(window.corvApp.scale * 100) + ' %']; })()`,
   ([shown, inUse]) => shown === inUse);
@@ -172,7 +183,8 @@ if (!fitOnly) {
     cls: String(e.className && e.className.baseVal !== undefined ? e.className.baseVal : e.className),
     param: e.getAttribute && e.getAttribute('data-param') } : null; })()`;
 
-  scenario('Tab moves from control to control and Shift+Tab comes back; a click focuses a knob', async () => {
+  // A knob clicked, then Tab twice: the focus and where it went.
+  async function tabTwiceFromAKnob() {
     await reset();
     await app.click('.page-tab', 'Sources');
     const knob = await app.eval(`(() => { const k = [...document.querySelectorAll('.ctl.knob[data-param]')].find((e) => e.getClientRects().length);
@@ -183,6 +195,14 @@ if (!fitOnly) {
     const next = await eventually('the focus to move on', FOCUS, (f) => f && f.param !== knob && f.tag !== 'body');
     await app.key('Tab');
     await eventually('the focus to move again', FOCUS, (f) => f && f.param !== next.param && f.tag !== 'body');
+    return knob;
+  }
+
+  // The manual: "Tab moves from control to control".
+  scenario('a click focuses a knob and Tab moves from control to control', tabTwiceFromAKnob);
+
+  scenario('Shift+Tab moves the focus back', async () => {
+    const knob = await tabTwiceFromAKnob();
     await app.key('shift+Tab', 'shift+Tab');
     await eventually('Shift+Tab to come back to the knob', FOCUS, (f) => f && f.param === knob);
   });
@@ -322,15 +342,15 @@ if (!fitOnly) {
     return lit > (pic.width - 4) * 0.8;
   }
 
-  scenario('the scope shows its centre line after Display Off and back to Scope, or Both', async () => {
-    await reset();
-    await app.click('.display-panel .seg', 'Scope');
-    await until('the centre line at first', scopeShowsCentreLine, ANSWER_MS);
-    for (const mode of ['Scope', 'Both']) {
+  for (const mode of ['Scope', 'Both']) {
+    scenario(`the scope shows its centre line after Display Off and back to ${mode}`, async () => {
+      await reset();
+      await app.click('.display-panel .seg', 'Scope');
+      await until('the centre line at first', scopeShowsCentreLine, ANSWER_MS);
       await app.click('.display-panel .seg', 'Off');
       await app.click('.display-panel .seg', mode);
       // Silence (no audio runs): the picture is its centre line.
       await until(`the centre line after Off and ${mode}`, scopeShowsCentreLine, ANSWER_MS);
-    }
-  });
+    });
+  }
 }
