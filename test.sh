@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds and runs every test. The application shell's
 # tests get a virtual display (Xvfb) and a JACK server on a dummy sound card,
-# started here and stopped on exit. Where clang is installed (the setup script
+# started here and stopped on exit; the end-to-end suite (tests/e2e) starts its
+# own screens, window manager and JACK server beside them, and leaves pictures
+# of what failed in build/tests/e2e/shots. Where clang is installed (the setup script
 # installs it), the engine and instance suites then run again under the
 # sanitizers, and every fuzz target runs for 30 s on its seeds.
 set -euo pipefail

@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "app/app_host.h"
 #include "app/command_line.h"
@@ -45,16 +46,21 @@ void createMainWindow() {
         IPlugAPPHost::sInstance->SetMainWindowRect({placed.left, placed.top, placed.right, placed.bottom});
 }
 
-// Return and Escape without modifiers go straight to a focused view that is
-// not a text field, so that the page gets them rather than the dialog
-// handling of OK and Cancel.
+// Return and Escape without modifiers go straight to a focused web view, so
+// that the page gets them rather than the dialog handling of OK and Cancel.
+// In a dialog of controls (Preferences) a focused button takes Return and
+// presses itself; anything else leaves both to OK and Cancel (a list box
+// would take Return to open itself, and nothing there takes Escape).
 bool keyForView(GtkWidget* view, const GdkEventKey* event) {
     if (view == nullptr || event == nullptr || event->type != GDK_KEY_PRESS) return false;
-    if (GTK_IS_EDITABLE(view) || GTK_IS_TEXT_VIEW(view)) return false;
     const guint modifiers = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
     if (event->state & modifiers) return false;
     const guint32 key = gdk_keyval_to_unicode(event->keyval);
-    return key == 13 || key == 27;
+    constexpr guint32 kReturn = 13;
+    constexpr guint32 kEscape = 27;
+    if (WEBKIT_IS_WEB_VIEW(view)) return key == kReturn || key == kEscape;
+    // A list box's focus is the button inside it that opens its list.
+    return key == kReturn && GTK_IS_BUTTON(view) && gtk_widget_get_ancestor(view, GTK_TYPE_COMBO_BOX) == nullptr;
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ void IPlugAPPHost::SetMainWindowRect(const WindowRect& window) {
     const POINT frame = WindowFrame(gHWND);
     const int frameWidth = frame.x;
     const int frameHeight = frame.y;
-    const RECT area = MainWindowArea();
+    const RECT area = MainWindowArea(gHWND);
     const int clientWidth = window.Width() - frameWidth;
     const int clientHeight = window.Height() - frameHeight;
     const double scale = FitScale(area, frameWidth, frameHeight, clientWidth, clientHeight);

@@ -13,6 +13,7 @@
 
 #include "app/app_settings_host.h"
 #include "app/jack_watch.h"
+#include "app/page_probe.h"
 #include "app/iplug/app_host_link.h"
 #include "app/iplug/plug_app.h"
 #include "app/wdl/win32_types.h"
@@ -82,8 +83,8 @@ public:
     // Watches the running JACK server, when there is one and no watch yet.
     void WatchJackServer();
     // The server the audio and MIDI objects live on has gone: its watch
-    // heard it shut down, or RtAudio closed the running JACK stream by
-    // itself (as it does when its server goes away).
+    // heard it shut down. (RtAudio's own record of its stream is written by
+    // the thread that closes it when the server goes, and is not read here.)
     bool JackServerLost() const;
     // When the watched server has gone: lets go of the audio and MIDI objects
     // that lived on it without calling into them (their destructors would
@@ -119,7 +120,17 @@ public:
     bool SendMidiOutput(const uint8_t* bytes, size_t size) override;
     bool GetMainWindowRects(WindowRect& window, WindowRect& client) override;
     void SetMainWindowRect(const WindowRect& window) override;
+    // A JACK server lost under a started stream, until the devices come back.
+    std::string AudioStopReason() override;
+    bool DevicesLost() const override { return devicesLost; }
 
+    // The names patchbays show for the program's clients: the audio stream's
+    // (a JACK client) and the MIDI objects' (JACK clients, or ALSA sequencer
+    // clients). JACK adds a number to a name another client holds already.
+    static constexpr const char* kAudioClientName = "Corvalune";
+    static constexpr const char* kMidiInClientName = "Corvalune MIDI In";
+    static constexpr const char* kMidiOutClientName = "Corvalune MIDI Out";
+    static constexpr const char* kMidiProbeClientName = "Corvalune MIDI Probe";
     // The virtual ports other programs see.
     static constexpr const char* kVirtualInputName = "To Corvalune";
     static constexpr const char* kVirtualOutputName = "From Corvalune";
@@ -132,6 +143,8 @@ public:
     std::unique_ptr<RtMidiIn> midiInPort;
     std::unique_ptr<RtMidiOut> midiOutPort;
     std::unique_ptr<JackWatch> jackWatch;
+    // The end-to-end tests' view into the page; null unless they ask for it.
+    std::unique_ptr<PageProbe> pageProbe;
     bool devicesLost = false;    // a server loss took the objects; Apply or OK brings them back
     bool streamStarted = false;  // a stream was started and not closed since
     double sampleRate = 44100;

@@ -166,6 +166,7 @@ bool IPlugAPPHost::InitAudio(uint32_t inputId, uint32_t outputId, uint32_t rate,
     bufferFrames = frames;
     RtAudio::StreamOptions options;
     options.flags = RTAUDIO_NONINTERLEAVED;
+    options.streamName = kAudioClientName;
 
     blockPos = 0;
     blockInScratch = false;

@@ -1,7 +1,7 @@
 #include <string>
+#include <thread>
 
 #include "app/app_host.h"
-#include "app/wdl/timer.h"
 
 // What the application host does when its JACK server goes away while it
 // runs, and when a server is back.
@@ -11,8 +11,11 @@ namespace iplug {
 namespace {
 
 // RtAudio closes a JACK stream whose server went away on a thread of its
-// own; no other JACK call should run beside that one.
-constexpr uint32_t kLostStreamWaitMs = 500;
+// own, started when it hears the shutdown as the watch does; no other JACK
+// call should run beside that one. Its end cannot be asked for without
+// reading what that thread writes, so this long after the shutdown is taken
+// as its end.
+constexpr auto kLostStreamWait = std::chrono::milliseconds(500);
 
 }  // namespace
 
@@ -21,16 +24,18 @@ void IPlugAPPHost::WatchJackServer() {
     jackWatch = JackWatch::Open();
 }
 
-bool IPlugAPPHost::JackServerLost() const {
-    if (jackWatch && jackWatch->lost()) return true;
-    return streamStarted && audio && audio->getCurrentApi() == RtAudio::UNIX_JACK && !audio->isStreamOpen();
+bool IPlugAPPHost::JackServerLost() const { return jackWatch && jackWatch->lost(); }
+
+std::string IPlugAPPHost::AudioStopReason() {
+    if (!devicesLost && !JackServerLost()) return {};
+    return "The JACK audio server has stopped; once it runs again, Apply or OK in Preferences brings the sound back.";
 }
 
 void IPlugAPPHost::ForgetLostDevices() {
     if (!JackServerLost()) return;
     streamStarted = false;
     if (audio && audio->getCurrentApi() == RtAudio::UNIX_JACK) {
-        for (uint32_t waited = 0; audio->isStreamOpen() && waited < kLostStreamWaitMs; waited += 10) Sleep(10);
+        std::this_thread::sleep_until(jackWatch->lostAt() + kLostStreamWait);
         // Deliberately never deleted: RtAudio 5.2 offers no way to let go of
         // a dead server's client without calling into it.
         (void)audio.release();

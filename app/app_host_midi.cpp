@@ -39,20 +39,20 @@ bool IPlugAPPHost::InitMidi() {
     RtMidi::Api api = ChooseMidiApi(jackWatch != nullptr || JackServerRunning());
     if (api == RtMidi::LINUX_ALSA) {
         try {
-            RtMidiIn probe(RtMidi::LINUX_ALSA, "RtMidi Probe Client");
+            RtMidiIn probe(RtMidi::LINUX_ALSA, kMidiProbeClientName);
         } catch (const RtMidiError&) {
             api = RtMidi::UNIX_JACK;
         }
     }
     try {
-        midiInPort = std::make_unique<RtMidiIn>(api, "RtMidi Input Client", 100);
+        midiInPort = std::make_unique<RtMidiIn>(api, kMidiInClientName, 100);
     } catch (const RtMidiError& error) {
         report(error);
         midiInPort.reset();
         return false;
     }
     try {
-        midiOutPort = std::make_unique<RtMidiOut>(api, "RtMidi Output Client");
+        midiOutPort = std::make_unique<RtMidiOut>(api, kMidiOutClientName);
     } catch (const RtMidiError& error) {
         report(error);
         midiOutPort.reset();

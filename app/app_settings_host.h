@@ -96,6 +96,9 @@ public:
     // brings them back when it runs again and answers whether it did.
     virtual void ForgetLostDevices() {}
     virtual bool RestoreLostDevices() { return false; }
+    // The devices went with a lost sound server and are not back yet: the
+    // dialog shows the saved choices, greyed, and keeps them as they are.
+    virtual bool DevicesLost() const { return false; }
     // The "Config..." button: starts the desktop's audio set-up program;
     // false when none could be started.
     virtual bool OpenAudioSetupUtility();

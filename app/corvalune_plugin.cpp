@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/iplug/folders.h"
+#include "instance/json_text.h"
 #include "app/iplug/make_plug.h"
 #include "app/iplug/param.h"
 
@@ -118,7 +119,10 @@ void Corvalune::setUpParameters() {
     }
 }
 
-void Corvalune::OnEditorOpened() { instance.pageLive = true; }
+void Corvalune::OnEditorOpened() {
+    instance.pageLive = true;
+    pageKnowsAudioRunning = true;
+}
 
 void Corvalune::OnEditorClosed() { instance.pageLive = false; }
 
@@ -142,7 +146,19 @@ int Corvalune::UnserializeState(const iplug::IByteChunk& chunk, int start) {
 
 bool Corvalune::OnAboutRequested() { return instance.aboutBox(); }
 
-void Corvalune::OnIdleTick() { instance.idle(); }
+void Corvalune::OnIdleTick() {
+    instance.idle();
+    reportAudioStatus();
+}
+
+void Corvalune::reportAudioStatus() {
+    if (!appHost || !instance.pageLive) return;
+    const std::string reason = appHost->AudioStopReason();
+    const bool running = reason.empty();
+    if (running == pageKnowsAudioRunning) return;
+    pageKnowsAudioRunning = running;
+    instance.event("audioStatus", corvalune::dumpJson({{"running", running}, {"message", reason}}));
+}
 
 void Corvalune::OnReset() {
     for (int i = 0; i < kParamCount; ++i) instance.synth.setParam(i, static_cast<float>(GetParam(i)->Value()));

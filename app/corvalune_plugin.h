@@ -66,4 +66,10 @@ private:
     std::string dataFolder() override;
 
     void setUpParameters();
+    // Tells the page when the audio stream stops or runs again.
+    void reportAudioStatus();
+
+    // What the page was last told of the audio stream; a page that loads
+    // assumes it runs.
+    bool pageKnowsAudioRunning = true;
 };

@@ -40,7 +40,11 @@ JackWatch::~JackWatch() {
     if (client != nullptr && !lost()) jack_client_close(client);
 }
 
-// JACK's thread: the one thing done here is to raise the flag.
-void JackWatch::onShutdown(void* self) { static_cast<JackWatch*>(self)->lost_.store(true, std::memory_order_release); }
+// JACK's thread: the one thing done here is to note the moment and raise the flag.
+void JackWatch::onShutdown(void* self) {
+    auto* watch = static_cast<JackWatch*>(self);
+    watch->lostAt_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+    watch->lost_.store(true, std::memory_order_release);
+}
 
 }  // namespace iplug

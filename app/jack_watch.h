@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 struct _jack_client;
@@ -26,6 +27,11 @@ public:
 
     // Any thread.
     bool lost() const { return lost_.load(std::memory_order_acquire); }
+    // When the shutdown was heard; meaningful once lost().
+    std::chrono::steady_clock::time_point lostAt() const {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(lostAt_.load(std::memory_order_acquire)));
+    }
 
 private:
     JackWatch() = default;
@@ -33,6 +39,7 @@ private:
 
     _jack_client* client = nullptr;
     std::atomic<bool> lost_{false};
+    std::atomic<std::chrono::steady_clock::rep> lostAt_{0};
 };
 
 }  // namespace iplug

@@ -65,7 +65,7 @@ void initialise(HWND window, IPlugAPPHost* host) {
     const int frameWidth = frame.x;
     const int frameHeight = frame.y;
     // A screen smaller than the panel gets the panel scaled down to fit it.
-    const RECT area = MainWindowArea();
+    const RECT area = MainWindowArea(window);
     const double scale = FitScale(area, frameWidth, frameHeight, host->plug->GetEditorWidth(), host->plug->GetEditorHeight());
     const int width = static_cast<int>(std::lround(host->plug->GetEditorWidth() * scale));
     const int height = static_cast<int>(std::lround(host->plug->GetEditorHeight() * scale));
@@ -179,8 +179,12 @@ void IPlugAPPHost::OpenWindow(HWND window) {
     gtk_widget_set_hexpand(view, TRUE);
     gtk_widget_set_vexpand(view, TRUE);
     gtk_overlay_add_overlay(GTK_OVERLAY(client), view);
+    pageProbe = PageProbe::FromEnvironment(*plug);
 }
 
-void IPlugAPPHost::CloseWindow() { plug->CloseWindow(); }
+void IPlugAPPHost::CloseWindow() {
+    pageProbe.reset();
+    plug->CloseWindow();
+}
 
 }  // namespace iplug

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,9 +71,27 @@ void fillChannelChoices(HWND list, uint32_t channel) {
     select(list, static_cast<LRESULT>(channel));
 }
 
+constexpr uint32_t kStereo = 2;
+
+// A list that shows the one saved choice, as it stands while its device is
+// away.
+void showSaved(HWND list, const std::string& saved) {
+    SendMessage(list, CB_RESETCONTENT, 0, 0);
+    if (saved.empty()) return;
+    addItem(list, saved);
+    select(list, 0);
+}
+
+// What cannot be changed while the devices are away; the buffer size and the
+// MIDI channels need no device and stay open.
+constexpr int kDeviceControls[] = {res::kAudioInDeviceCombo, res::kAudioOutDeviceCombo, res::kAudioIn1Combo,
+                                   res::kAudioIn2Combo,      res::kAudioOut1Combo,      res::kAudioOut2Combo,
+                                   res::kSampleRateCombo,    res::kMidiInPortCombo,     res::kMidiOutPortCombo};
+
 }  // namespace
 
 bool AppSettingsHost::PopulatePreferencesDialog(HWND dialog) {
+    for (int id : kDeviceControls) EnableWindow(GetDlgItem(dialog, id), !DevicesLost());
     HWND drivers = GetDlgItem(dialog, res::kDriverCombo);
     // Cleared first: the dialog fills itself again when Apply brings lost
     // devices back.
@@ -96,6 +115,19 @@ void AppSettingsHost::PopulateAudioDialogs(HWND dialog) {
 void AppSettingsHost::PopulateDriverSpecificControls(HWND dialog) {
     HWND inputs = GetDlgItem(dialog, res::kAudioInDeviceCombo);
     HWND outputs = GetDlgItem(dialog, res::kAudioOutDeviceCombo);
+    if (DevicesLost()) {
+        showSaved(inputs, state.audioInDev);
+        showSaved(outputs, state.audioOutDev);
+        // Lists long enough to show the saved pairs.
+        fillChannels(GetDlgItem(dialog, res::kAudioIn1Combo), GetDlgItem(dialog, res::kAudioIn2Combo),
+                     std::max(state.audioInChanR, kStereo), state.audioInChanL, state.audioInChanR);
+        fillChannels(GetDlgItem(dialog, res::kAudioOut1Combo), GetDlgItem(dialog, res::kAudioOut2Combo),
+                     std::max(state.audioOutChanR, kStereo), state.audioOutChanL, state.audioOutChanR);
+        HWND rates = GetDlgItem(dialog, res::kSampleRateCombo);
+        showSaved(rates, intText(state.audioSampleRate));
+        SendMessage(rates, CB_SETITEMDATA, 0, static_cast<LPARAM>(state.audioSampleRate));
+        return;
+    }
     SendMessage(inputs, CB_RESETCONTENT, 0, 0);
     SendMessage(outputs, CB_RESETCONTENT, 0, 0);
     size_t inIndex = 0;
@@ -152,6 +184,13 @@ void AppSettingsHost::PopulateSampleRateList(HWND dialog, const RtAudio::DeviceI
 bool AppSettingsHost::PopulateMidiDialogs(HWND dialog) {
     for (int id : {res::kMidiInPortCombo, res::kMidiOutPortCombo, res::kMidiInChannelCombo, res::kMidiOutChannelCombo})
         SendMessage(GetDlgItem(dialog, id), CB_RESETCONTENT, 0, 0);
+    if (DevicesLost()) {
+        showSaved(GetDlgItem(dialog, res::kMidiInPortCombo), state.midiInDev);
+        showSaved(GetDlgItem(dialog, res::kMidiOutPortCombo), state.midiOutDev);
+        fillChannelChoices(GetDlgItem(dialog, res::kMidiInChannelCombo), state.midiInChannel);
+        fillChannelChoices(GetDlgItem(dialog, res::kMidiOutChannelCombo), state.midiOutChannel);
+        return true;
+    }
     if (!HasMidiObjects()) return false;
     fillPorts(*this, GetDlgItem(dialog, res::kMidiInPortCombo), midiInputDevs, state.midiInDev);
     fillPorts(*this, GetDlgItem(dialog, res::kMidiOutPortCombo), midiOutputDevs, state.midiOutDev);

@@ -7,9 +7,12 @@
 
 namespace {
 
-// A desktop's title bar is not part of the window rectangle the window
-// layer knows; this much room is kept for it.
+// A desktop's frame (title bar and borders) is not part of the window
+// rectangle the window layer knows. Where the window manager does not say
+// how thick it is, this much room is kept for it.
 constexpr int kTitleBarAllowance = 32;
+constexpr int kBorderAllowance = 8;
+constexpr RECT kFrameAllowance{kBorderAllowance, kTitleBarAllowance, kBorderAllowance, kBorderAllowance};
 
 }  // namespace
 
@@ -21,10 +24,15 @@ POINT WindowFrame(HWND window) {
     return POINT{(outer.right - outer.left) - (client.right - client.left), (outer.bottom - outer.top) - (client.bottom - client.top)};
 }
 
-RECT MainWindowArea() {
+RECT MainWindowArea(HWND window) {
     RECT area{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-    area.top = std::min(area.top + kTitleBarAllowance, area.bottom);
+    RECT frame{};
+    if (!wdl::frameExtents(window, frame)) frame = kFrameAllowance;
+    area.left = std::min(area.left + std::max(0, frame.left), area.right);
+    area.top = std::min(area.top + std::max(0, frame.top), area.bottom);
+    area.right = std::max(area.right - std::max(0, frame.right), area.left);
+    area.bottom = std::max(area.bottom - std::max(0, frame.bottom), area.top);
     return area;
 }
 

@@ -7,8 +7,9 @@
 // neither a small screen nor a large saved size can put the panel or its
 // Size menu out of reach.
 // The work area the main window's rectangle may take: the screen's work area
-// less, at its top, the title bar the desktop draws outside that rectangle.
-RECT MainWindowArea();
+// less the frame (title bar, borders) the desktop draws around that
+// rectangle, as the window manager gives it, or a margin where it does not.
+RECT MainWindowArea(HWND window);
 
 // How much wider and taller the window is than its client area (its menu
 // bar and border): x is the width, y the height.

@@ -14,6 +14,10 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
           # a display and a sound server for the shell's tests on machines without either
           xvfb xauth jackd2 nodejs
+          # the end-to-end suite: a window manager, real key and mouse events, window facts
+          openbox xdotool x11-utils
+          # the install test checks the desktop entry
+          desktop-file-utils
           # the control page's tests in a real engine (driven by playwright-core from npm)
           chromium
           # the sanitizer runs and fuzz targets (scripts/fuzz.sh)

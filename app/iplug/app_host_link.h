@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace iplug {
 
@@ -29,6 +30,9 @@ public:
     virtual bool GetMainWindowRects(WindowRect& window, WindowRect& client) = 0;
     // Main thread: moves and sizes the main window's outer rectangle.
     virtual void SetMainWindowRect(const WindowRect& window) = 0;
+    // Main thread: why the audio stream has stopped, one sentence for the
+    // player; empty while it runs (or was never asked to).
+    virtual std::string AudioStopReason() { return {}; }
 };
 
 }  // namespace iplug

@@ -144,8 +144,10 @@ void IWebView::EvaluateJavaScript(std::string_view script) {
 
 namespace {
 
+// What to do with the page's answer: called with the value, or with null and
+// the error when the script failed; never for a cancelled question.
 struct Question {
-    std::function<void(bool)> answer;
+    std::function<void(JSCValue* value, const GError* error)> answer;
 };
 
 void answered(GObject* view, GAsyncResult* result, gpointer data) {
@@ -154,7 +156,7 @@ void answered(GObject* view, GAsyncResult* result, gpointer data) {
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
     // A cancelled question belongs to a view or page that has gone.
     const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (!cancelled) question->answer(value && jsc_value_to_boolean(value));
+    if (!cancelled) question->answer(value, error);
     if (value) g_object_unref(value);
     if (error) g_error_free(error);
     delete question;
@@ -162,12 +164,36 @@ void answered(GObject* view, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void IWebView::AskPage(std::string_view expression, std::function<void(bool)> answer) {
-    if (!webView || !pageLoaded || !answer) return;
+void IWebView::ask(std::string_view expression, std::function<void(JSCValue*, const GError*)> answer) {
     if (!questions) questions = g_cancellable_new();
     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(webView), expression.data(),
                                         static_cast<gssize>(expression.size()), nullptr, nullptr, questions, answered,
                                         new Question{std::move(answer)});
+}
+
+void IWebView::AskPage(std::string_view expression, std::function<void(bool)> answer) {
+    if (!webView || !pageLoaded || !answer) return;
+    ask(expression, [answer = std::move(answer)](JSCValue* value, const GError*) {
+        answer(value && jsc_value_to_boolean(value));
+    });
+}
+
+void IWebView::AskPageJson(std::string_view expression, std::function<void(bool, const std::string&)> answer) {
+    if (!answer) return;
+    if (!webView || !pageLoaded) {
+        answer(false, "no page loaded");
+        return;
+    }
+    ask(expression, [answer = std::move(answer)](JSCValue* value, const GError* error) {
+        if (value == nullptr) {
+            answer(false, error ? error->message : "no value");
+            return;
+        }
+        gchar* json = jsc_value_to_json(value, 0);
+        // undefined and functions have no JSON text
+        answer(true, json ? json : "null");
+        g_free(json);
+    });
 }
 
 void IWebView::cancelQuestions() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 struct _GCancellable;
+struct _GError;
+struct _JSCValue;
 struct _GtkWidget;
 struct _WebKitUserContentManager;
 struct _WebKitUserStyleSheet;
@@ -45,6 +48,11 @@ public:
     // later, on the main thread. A script that fails answers false; closing
     // the view or loading another page first leaves it unanswered.
     void AskPage(std::string_view expression, std::function<void(bool)> answer);
+    // Evaluates an expression in a loaded page and hands its value as JSON
+    // text (true), or the script's error (false), later on the main thread;
+    // at once (false) when no page is loaded. Serves the page probe, the
+    // end-to-end tests' view into the running page.
+    void AskPageJson(std::string_view expression, std::function<void(bool ok, const std::string& text)> answer);
     // Scrolling off hides overflow in every page, so the page cannot scroll.
     void EnableScroll(bool enable);
 
@@ -61,6 +69,7 @@ private:
     static int onLoadFailed(void* view, int loadEvent, const char* uri, void* error, void* self);
     void applyScrolling();
     void cancelQuestions();
+    void ask(std::string_view expression, std::function<void(_JSCValue*, const _GError*)> answer);
 
     _GtkWidget* webView = nullptr;
     _WebKitUserContentManager* contentManager = nullptr;

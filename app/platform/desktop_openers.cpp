@@ -2,8 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/platform/uri_launcher.h"
+#include "app/wdl/message_box.h"
+#include "app/wdl/window.h"
 #include "instance/platform.h"
 
 namespace platform {
@@ -47,21 +50,31 @@ std::string fileAddress(const std::string& path) {
     return address;
 }
 
+// Where nothing on the desktop takes an address (a machine without a web
+// browser, say), the player is told what was to be opened and where it is,
+// so that it can be opened by hand: the manual's page, a folder, a site.
+void tellNotOpened(const std::string& what, const std::string& where) {
+    const std::vector<HWND> open = wdl::dialogs();
+    const std::string text = "No program on this computer is set to open " + what + ":\n\n" + where +
+                             "\n\nOpen it with a program of your choice.";
+    MessageBox(open.empty() ? nullptr : open.front(), text.c_str(), "Corvalune", MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 void revealFolder(const std::string& path) {
     // A folder's default handler is the file browser, which then shows it.
     const std::string address = fileAddress(path);
-    if (!address.empty()) launchUri(address);
+    if (!address.empty() && !launchUri(address)) tellNotOpened("this folder", path);
 }
 
 void openUrl(const std::string& url) {
-    if (isWellFormedAddress(url)) launchUri(url);
+    if (isWellFormedAddress(url) && !launchUri(url)) tellNotOpened("this address", url);
 }
 
 void openFile(const std::string& path) {
     const std::string address = fileAddress(path);
-    if (!address.empty()) launchUri(address);
+    if (!address.empty() && !launchUri(address)) tellNotOpened("this file", path);
 }
 
 }  // namespace platform

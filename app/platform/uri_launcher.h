@@ -5,17 +5,19 @@
 
 // How the openers hand an address to the desktop. The application uses GIO's
 // default handler; tests put a recorder in its place so that nothing is
-// launched and the exact address can be checked.
+// launched and the exact address can be checked. A launcher answers whether
+// a handler took the address.
 namespace platform {
 
-using UriLauncher = std::function<void(const std::string& uri)>;
+using UriLauncher = std::function<bool(const std::string& uri)>;
 
-// Opens uri with the desktop's default handler for it, never through a shell.
-// Failures (no handler, a missing file) are dropped: the openers report nothing.
-void launchUriWithGio(const std::string& uri);
+// Opens uri with the desktop's default handler for it, never through a shell;
+// false when none took it (no handler for its kind, a missing file).
+bool launchUriWithGio(const std::string& uri);
 
-// Hands uri to the launcher in place (GIO unless a test replaced it).
-void launchUri(const std::string& uri);
+// Hands uri to the launcher in place (GIO unless a test replaced it); false
+// when it was not opened.
+bool launchUri(const std::string& uri);
 
 // Puts launcher in place and returns the previous one; an empty launcher puts
 // GIO back. Main thread only.

@@ -47,6 +47,9 @@ public:
     virtual bool minimumSize(ControlKind kind, const std::string& text, int& width, int& height) = 0;
     // The part of the screen windows may use (without the desktop's panels);
     // the whole screen unless the back end knows better.
+    // How thick the frame is that the desktop's window manager draws around
+    // a dialog (title bar, borders) on each side; false when it does not say.
+    virtual bool frameExtents(HWND /*dialog*/, RECT& /*extents*/) { return false; }
     virtual RECT workArea() {
         int width = 0;
         int height = 0;

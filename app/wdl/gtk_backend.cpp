@@ -1,5 +1,9 @@
 #include "app/wdl/gtk_backend.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
 #include <clocale>
 #include <string>
 
@@ -26,6 +30,7 @@ struct DialogNative {
     GMainLoop* modalLoop = nullptr;
     bool maximized = false;
     bool minimized = false;
+    bool frameAsked = false;  // the window manager was asked for the frame's extents
 };
 
 struct ControlNative {
@@ -64,6 +69,84 @@ std::string gtkLabel(const std::string& text) {
 WPARAM sizeKind(const DialogNative* n) {
     if (n->minimized) return SIZE_MINIMIZED;
     return n->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
+// The window manager's frame --------------------------------------------------
+
+// How long to wait for a window manager that said it answers a request for
+// the frame's extents: the answer takes one round trip through it.
+constexpr int kFrameAnswerWaitMs = 500;
+constexpr int kFrameAnswerPollMs = 5;
+// _NET_FRAME_EXTENTS holds left, right, top and bottom.
+constexpr int kFrameExtentsFields = 4;
+
+// What the window manager has said of the frame around the window, if it has.
+bool readFrameExtents(GdkWindow* window, RECT& extents) {
+    GdkDisplay* display = gdk_window_get_display(window);
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int status = XGetWindowProperty(x, GDK_WINDOW_XID(window),
+                                          gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"), 0,
+                                          kFrameExtentsFields, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    const bool found = status == Success && type == XA_CARDINAL && format == 32 && count == kFrameExtentsFields;
+    if (found) {
+        // Xlib hands 32-bit items as longs.
+        const long* v = reinterpret_cast<const long*>(data);
+        extents = RECT{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3])};
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+// Asks the window manager, before the window is first shown, which frame it
+// will draw, and waits a little for the answer.
+bool askFrameExtents(GdkWindow* window, RECT& extents) {
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkScreen* screen = gdk_window_get_screen(window);
+    if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+        return false;
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = GDK_WINDOW_XID(window);
+    request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(x, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    for (int waited = 0; waited <= kFrameAnswerWaitMs; waited += kFrameAnswerPollMs) {
+        XSync(x, False);
+        if (readFrameExtents(window, extents)) return true;
+        g_usleep(kFrameAnswerPollMs * 1000);
+    }
+    return false;
+}
+
+bool frameExtentsOf(DialogNative* n, RECT& extents) {
+    GdkDisplay* display = gtk_widget_get_display(n->window);
+    if (!GDK_IS_X11_DISPLAY(display)) return false;
+    gtk_widget_realize(n->window);
+    GdkWindow* window = gtk_widget_get_window(n->window);
+    if (window == nullptr) return false;
+    if (readFrameExtents(window, extents)) return true;
+    if (n->frameAsked || gtk_widget_get_mapped(n->window)) return false;
+    n->frameAsked = true;
+    return askFrameExtents(window, extents);
+}
+
+// GTK places the window manager's frame; the window layer places the window
+// rectangle inside it.
+void moveWindow(DialogNative* n, const RECT& rect) {
+    RECT extents{};
+    GdkWindow* window = gtk_widget_get_realized(n->window) ? gtk_widget_get_window(n->window) : nullptr;
+    if (window == nullptr || !GDK_IS_X11_DISPLAY(gdk_window_get_display(window)) || !readFrameExtents(window, extents))
+        extents = RECT{};
+    gtk_window_move(GTK_WINDOW(n->window), rect.left - extents.left, rect.top - extents.top);
 }
 
 // Signals -------------------------------------------------------------------
@@ -363,7 +446,7 @@ public:
         gtk_window_set_title(GTK_WINDOW(n->window), w->text.c_str());
         if (w->visible && !gtk_widget_get_visible(n->window)) {
             // Place the window where the model says before it maps.
-            if (w->placed) gtk_window_move(GTK_WINDOW(n->window), w->rect.left, w->rect.top);
+            if (w->placed) moveWindow(n, w->rect);
             gtk_widget_show(n->window);
         } else if (!w->visible && gtk_widget_get_visible(n->window)) {
             gtk_widget_hide(n->window);
@@ -379,7 +462,7 @@ public:
         if (n == nullptr) return;
         const int width = std::max(1, static_cast<int>(w->rect.right - w->rect.left));
         const int height = std::max(1, static_cast<int>(w->rect.bottom - w->rect.top));
-        if (w->placed) gtk_window_move(GTK_WINDOW(n->window), w->rect.left, w->rect.top);
+        if (w->placed) moveWindow(n, w->rect);
         if (gtk_window_get_resizable(GTK_WINDOW(n->window)))
             gtk_window_resize(GTK_WINDOW(n->window), width, height);
         else
@@ -538,6 +621,11 @@ public:
         gdk_monitor_get_geometry(monitor, &area);
         width = area.width;
         height = area.height;
+    }
+
+    bool frameExtents(HWND d, RECT& extents) override {
+        DialogNative* n = dialogNative(d);
+        return n != nullptr && frameExtentsOf(n, extents);
     }
 
     RECT workArea() override {

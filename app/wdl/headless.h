@@ -25,6 +25,12 @@ void reset();
 inline constexpr int kMenuBarHeight = 20;
 // The screen size GetSystemMetrics reports (1920 x 1080 at start).
 void setScreenSize(int width, int height);
+// The part of the screen a panel leaves to windows (the whole screen at start
+// and whenever the screen size is set).
+void setWorkArea(const RECT& area);
+// The frame a window manager would draw around every dialog; none said at
+// start (wdl::frameExtents answers false).
+void setFrameExtents(const RECT& extents);
 
 // Time in milliseconds; advancing fires every timer that falls due, in order.
 uint64_t now();

@@ -55,12 +55,24 @@ public:
         height = screenHeight;
     }
 
+    RECT workArea() override { return hasWorkArea ? area : Backend::workArea(); }
+
+    bool frameExtents(HWND, RECT& extents) override {
+        if (!hasFrame) return false;
+        extents = frame;
+        return true;
+    }
+
     std::function<void(HWND)> modalHandler;
     std::deque<int> answers;
     std::vector<headless::MessageBoxRecord> log;
     uint64_t time = 0;
     int screenWidth = 1920;
     int screenHeight = 1080;
+    bool hasWorkArea = false;
+    RECT area{};
+    bool hasFrame = false;
+    RECT frame{};
 };
 
 HeadlessBackend& headlessBackend() {
@@ -102,11 +114,24 @@ void reset() {
     b.time = 0;
     b.screenWidth = 1920;
     b.screenHeight = 1080;
+    b.hasWorkArea = false;
+    b.hasFrame = false;
 }
 
 void setScreenSize(int width, int height) {
     headlessBackend().screenWidth = width;
     headlessBackend().screenHeight = height;
+    headlessBackend().hasWorkArea = false;
+}
+
+void setWorkArea(const RECT& area) {
+    headlessBackend().area = area;
+    headlessBackend().hasWorkArea = true;
+}
+
+void setFrameExtents(const RECT& extents) {
+    headlessBackend().frame = extents;
+    headlessBackend().hasFrame = true;
 }
 
 uint64_t now() { return headlessBackend().time; }

@@ -348,6 +348,10 @@ LONG_PTR GetWindowLongPtr(HWND window, int index) {
 
 namespace wdl {
 
+bool frameExtents(HWND dialog, RECT& extents) {
+    return isDialog(dialog) && backend().frameExtents(dialog, extents);
+}
+
 bool isDialog(HWND window) { return asDialog(window) != nullptr; }
 
 bool controlKind(HWND window, ControlKind& kind) {

@@ -76,6 +76,11 @@ LONG_PTR GetWindowLongPtr(HWND window, int index);
 
 namespace wdl {
 
+// The thickness of the frame the desktop draws around a dialog's window
+// rectangle, side by side (left, top, right, bottom); false when the desktop
+// does not say. Moving a dialog places its window rectangle, not that frame.
+bool frameExtents(HWND dialog, RECT& extents);
+
 // What a window is: nothing for a dialog (and for a handle that is no window).
 bool isDialog(HWND window);
 bool controlKind(HWND window, ControlKind& kind);

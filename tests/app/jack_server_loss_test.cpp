@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -178,6 +179,17 @@ protected:
     }
     static void click(HWND dialog, int id) { wdl::userClickButton(GetDlgItem(dialog, id)); }
 
+    // The application started on the test's own server, its audio running
+    // and its virtual ports saved as the MIDI ports.
+    void launchOnOwnServer() {
+        ASSERT_TRUE(server.start()) << "jackd -n " << server.name << " did not start:\n" << readFile(server.log());
+        writeFile(config.iniFile(), "[audio]\nsr=48000\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
+        SWELLAppMain(wdl::kAppMainLoad, 0, 0);
+        SWELLAppMain(wdl::kAppMainLaunched, 0, 0);
+        ASSERT_NE(IPlugAPPHost::sInstance, nullptr);
+        ASSERT_TRUE(streamRunning());
+    }
+
     corvalune_test::JackLock jackLock;
     OwnJackServer server;
     TempConfigHome config;
@@ -187,12 +199,7 @@ protected:
 };
 
 TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkBringTheDevicesBack) {
-    ASSERT_TRUE(server.start()) << "jackd -n " << server.name << " did not start:\n" << readFile(server.log());
-    writeFile(config.iniFile(), "[audio]\nsr=48000\nbuffer=64\n\n[midi]\nindev=virtual input\noutdev=virtual output\n");
-    SWELLAppMain(wdl::kAppMainLoad, 0, 0);
-    SWELLAppMain(wdl::kAppMainLaunched, 0, 0);
-    ASSERT_NE(IPlugAPPHost::sInstance, nullptr);
-    ASSERT_TRUE(streamRunning());
+    ASSERT_NO_FATAL_FAILURE(launchOnOwnServer());
     ASSERT_TRUE(virtualPortsThere());
     const std::string inDev = host().state.audioInDev;
     const std::string outDev = host().state.audioOutDev;
@@ -206,9 +213,37 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
                ini.find("[midi]\nindev=virtual input\noutdev=virtual output\n") != std::string::npos;
     };
 
+    // While the devices are away the dialog shows the saved choices, greyed
+    // where they need a device, and the MIDI channels as they are.
+    const auto showsSavedChoices = [&](HWND d) {
+        const auto shows = [&](int id, const std::string& text) {
+            HWND list = GetDlgItem(d, id);
+            EXPECT_EQ(wdl::comboTexts(list), std::vector<std::string>{text}) << id;
+            EXPECT_EQ(SendMessage(list, CB_GETCURSEL, 0, 0), 0) << id;
+            EXPECT_FALSE(IsWindowEnabled(list)) << id;
+        };
+        shows(res::kAudioInDeviceCombo, inDev);
+        shows(res::kAudioOutDeviceCombo, outDev);
+        shows(res::kSampleRateCombo, "48000");
+        shows(res::kMidiInPortCombo, "virtual input");
+        shows(res::kMidiOutPortCombo, "virtual output");
+        for (int id : {res::kAudioOut1Combo, res::kAudioOut2Combo})
+            EXPECT_GE(SendMessage(GetDlgItem(d, id), CB_GETCURSEL, 0, 0), 0) << id;
+        for (int id : {res::kMidiInChannelCombo, res::kMidiOutChannelCombo}) {
+            EXPECT_EQ(wdl::comboTexts(GetDlgItem(d, id)).size(), 17u) << id;
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+        }
+    };
+
     for (const int bringBack : {res::kApplyButton, IDOK}) {
         SCOPED_TRACE(bringBack == IDOK ? "OK" : "Apply");
+        EXPECT_EQ(host().AudioStopReason(), "");
         loseServer();
+        EXPECT_NE(host().AudioStopReason(), "");
+        preferences([&](HWND d) {
+            showsSavedChoices(d);
+            click(d, IDCANCEL);
+        });
         // Ports changed and the dialog cancelled; then Apply and OK while
         // the server is still down: no crash, no device name lost.
         preferences([](HWND d) {
@@ -226,10 +261,13 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
         EXPECT_TRUE(savedDevicesKept()) << readFile(config.iniFile());
 
         // The server is back: Apply (the dialog then lists the ports again)
-        // or OK opens audio and the virtual ports anew.
+        // or OK opens audio and the virtual ports anew; until then the
+        // dialog still shows the saved choices, and the stream stays stopped.
         ASSERT_TRUE(server.start()) << readFile(server.log());
+        EXPECT_NE(host().AudioStopReason(), "");
         std::vector<std::string> listed;
         preferences([&](HWND d) {
+            showsSavedChoices(d);
             click(d, bringBack);
             if (bringBack == res::kApplyButton) {
                 listed = wdl::comboTexts(GetDlgItem(d, res::kMidiInPortCombo));
@@ -238,6 +276,7 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
         });
         EXPECT_TRUE(streamRunning());
         EXPECT_TRUE(virtualPortsThere());
+        EXPECT_EQ(host().AudioStopReason(), "");
         if (bringBack == res::kApplyButton) {
             ASSERT_GE(listed.size(), 2u);
             EXPECT_EQ(listed[1], "virtual input");
@@ -251,6 +290,53 @@ TEST_F(JackServerLossTest, PreferencesAfterTheServerStopsNeverCrashAndApplyOrOkB
     ASSERT_TRUE(wdl::userChooseMenuCommand(gHWND, res::kCmdQuit));
     EXPECT_EQ(IPlugAPPHost::sInstance, nullptr);
     EXPECT_TRUE(savedDevicesKept()) << readFile(config.iniFile());
+}
+
+// Whether the server has gone is the watch's word alone: a stream that ends
+// while its server runs (closed here on the main thread, where nothing races
+// RtAudio's record of it) is no lost server, and the objects on that server
+// stay in use. The stream's own record is written by RtAudio's closing
+// thread when a server goes, and is never read for this.
+TEST_F(JackServerLossTest, OnlyTheWatchSaysTheServerHasGone) {
+    ASSERT_NO_FATAL_FAILURE(launchOnOwnServer());
+    ASSERT_NE(host().jackWatch, nullptr);
+    host().audio->abortStream();
+    host().audio->closeStream();
+    EXPECT_FALSE(host().JackServerLost());
+    host().ForgetLostDevices();
+    EXPECT_FALSE(host().devicesLost);
+    EXPECT_NE(host().audio, nullptr);
+    EXPECT_NE(host().midiInPort, nullptr);
+    // Apply opens the stream again on the same objects.
+    preferences([](HWND d) {
+        click(d, res::kApplyButton);
+        click(d, IDOK);
+    });
+    EXPECT_TRUE(streamRunning());
+    // And the server's end is heard through the watch.
+    loseServer();
+    EXPECT_TRUE(host().JackServerLost());
+}
+
+// A patchbay shows the program's clients by its name, with the port names
+// other programs connect to: the audio stream's outputs, and the virtual
+// MIDI ports under the MIDI objects' clients.
+TEST_F(JackServerLossTest, ThePatchbayNamesTheProgramsClients) {
+    ASSERT_NO_FATAL_FAILURE(launchOnOwnServer());
+    ASSERT_TRUE(virtualPortsThere());
+    const std::vector<std::string> ports = server.ports();
+    const auto listed = [&](const std::string& port) {
+        return std::find(ports.begin(), ports.end(), port) != ports.end();
+    };
+    const std::string audio = IPlugAPPHost::kAudioClientName;
+    EXPECT_TRUE(std::any_of(ports.begin(), ports.end(), [&](const std::string& p) { return p.rfind(audio + ":", 0) == 0; }))
+        << testing::PrintToString(ports);
+    EXPECT_TRUE(listed(std::string(IPlugAPPHost::kMidiInClientName) + ":" + IPlugAPPHost::kVirtualInputName))
+        << testing::PrintToString(ports);
+    EXPECT_TRUE(listed(std::string(IPlugAPPHost::kMidiOutClientName) + ":" + IPlugAPPHost::kVirtualOutputName))
+        << testing::PrintToString(ports);
+    EXPECT_EQ(audio, "Corvalune");
+    for (const std::string& port : ports) EXPECT_EQ(port.rfind("Rt", 0), std::string::npos) << port;
 }
 
 }  // namespace

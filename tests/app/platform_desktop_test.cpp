@@ -9,6 +9,7 @@
 
 #include "app/platform/file_panels.h"
 #include "app/platform/uri_launcher.h"
+#include "app/wdl/headless.h"
 #include "instance/platform.h"
 #include "tests/instance/temp_folder.h"
 
@@ -59,7 +60,10 @@ class PlatformDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
         settleMainLoop();
-        previousLauncher = platform::setUriLauncher([this](const std::string& uri) { launched.push_back(uri); });
+        previousLauncher = platform::setUriLauncher([this](const std::string& uri) {
+            launched.push_back(uri);
+            return true;
+        });
         previousPresenter =
             platform::setPanelPresenter([this](const platform::FilePanelRequest& request, platform::Completion finish) {
                 requests.push_back(request);
@@ -92,6 +96,44 @@ TEST_F(PlatformDesktop, FilesAndFoldersOpenAsFileAddresses) {
                             "file:///tmp/Corvalune%20shots/%C3%A4%231.png",
                             "file:///home/someone/.local/share/Halvorn/Corvalune/Samples",
                         }));
+}
+
+// A desktop with nothing to open a page (no web browser), a folder or a
+// site: the player learns where the manual (or the folder, or the site) is,
+// instead of nothing happening at all.
+TEST_F(PlatformDesktop, WhatNothingOpensIsNamedInAMessage) {
+    wdl::headless::reset();
+    platform::setUriLauncher([this](const std::string& uri) {
+        launched.push_back(uri);
+        return false;
+    });
+    struct Case {
+        void (*open)(const std::string&);
+        std::string target;
+    };
+    for (const Case& c : {Case{platform::openFile, "/usr/share/corvalune/manual/index.html"},
+                          Case{platform::revealFolder, "/home/someone/Corvalune Samples"},
+                          Case{platform::openUrl, "https://example.org/corvalune/manual"}}) {
+        SCOPED_TRACE(c.target);
+        const size_t shown = wdl::headless::messageBoxes().size();
+        c.open(c.target);
+        ASSERT_EQ(wdl::headless::messageBoxes().size(), shown + 1);
+        const wdl::headless::MessageBoxRecord& box = wdl::headless::messageBoxes().back();
+        EXPECT_NE(box.text.find("\n" + c.target + "\n"), std::string::npos) << box.text;
+        EXPECT_EQ(box.caption, "Corvalune");
+    }
+    // Opened: no message.
+    platform::setUriLauncher([](const std::string&) { return true; });
+    const size_t shown = wdl::headless::messageBoxes().size();
+    platform::openFile("/usr/share/corvalune/manual/index.html");
+    EXPECT_EQ(wdl::headless::messageBoxes().size(), shown);
+    wdl::headless::reset();
+}
+
+// GIO's answer is passed on, not dropped: an address of a kind nothing
+// handles is not opened.
+TEST_F(PlatformDesktop, GioSaysWhenNothingHandlesAnAddress) {
+    EXPECT_FALSE(platform::launchUriWithGio("x-corvalune-nothing-handles-this:manual"));
 }
 
 TEST_F(PlatformDesktop, OnlyWellFormedAddressesAreOpened) {

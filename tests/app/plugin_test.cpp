@@ -354,6 +354,43 @@ TEST_F(CorvalunePluginTest, StateChunkRoundTrip) {
     EXPECT_EQ(fresh->GetParam(paramIndex("osc1Wave"))->Value(), 11);
 }
 
+// The page learns when the audio stream stops and when it runs again, once
+// each time, and a page that loads anew (which assumes it runs) is told again.
+TEST_F(CorvalunePluginTest, ThePageIsToldWhenTheAudioStreamStopsAndRunsAgain) {
+    const auto statusLines = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : plug->page)
+            if (line.rfind("__corvEvent('audioStatus',", 0) == 0) lines.push_back(line);
+        plug->page.clear();
+        return lines;
+    };
+    const std::string stopped =
+        R"(__corvEvent('audioStatus',{"message":"The server went away.","running":false}))";
+    const std::string running = R"(__corvEvent('audioStatus',{"message":"","running":true}))";
+    plug->OnEditorOpened();
+    plug->OnIdleTick();
+    EXPECT_TRUE(statusLines().empty());  // running, as the page assumes
+
+    appHost.stopReason = "The server went away.";
+    plug->OnEditorClosed();
+    plug->OnIdleTick();
+    EXPECT_TRUE(statusLines().empty());  // no page to tell
+    plug->OnEditorOpened();
+    plug->OnIdleTick();
+    EXPECT_EQ(statusLines(), std::vector<std::string>{stopped});
+    plug->OnIdleTick();
+    EXPECT_TRUE(statusLines().empty());
+    plug->OnEditorOpened();  // the page loaded again
+    plug->OnIdleTick();
+    EXPECT_EQ(statusLines(), std::vector<std::string>{stopped});
+
+    appHost.stopReason.clear();
+    plug->OnIdleTick();
+    EXPECT_EQ(statusLines(), std::vector<std::string>{running});
+    plug->OnIdleTick();
+    EXPECT_TRUE(statusLines().empty());
+}
+
 TEST_F(CorvalunePluginTest, EditorHooksAboutAndIdle) {
     EXPECT_FALSE(plug->OnAboutRequested());
     EXPECT_TRUE(plug->page.empty());

@@ -28,6 +28,7 @@ public:
         window = outer;
         ++moves;
     }
+    std::string AudioStopReason() override { return stopReason; }
 
     std::vector<std::vector<uint8_t>> sent;
     bool hasWindow = true;
@@ -35,6 +36,7 @@ public:
     int titleBar = 30;
     iplug::WindowRect window{100, 50, 100 + 1540 + 8, 50 + 968 + 34};
     int moves = 0;
+    std::string stopReason;  // empty: the audio stream runs
 };
 
 // The plug-in with the page replaced by a record of every script it is sent.

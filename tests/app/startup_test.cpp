@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,41 +212,59 @@ TEST_F(StartupTest, TheWindowKeepsItsLimitsAndThePageFollowsItsSize) {
 
 // A laptop's screen is smaller than the panel: the window opens scaled down
 // to its work area, and a size the page asks for later (a large one saved on
-// another screen) never puts it, or its menus, off the screen.
+// another screen) never puts it, or its menus, off the screen. The frame the
+// window manager draws around it (a title bar and borders, as openbox draws
+// them) stays inside the work area too, beside a panel or not; where the
+// window manager does not say how thick its frame is, a margin is kept.
 TEST_F(StartupTest, TheWindowFitsTheScreenItOpensOn) {
     struct Screen {
-        int width, height;
+        int width, height, panel;
     };
-    for (const Screen screen : {Screen{1366, 768}, Screen{1440, 900}, Screen{1920, 1080}}) {
-        SCOPED_TRACE(screen.width);
-        wdl::headless::setScreenSize(screen.width, screen.height);
-        gNoIO = true;
-        start();
-        iplug::IPlugAPP& plug = *host().plug;
-        const auto onScreen = [&] {
-            RECT w;
-            GetWindowRect(gHWND, &w);
-            EXPECT_GE(w.left, 0);
-            EXPECT_GE(w.top, 0);
-            EXPECT_LE(w.right, screen.width);
-            EXPECT_LE(w.bottom, screen.height);
-            // The panel keeps its proportions, and the page is told the size it got.
-            EXPECT_NEAR(static_cast<double>(client().right) / client().bottom, 1540.0 / 968.0, 0.01);
-            EXPECT_EQ(plug.GetEditorWidth(), client().right);
-            EXPECT_EQ(plug.GetEditorHeight(), client().bottom);
-        };
-        onScreen();
-        if (screen.width == 1920) {
-            EXPECT_EQ(client().right, 1540);  // room enough: the designed size
+    constexpr RECT kOpenboxFrame{1, 20, 1, 5};
+    for (const bool frameSaid : {true, false}) {
+        for (const Screen screen : {Screen{1366, 768, 0}, Screen{1440, 900, 0}, Screen{1366, 768, 40},
+                                    Screen{1440, 900, 40}, Screen{1920, 1080, 0}}) {
+            SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " panel " << screen.panel
+                                            << (frameSaid ? " frame said" : " frame unknown"));
+            wdl::headless::setScreenSize(screen.width, screen.height);
+            const RECT work{0, 0, screen.width, screen.height - screen.panel};
+            wdl::headless::setWorkArea(work);
+            // What the desktop draws; unknown to the application when not said.
+            const RECT frame = kOpenboxFrame;
+            if (frameSaid) wdl::headless::setFrameExtents(frame);
+            gNoIO = true;
+            start();
+            iplug::IPlugAPP& plug = *host().plug;
+            const auto onScreen = [&] {
+                RECT w;
+                GetWindowRect(gHWND, &w);
+                EXPECT_GE(w.left - frame.left, work.left);
+                EXPECT_GE(w.top - frame.top, work.top);
+                EXPECT_LE(w.right + frame.right, work.right);
+                EXPECT_LE(w.bottom + frame.bottom, work.bottom);
+                // The panel keeps its proportions, and the page is told the size it got.
+                EXPECT_NEAR(static_cast<double>(client().right) / client().bottom, 1540.0 / 968.0, 0.01);
+                EXPECT_EQ(plug.GetEditorWidth(), client().right);
+                EXPECT_EQ(plug.GetEditorHeight(), client().bottom);
+            };
+            onScreen();
+            if (screen.width == 1920) {
+                EXPECT_EQ(client().right, 1540);  // room enough: the designed size
+            } else if (frameSaid) {
+                // A frame said is all that is kept off the work area's height.
+                RECT w;
+                GetWindowRect(gHWND, &w);
+                EXPECT_EQ(w.bottom - w.top + frame.top + frame.bottom, work.bottom - work.top);
+            }
+            plug.EditorResize(3080, 1936);
+            onScreen();
+            plug.EditorResize(770, 484);
+            EXPECT_EQ(client().right, 770);
+            onScreen();
+            SWELLAppMain(wdl::kAppMainDestroy, 0, 0);
+            IPlugAPPHost::sInstance.reset();
+            wdl::headless::reset();
         }
-        plug.EditorResize(3080, 1936);
-        onScreen();
-        plug.EditorResize(770, 484);
-        EXPECT_EQ(client().right, 770);
-        onScreen();
-        SWELLAppMain(wdl::kAppMainDestroy, 0, 0);
-        IPlugAPPHost::sInstance.reset();
-        wdl::headless::reset();
     }
     wdl::headless::setScreenSize(1920, 1080);
 }
@@ -341,10 +360,14 @@ TEST_F(StartupTest, ScreenshotModeCapturesAfterHalfASecondAndEnds) {
     EXPECT_TRUE(wdl::headless::messageBoxes().empty());
 }
 
-TEST(AppKeys, ReturnAndEscapeGoToAViewThatIsNoTextField) {
+// The page takes Return and Escape; in a dialog of controls they are OK and
+// Cancel, except that a focused button presses itself on Return.
+TEST(AppKeys, ReturnAndEscapeGoToThePageOrToTheDialog) {
     if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+    GtkWidget* view = g_object_ref_sink(webkit_web_view_new());
     GtkWidget* button = g_object_ref_sink(gtk_button_new());
     GtkWidget* entry = g_object_ref_sink(gtk_entry_new());
+    GtkWidget* list = g_object_ref_sink(gtk_combo_box_text_new());
     const auto key = [&](GtkWidget* view, guint keyval, guint state, GdkEventType type = GDK_KEY_PRESS) {
         GdkEvent* event = gdk_event_new(type);
         event->key.keyval = keyval;
@@ -354,17 +377,34 @@ TEST(AppKeys, ReturnAndEscapeGoToAViewThatIsNoTextField) {
         gdk_event_free(event);
         return answer;
     };
+    EXPECT_EQ(key(view, GDK_KEY_Return, 0), 1);
+    EXPECT_EQ(key(view, GDK_KEY_Escape, 0), 1);
+    EXPECT_EQ(key(view, GDK_KEY_KP_Enter, 0), 0);  // not Return
+    EXPECT_EQ(key(view, GDK_KEY_Return, GDK_CONTROL_MASK), 0);
+    EXPECT_EQ(key(view, GDK_KEY_Escape, GDK_SHIFT_MASK), 0);
+    EXPECT_EQ(key(view, GDK_KEY_a, 0), 0);
+    EXPECT_EQ(key(view, GDK_KEY_Return, 0, GDK_KEY_RELEASE), 0);
     EXPECT_EQ(key(button, GDK_KEY_Return, 0), 1);
-    EXPECT_EQ(key(button, GDK_KEY_Escape, 0), 1);
-    EXPECT_EQ(key(button, GDK_KEY_KP_Enter, 0), 0);  // not Return
-    EXPECT_EQ(key(button, GDK_KEY_Return, GDK_CONTROL_MASK), 0);
-    EXPECT_EQ(key(button, GDK_KEY_Escape, GDK_SHIFT_MASK), 0);
-    EXPECT_EQ(key(button, GDK_KEY_a, 0), 0);
-    EXPECT_EQ(key(button, GDK_KEY_Return, 0, GDK_KEY_RELEASE), 0);
+    EXPECT_EQ(key(button, GDK_KEY_Escape, 0), 0);  // Cancel
+    EXPECT_EQ(key(list, GDK_KEY_Return, 0), 0);    // OK, not the list's popup
+    EXPECT_EQ(key(list, GDK_KEY_Escape, 0), 0);
+    // What has the focus in a list box is the button inside it.
+    struct Search {
+        static void in(GtkWidget* widget, gpointer found) {
+            if (GTK_IS_BUTTON(widget)) *static_cast<GtkWidget**>(found) = widget;
+            else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), in, found);
+        }
+    };
+    GtkWidget* listButton = nullptr;
+    gtk_container_forall(GTK_CONTAINER(list), Search::in, &listButton);
+    ASSERT_NE(listButton, nullptr);
+    EXPECT_EQ(key(listButton, GDK_KEY_Return, 0), 0);
     EXPECT_EQ(key(entry, GDK_KEY_Return, 0), 0);
     EXPECT_EQ(key(nullptr, GDK_KEY_Return, 0), 0);
+    g_object_unref(view);
     g_object_unref(button);
     g_object_unref(entry);
+    g_object_unref(list);
 }
 
 // Width and height of a PNG file; 0 x 0 when it is none.
@@ -510,6 +550,13 @@ TEST(Program, InstalledIntoAPrefixStartsWithItsPageAndResources) {
     const std::string entry = readFile((root / "share/applications/corvalune.desktop").string());
     EXPECT_NE(entry.find("\nExec=corvalune\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=corvalune\n"), std::string::npos) << entry;
+    // Desktops skip an entry their validator rejects.
+    const std::string validate = "desktop-file-validate '" + (root / "share/applications/corvalune.desktop").string() +
+                                 "' >'" + scratch.root + "/validate.log' 2>&1";
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        ADD_FAILURE() << "desktop-file-validate is missing (desktop-file-utils; scripts/setup.sh installs it)";
+    else
+        EXPECT_EQ(std::system(validate.c_str()), 0) << readFile(scratch.root + "/validate.log");
     EXPECT_NE(readFile((root / "share/icons/hicolor/scalable/apps/corvalune.svg").string()).find("<svg"),
               std::string::npos);
     expectScreenshotOfThePage(root / "bin/corvalune");
