@@ -24,7 +24,8 @@ function IPlugSendMsg(m) { window.webkit.messageHandlers.callback.postMessage(m)
   var onFocused = {"ArrowUp": 1, "ArrowDown": 1, "ArrowLeft": 1, "ArrowRight": 1, "PageUp": 1, "PageDown": 1,
                    "Home": 1, "End": 1, "Enter": 1, "Escape": 1};
   function pageKey(e, focused) {
-    if (e.key == "Tab") return true;
+    // (Shift+Tab reaches the page from X as key "Unidentified", code "Tab".)
+    if (e.key == "Tab" || e.code == "Tab") return true;
     return onFocused[e.key] == 1 && !!focused && focused != document.body && focused != document.documentElement;
   }
   function forwardKey(e, isUp) {

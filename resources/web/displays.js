@@ -168,8 +168,11 @@
     const frame = blankFrame(canvas);
     if (!frame) return;
     const { ctx, w, h } = frame;
+    // Shown at half its height beside the spectrum, the canvas squashes its
+    // lines: the centre line widens by as much so that it stays on screen.
+    const shown = canvas.clientHeight || h;
     ctx.strokeStyle = COLORS.lineDim;
-    ctx.lineWidth = SCOPE_CENTRE_WIDTH;
+    ctx.lineWidth = SCOPE_CENTRE_WIDTH * Math.max(1, h / shown);
     ctx.beginPath();
     ctx.moveTo(0, h / 2);
     ctx.lineTo(w, h / 2);

@@ -100,7 +100,10 @@
     };
     size.addEventListener('change', () => { if (size.value !== 'now') app.setScale(Number(size.value)); });
     W.panelMenu(size);
+    // A size the screen has no room for leaves the window as it was, with no
+    // 'fit' to follow: the settings' change shows the size in use then.
     app.on('fit', syncSize);
+    app.on('settings', syncSize);
     syncSize();
 
     const logo = h('div', { class: 'logo' }, [h('span', { class: 'logo-name', text: 'CORVALUNE' }),
