@@ -729,13 +729,21 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.1}, {"osc1Length", 0.85}, {"osc1AmpAttack", 2.5}, {"osc1AmpRelease", 4},
               {"osc1Filter1Cutoff", 4000}, {"osc1Filter1Env", 0.3}, {"osc1Filter1Attack", 3}, {"osc1Filter1Decay", 5},
               {"osc1Filter1Sustain", 0.6}, {"reverbOn", 1}, {"reverbMix", 0.35}, {"reverbDecay", 5}, {"modDest", 1}, {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", 1.8}}).sample(0, "Factory/Gong C3.wav").by("Halvorn"),
-    preset("Kalimba").in("Pluck", "A kalimba's metal tines on a wooden box, plucked and ringing, its box knocking on hard plucks; play gentle melodies and ostinatos, the mod wheel adds a wavering vibrato.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 2}, {"osc1AmpSustain", 0.3},
-              {"osc1AmpRelease", 0.7}, {"osc1Filter1Cutoff", 5000}, {"osc1Filter1Key", 0.5}, {"osc2Type", 1},
-              {"osc2Structure", 0.6}, {"osc2Colour", 0.7}, {"osc2Bright", 0.4}, {"osc2Damping", 0.75}, {"osc2Pitch", -12},
-              {"osc2Level", 0.35}, {"osc2VelLow", 90}, {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.15},
-              {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.1}, {"oscCount", 1}, {"vibRate", 6}, {"reverbOn", 1},
-              {"reverbMix", 0.15}, {"reverbDecay", 1.6}, {"volume", 6}}).sample(0, "Factory/Kalimba A4.wav"),
+    preset("Kalimba").in("Pluck", "A kalimba's metal tines on a wooden box, plucked and ringing, the box resonating on firm plucks and knocking with a bright click on hard ones; play gentle melodies and ostinatos, the mod wheel adds a wavering vibrato.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 2},
+              {"osc1AmpSustain", 0.3}, {"osc1AmpRelease", 0.7}, {"osc1Filter1Cutoff", 5000}, {"osc1Filter1Key", 0.5},
+              {"osc2Type", 1}, {"osc2Structure", 0.6}, {"osc2Colour", 0.7}, {"osc2Bright", 0.4},
+              {"osc2Damping", 0.75}, {"osc2Pitch", -12}, {"osc2Level", 0.5}, {"osc2VelLow", 100},
+              {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.15}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.1},
+              {"oscCount", 3}, {"vibRate", 6}, {"reverbOn", 1}, {"reverbMix", 0.15}, {"reverbDecay", 1.6},
+              {"osc1Level", 0.5}, {"osc3Type", 1}, {"osc3Input", 1}, {"osc3AmpAttack", 0.001}, {"osc3AmpSustain", 0},
+              {"osc3Model", 1}, {"osc3ExDecay", 0.15}, {"osc3Bright", 0.7}, {"osc3Damping", 0.55},
+              {"osc3Strike", 0.2}, {"osc3VelLow", 64}, {"osc3AmpDecay", 2}, {"osc3AmpRelease", 0.7},
+              {"osc3Filter1Type", 1}, {"osc3Filter1Cutoff", 1500}, {"osc4Type", 4}, {"osc4AirType", 1},
+              {"osc4AirColour", 0.7}, {"osc4Level", 0.8}, {"osc4VelLow", 100}, {"osc4AmpAttack", 0.001},
+              {"osc4AmpDecay", 0.02}, {"osc4AmpSustain", 0}, {"osc4AmpRelease", 0.02}, {"osc4Filter1Type", 2},
+              {"osc4Filter1Cutoff", 2500}, {"osc4Filter1Res", 0.3}, {"osc3Filter2On", 1}, {"osc3Filter2Type", 6},
+              {"osc3Filter2Cutoff", 150}, {"osc3Filter2Res", 1}, {"volume", 4}}).sample(0, "Factory/Kalimba A4.wav"),
     preset("Hand Chime").in("Bell", "A tuned hand chime, struck once and ringing clear; play single notes or slow chords, the mod wheel adds a shimmer of vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 2.5}, {"osc1Filter1Cutoff", 9000},
               {"osc1Filter1Key", 0.5}, {"vibRate", 4}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 3},
@@ -957,23 +965,43 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Chamber Organ").in("Pad", "A small chamber organ with soft flue pipes; play chords and hymns; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.75}, {"osc1AmpAttack", 0.05},
               {"osc1AmpRelease", 0.4}, {"reverbOn", 1}, {"reverbDecay", 2.5}, {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", -7.6}}).sample(0, "Factory/Chamber Organ Eb3.wav").by("Halvorn"),
-    preset("Harp").in("Pluck", "A concert harp string plucked and left to ring; play arpeggios and glissandos; the mod wheel adds vibrato.")
+    preset("Harp").in("Pluck", "A concert harp string plucked and left to ring, round when played softly, ringing out with a bright finger snap on hard plucks; play arpeggios and glissandos; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.5}, {"reverbOn", 1},
-              {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"volume", -4.1}}).sample(0, "Factory/Harp D4.wav").by("Halvorn"),
+              {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"osc2Type", 1}, {"osc2Input", 1}, {"osc2AmpAttack", 0.001},
+              {"osc2AmpSustain", 0}, {"osc2Model", 1}, {"osc2ExDecay", 0.6}, {"osc2Bright", 0.85},
+              {"osc2Strike", 0.2}, {"osc2VelLow", 64}, {"osc2AmpDecay", 3}, {"osc2AmpRelease", 1.5}, {"osc3Type", 1},
+              {"osc3Exciter", 3}, {"osc3Model", 1}, {"osc3Colour", 0.6}, {"osc3Bright", 0.7}, {"osc3Damping", 0.45},
+              {"osc3Strike", 0.12}, {"osc3Level", 0.7}, {"osc3VelLow", 100}, {"osc3AmpAttack", 0.001},
+              {"osc3AmpDecay", 0.6}, {"osc3AmpSustain", 0}, {"osc3KeyHigh", 83}, {"osc2Filter1Type", 1},
+              {"osc2Filter1Cutoff", 1500}, {"oscCount", 2}, {"osc2Filter2On", 1}, {"osc2Filter2Type", 6},
+              {"osc2Filter2Cutoff", 150}, {"osc2Filter2Res", 1}}).sample(0, "Factory/Harp D4.wav").by("Halvorn"),
     preset("Erhu Lament").in("Strings", "An erhu's singing two-string voice with vibrato; play slow, sad melodies one note at a time; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.7}, {"osc1AmpAttack", 0.15},
               {"osc1AmpRelease", 0.8}, {"vibRate", 5.5}, {"vibDepth", 12}, {"reverbOn", 1}, {"reverbDecay", 3}}).sample(0, "Factory/Erhu D5.wav").by("Halvorn"),
     preset("Squidpipes Drone").in("Atmosphere", "Squidpipes held into a reedy drone with a soft chanter tone; hold a note and play over it; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.75}, {"osc1AmpAttack", 0.3},
               {"osc1AmpRelease", 1.2}, {"reverbOn", 1}, {"reverbMix", 0.25}, {"reverbDecay", 3}, {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", -3}}).sample(0, "Factory/Squidpipes A4.wav"),
-    preset("Lyre").in("Pluck", "A gut-strung lyre, plucked and softly ringing; play simple melodies and chords; the mod wheel adds vibrato.")
+    preset("Lyre").in("Pluck", "A gut-strung lyre, plucked and softly ringing, its strings ringing fuller with a brighter pluck when played hard; play simple melodies and chords; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.2},
               {"osc1AmpDecay", 2.5}, {"osc1AmpSustain", 0}, {"reverbOn", 1}, {"reverbMix", 0.2}, {"reverbDecay", 2.5},
-              {"volume", 3.2}}).sample(0, "Factory/Lyre Ab4.wav").by("Halvorn"),
-    preset("Zither Shimmer").in("Pluck", "A plucked zither ringing into a shimmer reverb an octave up; play sparse notes; the mod wheel adds vibrato.")
+              {"osc2Type", 1}, {"osc2Input", 1}, {"osc2AmpAttack", 0.001}, {"osc2AmpSustain", 0}, {"osc2Model", 1},
+              {"osc2ExDecay", 0.3}, {"osc2Bright", 0.8}, {"osc2Damping", 0.45}, {"osc2Strike", 0.2},
+              {"osc2Level", 0.5}, {"osc2VelLow", 64}, {"osc2AmpDecay", 2.5}, {"osc2AmpRelease", 1.2}, {"osc3Type", 1},
+              {"osc3Exciter", 3}, {"osc3Model", 1}, {"osc3Colour", 0.75}, {"osc3Bright", 0.75}, {"osc3Damping", 0.5},
+              {"osc3Strike", 0.12}, {"osc3VelLow", 100}, {"osc3AmpAttack", 0.001}, {"osc3AmpSustain", 0},
+              {"osc3AmpRelease", 0.5}, {"osc3KeyHigh", 83}, {"oscCount", 2}, {"osc2Filter2On", 1},
+              {"osc2Filter2Type", 6}, {"osc2Filter2Cutoff", 150}, {"osc2Filter2Res", 1}, {"volume", -1.8}}).sample(0, "Factory/Lyre Ab4.wav").by("Halvorn"),
+    preset("Zither Shimmer").in("Pluck", "A plucked zither ringing into a shimmer reverb an octave up, its strings ringing out louder and brighter when plucked hard; play sparse notes; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.5},
               {"osc1AmpDecay", 3}, {"osc1AmpSustain", 0}, {"reverbOn", 1}, {"reverbType", 1}, {"reverbMix", 0.4},
-              {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"volume", -1.2}}).sample(0, "Factory/Zither A4.wav"),
+              {"reverbShimmer", 0.45}, {"reverbDecay", 6}, {"osc2Type", 1}, {"osc2Input", 1},
+              {"osc2AmpAttack", 0.001}, {"osc2AmpSustain", 0}, {"osc2Model", 1}, {"osc2Bright", 0.9},
+              {"osc2Damping", 0.3}, {"osc2Strike", 0.15}, {"osc2Level", 0.45}, {"osc2VelLow", 64},
+              {"osc2AmpDecay", 3}, {"osc2AmpRelease", 1.5}, {"osc3Type", 1}, {"osc3Exciter", 3}, {"osc3Model", 1},
+              {"osc3Colour", 0.8}, {"osc3Bright", 0.8}, {"osc3Strike", 0.08}, {"osc3VelLow", 100},
+              {"osc3AmpAttack", 0.001}, {"osc3AmpDecay", 0.6}, {"osc3AmpSustain", 0}, {"osc3KeyHigh", 83},
+              {"oscCount", 2}, {"osc2Filter2On", 1}, {"osc2Filter2Type", 6}, {"osc2Filter2Cutoff", 150},
+              {"osc2Filter2Res", 1}, {"volume", -5.4}}).sample(0, "Factory/Zither A4.wav"),
     preset("Body Snap").in("Percussion", "A finger snap recorded close, a louder, sharper crack the harder you play; C3 plays it as recorded; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.3}, {"osc2Type", 1},
               {"osc2Input", 1}, {"osc2Model", 1}, {"osc2Pitch", 24}, {"osc2Invert", 1}, {"osc2Damping", 0.7},
@@ -1036,9 +1064,16 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Vibraphone").in("Bell", "A vibraphone struck with soft mallets, ringing with its motor tremolo; play jazzy chords; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.2}, {"reverbOn", 1},
               {"reverbMix", 0.2}, {"reverbDecay", 2.2}, {"volume", -0.2}}).sample(0, "Factory/Vibraphone C4.wav").by("Halvorn"),
-    preset("Marimba").in("Pluck", "A rosewood marimba bar with a warm, woody knock; play fast melodies; the mod wheel adds vibrato.")
+    preset("Marimba").in("Pluck", "A rosewood marimba bar with a warm, woody knock, its resonator ringing out under a harder mallet on hard strokes; play fast melodies; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.5}, {"reverbOn", 1},
-              {"reverbMix", 0.15}, {"reverbDecay", 1.5}, {"volume", -1.6}}).sample(0, "Factory/Marimba C5.wav").by("Halvorn"),
+              {"reverbMix", 0.15}, {"reverbDecay", 1.5}, {"osc1Level", 0.5}, {"osc2Type", 1}, {"osc2Input", 1},
+              {"osc2AmpAttack", 0.001}, {"osc2AmpSustain", 0}, {"osc2Model", 1}, {"osc2ExDecay", 0.15},
+              {"osc2Damping", 0.45}, {"osc2Strike", 0.2}, {"osc2VelLow", 64}, {"osc2AmpDecay", 1.2},
+              {"osc2AmpRelease", 0.5}, {"osc3Type", 4}, {"osc3VelLow", 100}, {"osc3AmpAttack", 0.001},
+              {"osc3AmpDecay", 0.04}, {"osc3AmpSustain", 0}, {"osc3AmpRelease", 0.03}, {"osc2Filter1Type", 1},
+              {"osc2Filter1Cutoff", 2000}, {"oscCount", 2}, {"osc3AirType", 1}, {"osc3AirColour", 0.4},
+              {"osc3Filter1Type", 2}, {"osc3Filter1Cutoff", 1500}, {"osc3Filter1Res", 0.4}, {"osc2Filter2On", 1},
+              {"osc2Filter2Type", 6}, {"osc2Filter2Cutoff", 150}, {"osc2Filter2Res", 1}, {"volume", -1.4}}).sample(0, "Factory/Marimba C5.wav").by("Halvorn"),
     preset("Glockenspiel").in("Bell", "A glockenspiel's steel bars, bright and ringing; play melodies high on the keyboard; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 1.5}, {"reverbOn", 1},
               {"reverbMix", 0.2}, {"reverbDecay", 2.5}, {"volume", -0.3}}).sample(0, "Factory/Glockenspiel C6.wav"),
@@ -1055,9 +1090,17 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.005}, {"osc1AmpRelease", 1.5}, {"delayOn", 1},
               {"delayFeedback", 0.45}, {"delayNote", 8}, {"reverbOn", 1}, {"reverbMix", 0.35}, {"reverbDecay", 4},
               {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", -11}}).sample(0, "Factory/Siren Whistle C3.wav"),
-    preset("Balafon").in("Pluck", "A West African balafon with its buzzing gourd resonators; play quick, bright melodies; the mod wheel adds vibrato.")
+    preset("Balafon").in("Pluck", "A West African balafon with its buzzing gourd resonators, the gourds booming with a hard mallet click on hard strokes; play quick, bright melodies; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.5}, {"reverbOn", 1},
-              {"reverbMix", 0.12}, {"reverbDecay", 1.5}, {"volume", -1.8}}).sample(0, "Factory/Balafon C4.wav").by("Halvorn"),
+              {"reverbMix", 0.12}, {"reverbDecay", 1.5}, {"osc1Level", 0.4}, {"osc2Type", 1}, {"osc2Input", 1},
+              {"osc2AmpAttack", 0.001}, {"osc2AmpSustain", 0}, {"osc2Model", 1}, {"osc2ExDecay", 0.25},
+              {"osc2Bright", 0.8}, {"osc2Damping", 0.45}, {"osc2Strike", 0.2}, {"osc2VelLow", 64},
+              {"osc2AmpDecay", 1.2}, {"osc2AmpRelease", 0.5}, {"osc3Type", 1}, {"osc3Structure", 0.5},
+              {"osc3Colour", 1}, {"osc3Bright", 0.75}, {"osc3Damping", 0.5}, {"osc3Strike", 0.2}, {"osc3VelLow", 100},
+              {"osc3AmpAttack", 0.001}, {"osc3AmpDecay", 0.4}, {"osc3AmpSustain", 0}, {"osc3AmpRelease", 0.3},
+              {"osc2Filter1Type", 1}, {"osc2Filter1Cutoff", 1500}, {"osc3KeyHigh", 96}, {"oscCount", 2},
+              {"osc2Filter2On", 1}, {"osc2Filter2Type", 6}, {"osc2Filter2Cutoff", 150}, {"osc2Filter2Res", 1},
+              {"volume", 2.9}}).sample(0, "Factory/Balafon C4.wav").by("Halvorn"),
     preset("Saturn Radio").in("Atmosphere", "Radio emissions from Saturn, eerie rising tones and static, looped into a drifting soundscape; hold a note; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.05}, {"osc1Length", 0.9}, {"osc1AmpAttack", 1.5}, {"osc1AmpRelease", 4},
               {"reverbOn", 1}, {"reverbMix", 0.4}, {"reverbDecay", 6}, {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", -0.5}}).sample(0, "Factory/Saturn Radio C3.wav").by("Halvorn"),
@@ -1123,9 +1166,16 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
               {"osc1Filter1Cutoff", 3500}, {"wowOn", 1}, {"wowDepth", 10}, {"tapeOn", 1}, {"tapeHiss", 0.3},
               {"crushOn", 1}, {"crushBits", 10}, {"crushRate", 18000}, {"crushMix", 0.5}, {"reverbOn", 1},
               {"reverbMix", 0.15}, {"reverbDecay", 2}, {"modDest", 1}, {"volume", -8.3}}).sample(0, "Factory/Vibraphone C4.wav"),
-    preset("Glass Harp").in("Pluck", "A wine glass struck and damped like a harp string, a clear ping that fades while held; play melodies; the mod wheel adds vibrato.")
+    preset("Glass Harp").in("Pluck", "A wine glass struck and damped like a harp string, a clear ping that fades while held, ringing louder with a bright tick when struck hard; play melodies; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1Pos", 0.45}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 1.4},
-              {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.8}, {"reverbOn", 1}, {"volume", 0.6}}).sample(0, "Factory/Wine Glass Eb5.wav"),
+              {"osc1AmpSustain", 0}, {"osc1AmpRelease", 0.8}, {"reverbOn", 1}, {"osc1Level", 0.5}, {"osc2Type", 1},
+              {"osc2Input", 1}, {"osc2AmpAttack", 0.001}, {"osc2AmpSustain", 0}, {"osc2Model", 1},
+              {"osc2Bright", 0.9}, {"osc2Damping", 0.45}, {"osc2Strike", 0.2}, {"osc2Level", 0.5}, {"osc2VelLow", 64},
+              {"osc2AmpDecay", 1.4}, {"osc2AmpRelease", 0.8}, {"osc3Type", 1}, {"osc3Exciter", 0},
+              {"osc3Structure", 1}, {"osc3Colour", 0.8}, {"osc3Bright", 0.8}, {"osc3Damping", 0.6},
+              {"osc3Strike", 0.2}, {"osc3VelLow", 100}, {"osc3AmpAttack", 0.001}, {"osc3AmpDecay", 0.3},
+              {"osc3AmpSustain", 0}, {"osc3AmpRelease", 0.3}, {"osc2Filter1Type", 1}, {"osc2Filter1Cutoff", 1500},
+              {"oscCount", 2}, {"volume", 2.8}}).sample(0, "Factory/Wine Glass Eb5.wav"),
     preset("Body Groove").in("Rhythm", "Chest thumps played by the arpeggiator in a random sixteenth groove; hold a few low keys; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.3}, {"arpOn", 1},
               {"arpMode", 4}, {"arpSwing", 0.3}, {"reverbOn", 1}, {"reverbMix", 0.1}, {"reverbDecay", 1},
@@ -1151,9 +1201,17 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Solo Cello").in("Strings", "A solo cello looped for long bowed notes; play expressive lines in the low register; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.7}, {"osc1AmpAttack", 0.12},
               {"osc1AmpRelease", 0.7}, {"reverbOn", 1}, {"reverbMix", 0.22}, {"reverbDecay", 2.5}, {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", -4.7}}).sample(0, "Factory/Cello C4.wav").by("Halvorn"),
-    preset("Cello Pizzicato").in("Pluck", "A plucked cello string, round and woody; play walking lines; the mod wheel adds vibrato.")
+    preset("Cello Pizzicato").in("Pluck", "A plucked cello string, round and woody, the string booming with a snap on hard plucks; play walking lines; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.5}, {"reverbOn", 1},
-              {"reverbMix", 0.15}, {"reverbDecay", 1.8}, {"volume", -0.6}}).sample(0, "Factory/Cello Pizz C4.wav").by("Halvorn"),
+              {"reverbMix", 0.15}, {"reverbDecay", 1.8}, {"osc1Level", 0.6}, {"osc2Type", 1}, {"osc2Input", 1},
+              {"osc2AmpAttack", 0.001}, {"osc2AmpSustain", 0}, {"osc2Model", 1}, {"osc2ExDecay", 0.4},
+              {"osc2Bright", 0.7}, {"osc2Damping", 0.3}, {"osc2Strike", 0.22}, {"osc2VelLow", 64},
+              {"osc2AmpDecay", 1.5}, {"osc2AmpRelease", 0.5}, {"osc3Type", 1}, {"osc3Exciter", 3}, {"osc3Model", 1},
+              {"osc3Colour", 0.45}, {"osc3Bright", 0.55}, {"osc3Damping", 0.55}, {"osc3Strike", 0.15},
+              {"osc3Level", 0.7}, {"osc3VelLow", 100}, {"osc3AmpAttack", 0.001}, {"osc3AmpDecay", 0.4},
+              {"osc3AmpSustain", 0}, {"osc3AmpRelease", 0.4}, {"osc3KeyHigh", 83}, {"osc2Filter1Type", 1},
+              {"osc2Filter1Cutoff", 1000}, {"oscCount", 2}, {"osc2Filter2On", 1}, {"osc2Filter2Type", 6},
+              {"osc2Filter2Cutoff", 150}, {"osc2Filter2Res", 1}, {"volume", 4.3}}).sample(0, "Factory/Cello Pizz C4.wav").by("Halvorn"),
     preset("Cello Harmonics").in("Atmosphere", "Flageolet harmonics of a cello, glassy and airy, held in a long hall; hold single notes; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.7}, {"osc1AmpAttack", 0.5}, {"osc1AmpRelease", 3},
               {"reverbOn", 1}, {"reverbMix", 0.45}, {"reverbDecay", 6}, {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", -9.6}}).sample(0, "Factory/Cello Harmonics D3.wav"),
@@ -1189,13 +1247,23 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
         .set({{"osc1Wave", 40}, {"osc1Pos", 0.15}, {"osc1Length", 0.75}, {"osc1AmpAttack", 0.4},
               {"osc1AmpRelease", 1.5}, {"osc1Filter1Cutoff", 1400}, {"osc1Filter1Res", 0.1}, {"reverbOn", 1},
               {"reverbDecay", 4}, {"modDest", 1}, {"filter2On", 1}, {"filter2Cutoff", 4500}, {"filter2Key", 0.5}, {"filter2LfoADepth", 0.15}, {"filter2LfoARate", 0.11}, {"filter2LfoAShape", 6}, {"volume", -7.2}}).sample(0, "Factory/Cello Section C4.wav"),
-    preset("Clean Guitar").in("Pluck", "A clean electric guitar, picked and left to ring, with a pick click on hard strokes; play chords and melodies, the mod wheel opens the tone.")
-        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 4}, {"osc1AmpSustain", 0.4},
-              {"osc1AmpRelease", 1.2}, {"osc2Type", 4}, {"osc2AirColour", 0.9}, {"osc2Level", 0.3}, {"osc2VelLow", 90},
-              {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.015}, {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.015},
-              {"osc2Filter1Type", 2}, {"osc2Filter1Cutoff", 3500}, {"osc2Filter1Key", 0.5}, {"oscCount", 1},
-              {"filter1Cutoff", 3500}, {"filter1Key", 0.5}, {"modDest", 1}, {"reverbOn", 1}, {"reverbMix", 0.15},
-              {"reverbDecay", 1.8}, {"volume", 2.2}}).sample(0, "Factory/E-Guitar Pluck A2.wav"),
+    preset("Clean Guitar").in("Pluck", "A clean electric guitar, picked and left to ring, its string ringing louder on firm strokes with a pick click on hard ones; play chords and melodies, the mod wheel opens the tone.")
+        .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 4},
+              {"osc1AmpSustain", 0.4}, {"osc1AmpRelease", 1.2}, {"osc2Type", 4}, {"osc2AirColour", 0.9},
+              {"osc2Level", 0.6}, {"osc2VelLow", 100}, {"osc2AmpAttack", 0.001}, {"osc2AmpDecay", 0.03},
+              {"osc2AmpSustain", 0}, {"osc2AmpRelease", 0.015}, {"osc2Filter1Type", 2}, {"osc2Filter1Cutoff", 3500},
+              {"osc2Filter1Key", 0.5}, {"oscCount", 4}, {"filter1Cutoff", 3500}, {"filter1Key", 0.5}, {"modDest", 1},
+              {"reverbOn", 1}, {"reverbMix", 0.15}, {"reverbDecay", 1.8}, {"osc1Level", 0.35}, {"osc3Type", 1},
+              {"osc3Input", 1}, {"osc3AmpAttack", 0.001}, {"osc3AmpSustain", 0.4}, {"osc3Model", 1},
+              {"osc3ExDecay", 1}, {"osc3Bright", 1}, {"osc3Damping", 0.5}, {"osc3Strike", 0.03}, {"osc3Level", 0.5},
+              {"osc3VelLow", 64}, {"osc3AmpDecay", 4}, {"osc3AmpRelease", 1.2}, {"osc4Type", 1}, {"osc4Exciter", 3},
+              {"osc4Model", 1}, {"osc4Colour", 0.85}, {"osc4Bright", 0.8}, {"osc4Strike", 0.1}, {"osc4VelLow", 100},
+              {"osc4AmpAttack", 0.001}, {"osc4AmpSustain", 0}, {"osc4KeyHigh", 71}, {"osc3Filter1Type", 1},
+              {"osc3Filter1Cutoff", 6000}, {"osc3Filter2On", 1}, {"osc3Filter2Type", 6}, {"osc3Filter2Cutoff", 150},
+              {"osc3Filter2Res", 0.6}, {"osc5Type", 1}, {"osc5Exciter", 3}, {"osc5Model", 1}, {"osc5Colour", 0.85},
+              {"osc5Bright", 0.8}, {"osc5Strike", 0.1}, {"osc5Level", 0.45}, {"osc5VelLow", 100},
+              {"osc5AmpAttack", 0.001}, {"osc5AmpSustain", 0}, {"osc5KeyLow", 72}, {"osc5KeyHigh", 83},
+              {"volume", 10.9}}).sample(0, "Factory/E-Guitar Pluck A2.wav"),
     preset("Twang Echo").in("Rhythm", "A twangy electric guitar into a spring reverb and a quarter-note echo; play riffs and let them repeat; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.5}, {"delayOn", 1},
               {"delayFeedback", 0.45}, {"delayNote", 8}, {"reverbOn", 1}, {"reverbType", 2}, {"reverbDecay", 2.5},
@@ -1203,10 +1271,17 @@ constexpr std::array<FactoryPreset, kFactoryPresetCount> factoryPresets = {{
     preset("Muted Guitar Arp").in("Rhythm", "Palm-muted guitar notes ticking up through the held chord in sixteenths; hold chords; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpRelease", 0.2}, {"arpOn", 1},
               {"delayOn", 1}, {"delayMix", 0.15}, {"delayFeedback", 0.3}, {"volume", 0.2}}).sample(0, "Factory/E-Guitar Mute A2.wav"),
-    preset("Shiny Guitar").in("Pluck", "A bright, chorused electric guitar; play arpeggiated chords; the mod wheel adds vibrato.")
+    preset("Shiny Guitar").in("Pluck", "A bright, chorused electric guitar, its strings ringing louder and brighter when picked hard; play arpeggiated chords; the mod wheel adds vibrato.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 0}, {"osc1AmpAttack", 0.001}, {"osc1AmpDecay", 2.5},
               {"osc1AmpSustain", 0}, {"fxOn", 1}, {"fxType", 1}, {"fxMix", 0.45}, {"reverbOn", 1}, {"reverbMix", 0.2},
-              {"reverbDecay", 2.2}, {"volume", 0.9}}).sample(0, "Factory/E-Guitar Shiny A3.wav"),
+              {"reverbDecay", 2.2}, {"osc1Level", 0.5}, {"osc2Type", 1}, {"osc2Input", 1}, {"osc2AmpAttack", 0.001},
+              {"osc2AmpSustain", 0}, {"osc2Model", 1}, {"osc2ExDecay", 0.6}, {"osc2Bright", 1}, {"osc2Damping", 0.5},
+              {"osc2Strike", 0.03}, {"osc2Level", 0.6}, {"osc2VelLow", 64}, {"osc2AmpDecay", 2.5}, {"osc3Type", 1},
+              {"osc3Exciter", 3}, {"osc3Model", 1}, {"osc3Colour", 0.85}, {"osc3Bright", 0.85}, {"osc3Strike", 0.08},
+              {"osc3Level", 0.8}, {"osc3VelLow", 100}, {"osc3AmpAttack", 0.001}, {"osc3AmpSustain", 0},
+              {"osc3AmpRelease", 0.5}, {"osc3KeyHigh", 83}, {"osc2Filter1Type", 1}, {"osc2Filter1Cutoff", 6000},
+              {"oscCount", 2}, {"osc2Filter2On", 1}, {"osc2Filter2Type", 6}, {"osc2Filter2Cutoff", 150},
+              {"osc2Filter2Res", 1}, {"volume", 2.3}}).sample(0, "Factory/E-Guitar Shiny A3.wav"),
     preset("Guitar Grains").in("Atmosphere", "A picked guitar string scattered into sustained, drifting grains; hold chords for an ambient wash, the mod wheel moves the grains along the string's ring.")
         .set({{"osc1Wave", 40}, {"osc1Mode", 2}, {"osc1Pos", 0.13}, {"osc1Grain", 0.18}, {"osc1Density", 22},
               {"osc1Spray", 0.4}, {"osc1AmpAttack", 0.8}, {"osc1AmpRelease", 3.5}, {"osc1Filter1Cutoff", 4000},
