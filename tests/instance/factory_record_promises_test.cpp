@@ -8,8 +8,8 @@
 #include "tools/preset_render/factory_preset_player.h"
 
 // Records whose descriptions promise something a listener checks by ear: a
-// tail that ends, a string that rings on, mallets that die away, a struck
-// sound that answers how hard it is struck. Each promise was once broken.
+// tail that ends, a string that rings on, mallets that die away. Each promise
+// was once broken.
 
 using namespace corvalune;
 
@@ -79,32 +79,6 @@ TEST(FactoryRecordPromises, TailsRingsAndDecaysAreAsDescribed) {
             EXPECT_GT(level, c.limitDb);
         else
             EXPECT_LT(level, c.limitDb);
-    }
-}
-
-// Struck, plucked and hit records sound louder and brighter the harder they
-// are played; they once sounded the same at every velocity.
-TEST(FactoryRecordPromises, StruckRecordsAnswerVelocity) {
-    const char* const names[] = {"Felt Hammers",     "Conga",           "Plucked String",    "Singing Bowl",
-                                 "808 Closed Hat",   "Techno Kick Dark", "Techno Kick Punch", "909 Kick Driven",
-                                 "PD Pulse Pluck",   "Kalimba Keys",    "Rain on Metal"};
-    constexpr int kSoft = 40, kHard = 127;
-    constexpr double kAtLeastDb = 6;
-    FactoryPresetPlayer player(kResources);
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        const int index = indexOf(name);
-        ASSERT_GE(index, 0);
-        std::string error;
-        ASSERT_TRUE(player.load(index, error)) << error;
-        const int key = player.sampleRoot() >= 0 ? player.sampleRoot() : 60;
-        double level[2];
-        for (int v : {0, 1}) {
-            std::vector<float> left, right;
-            player.render({{0, 0.3, key, v ? kHard : kSoft}}, 0.4, {}, left, right);
-            level[v] = rmsDb(left, right, player.sampleRate(), 0, 0.4);
-        }
-        EXPECT_GE(level[1] - level[0], kAtLeastDb);
     }
 }
 

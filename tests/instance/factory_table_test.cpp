@@ -197,6 +197,31 @@ TEST(FactoryTable, EveryNoteOfTheKeyboardStaysBelowFullScaleAndItsOctavesTogethe
     }
 }
 
+// Drums, plucks, keys, basses and leads answer how hard they are played: one
+// key at velocity 127 is louder than at velocity 40 by kTouchDb, or brighter by
+// as much where the brightness is heard. All but eleven once sounded the same
+// at every velocity.
+TEST(FactoryTable, EveryStruckPluckedKeyBassAndLeadRecordAnswersVelocity) {
+    std::vector<int> asking;
+    for (int index = 0; index < kFactoryPresetCount; ++index)
+        if (asksForTouch(factoryPresets[index].category)) asking.push_back(index);
+    ASSERT_GE(asking.size(), 90u);
+    std::vector<AsPlayed> played(kFactoryPresetCount);
+    playEach(asking, [&played](FactoryPresetPlayer& player, int index) {
+        std::string error;
+        player.load(index, error);
+        played[index] = planAsPlayed(player, index);
+        playTouch(player, played[index], kCheckTiming);
+    });
+    for (int index : asking) {
+        const AsPlayed& a = played[index];
+        SCOPED_TRACE(std::to_string(index) + " " + factoryPresets[index].name + " level " +
+                     std::to_string(a.velocityDb) + " dB, brightness " + std::to_string(a.brightnessDb) + " dB, " +
+                     std::to_string(a.brightnessUnderDb) + " dB under the sound");
+        EXPECT_GE(a.touchDb(), kTouchDb);
+    }
+}
+
 // The mod wheel has a job in every record (vibrato, a filter that opens,
 // a vowel, a brighter FM or phase-distortion tone) that its description names:
 // the same key played with the wheel up sounds different from the wheel down.

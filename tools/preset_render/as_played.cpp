@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "tools/preset_render/k_weighted_loudness.h"
 
@@ -27,6 +28,11 @@ double peakDbOf(const std::vector<float>& left, const std::vector<float>& right,
     return peak > 1e-10f ? 20 * std::log10(static_cast<double>(peak)) : -200.0;
 }
 
+double noteHold(PlayingWay way, const SweepTiming& timing) {
+    if (way == PlayingWay::kHit) return std::min(timing.hold, kHitHold);
+    return way == PlayingWay::kChord || way == PlayingWay::kHeldKey ? timing.heldHold : timing.hold;
+}
+
 }  // namespace
 
 double AsPlayed::worstPeakDb() const {
@@ -38,6 +44,16 @@ double AsPlayed::octaveSpanDb() const {
     const auto first = noteLoudness.begin() + (plan.way == PlayingWay::kBassKeys ? 0 : 1);
     const auto last = first + kSpanOctaves;
     return *std::max_element(first, last) - *std::min_element(first, last);
+}
+
+bool asksForTouch(const char* category) {
+    for (const char* c : {"Kick", "Snare", "Clap", "Hat", "Percussion", "Pluck", "Keys", "Bass", "Lead"})
+        if (std::string_view(category) == c) return true;
+    return false;
+}
+
+double AsPlayed::touchDb() const {
+    return brightnessUnderDb <= kAudibleBrightness ? std::max(velocityDb, brightnessDb) : velocityDb;
 }
 
 double AsPlayed::levelCorrectionDb() const { return std::min(kBankLoudness - loudness, kCeilingDb - worstPeakDb()); }
@@ -57,24 +73,30 @@ void playPerformance(FactoryPresetPlayer& player, AsPlayed& a, std::vector<float
 void playSweep(FactoryPresetPlayer& player, AsPlayed& a, const SweepTiming& timing) {
     const double rate = player.sampleRate();
     std::vector<float> l, r;
-    const bool held = a.plan.way == PlayingWay::kChord || a.plan.way == PlayingWay::kHeldKey;
-    const double hold = a.plan.way == PlayingWay::kHit ? std::min(timing.hold, kHitHold)
-                        : held                         ? timing.heldHold
-                                                       : timing.hold;
+    const double hold = noteHold(a.plan.way, timing);
     const double seconds = hold + timing.tail;
     for (int octave = 0; octave < kSweepOctaves; ++octave) {
         player.render({{0, hold, kSweepLowKey + 12 * octave, kFullVelocity}}, seconds, a.plan.transport, l, r);
         a.notePeakDb[octave] = peakDbOf(l, r, a.finite);
         a.noteLoudness[octave] = loudestMomentaryLoudness(l, r, rate);
     }
-    if (timing.touch) {
-        double touch[2];
-        for (int v : {0, 1}) {
-            player.render({{0, hold, a.plan.key, v ? kFullVelocity : kSoftVelocity}}, seconds, a.plan.transport, l, r);
-            touch[v] = loudestMomentaryLoudness(l, r, rate);
-        }
-        a.velocityDb = touch[1] - touch[0];
+    if (timing.touch) playTouch(player, a, timing);
+}
+
+void playTouch(FactoryPresetPlayer& player, AsPlayed& a, const SweepTiming& timing) {
+    const double rate = player.sampleRate();
+    std::vector<float> l, r;
+    double touch[2], bright[2];
+    const double hold = noteHold(a.plan.way, timing);
+    for (int v : {0, 1}) {
+        player.render({{0, hold, a.plan.key, v ? kFullVelocity : kSoftVelocity}}, hold + timing.tail,
+                      a.plan.transport, l, r);
+        touch[v] = loudestMomentaryLoudness(l, r, rate);
+        bright[v] = loudestMomentaryLoudnessAbove(l, r, rate, kBrightnessAbove);
     }
+    a.velocityDb = touch[1] - touch[0];
+    a.brightnessDb = bright[1] - bright[0];
+    a.brightnessUnderDb = touch[1] - bright[1];
 }
 
 AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming& timing, std::vector<float>& left,

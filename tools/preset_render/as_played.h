@@ -32,6 +32,15 @@ inline constexpr int kSweepLowKey = 24;  // C1
 inline constexpr int kSoftVelocity = 40;
 inline constexpr int kFullVelocity = 127;
 
+// Records a player strikes, plucks or plays as a line answer how hard they are
+// played, in level or in brightness: the part of the sound above
+// `kBrightnessAbove`, counted while it is no further than `kAudibleBrightness`
+// under the whole sound at full velocity.
+inline constexpr double kTouchDb = 6;
+inline constexpr double kBrightnessAbove = 1000;
+inline constexpr double kAudibleBrightness = 20;
+bool asksForTouch(const char* category);
+
 // How long the sweep's notes and the touch notes sound: records played as
 // held chords and keys get `heldHold`, the rest `hold`, and each render runs
 // `tail` seconds past the key's release. The renderer holds them long enough
@@ -51,7 +60,9 @@ struct AsPlayed {
     double peakDb = -200;    // of the performance
     std::array<double, kSweepOctaves> notePeakDb{};  // C1 .. C7, velocity 127
     std::array<double, kSweepOctaves> noteLoudness{};
-    double velocityDb = 0;  // loudness at velocity 127 minus at velocity 40, one key (when measured)
+    double velocityDb = 0;    // loudness at velocity 127 minus at velocity 40, one key (when measured)
+    double brightnessDb = 0;  // the same for the part above kBrightnessAbove
+    double brightnessUnderDb = 200;  // that part under the whole sound at velocity 127
     bool finite = true;
 
     // The highest of the performance and every note of the sweep.
@@ -62,6 +73,8 @@ struct AsPlayed {
     // The change of "volume" that brings the record to the bank's loudness
     // without any note or chord passing the ceiling.
     double levelCorrectionDb() const;
+    // What velocity changes: the level, or the brightness where that is heard.
+    double touchDb() const;
 };
 
 // The plan of record `index`, already loaded in `player`, with nothing
@@ -73,6 +86,8 @@ void playPerformance(FactoryPresetPlayer& player, AsPlayed& a, std::vector<float
 // One note per octave from C1 to C7 at full velocity, and the touch when the
 // timing asks for it.
 void playSweep(FactoryPresetPlayer& player, AsPlayed& a, const SweepTiming& timing);
+// The plan's key at velocity 40 and at 127.
+void playTouch(FactoryPresetPlayer& player, AsPlayed& a, const SweepTiming& timing);
 // All of it: what the renderer prints.
 AsPlayed playAsPlayed(FactoryPresetPlayer& player, int index, const SweepTiming& timing, std::vector<float>& left,
                       std::vector<float>& right);

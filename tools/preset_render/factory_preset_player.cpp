@@ -17,6 +17,9 @@ namespace corvalune {
 namespace {
 
 constexpr int kBlock = 256;
+// How long the record runs before the first note: many times the effects'
+// 30 ms glides.
+constexpr double kSettleSeconds = 0.25;
 
 // A parameter's page position as the page computes it before sending it: the
 // legal value first, then the normalised mapping.
@@ -132,6 +135,21 @@ void FactoryPresetPlayer::render(const std::vector<Note>& notes, double seconds,
     std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
     });
+
+    // A player's first key comes while the engine already runs with the
+    // record: its sources set up by a control tick and its effects' 30 ms
+    // glides from the values of prepare (tape drive, hiss gates) settled. A
+    // note at the very first frame heard neither, and the bank was once
+    // levelled on that: some drums went 3 dB over full scale as played.
+    {
+        std::array<float, kBlock> l{}, r{};
+        Midi out[64];
+        const auto settle = static_cast<int>(std::ceil(kSettleSeconds * rate / kBlock));
+        for (int b = 0; b < settle; ++b) {
+            for (int i = 0; i < kParamCount; ++i) instance->synth.setParam(i, static_cast<float>(host->values[i]));
+            instance->process(l.data(), r.data(), kBlock, nullptr, 0, transport.tempo, 0.0, transport.playing, out, 64);
+        }
+    }
 
     const auto total = static_cast<int64_t>(std::llround(seconds * rate));
     left.assign(static_cast<size_t>(total), 0.0f);

@@ -43,6 +43,23 @@ Biquad lowCut(double rate) {
     return {1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
 }
 
+// A Butterworth high-pass of the second order.
+Biquad highPass(double rate, double hz) {
+    const double k = std::tan(std::numbers::pi * hz / rate), q = std::numbers::sqrt2 / 2;
+    const double a0 = 1 + k / q + k * k;
+    return {1 / a0, -2 / a0, 1 / a0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+}
+
+std::vector<float> above(const std::vector<float>& channel, size_t n, double rate, double hz) {
+    Biquad first = highPass(rate, hz), second = highPass(rate, hz);
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double x = std::isfinite(channel[i]) ? channel[i] : 0.0;
+        out[i] = static_cast<float>(second.step(first.step(x)));
+    }
+    return out;
+}
+
 std::vector<double> weightedPower(const std::vector<float>& channel, size_t n, double rate) {
     Biquad shelf = presenceShelf(rate), cut = lowCut(rate);
     std::vector<double> power(n);
@@ -68,6 +85,12 @@ double loudestMomentaryLoudness(const std::vector<float>& left, const std::vecto
     }
     const double meanPower = best / static_cast<double>(span);
     return meanPower > 1e-20 ? kLoudnessOffset + 10 * std::log10(meanPower) : -200.0;
+}
+
+double loudestMomentaryLoudnessAbove(const std::vector<float>& left, const std::vector<float>& right, double rate,
+                                     double hz) {
+    const size_t n = std::min(left.size(), right.size());
+    return loudestMomentaryLoudness(above(left, n, rate, hz), above(right, n, rate, hz), rate);
 }
 
 }  // namespace corvalune

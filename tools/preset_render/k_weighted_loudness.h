@@ -13,4 +13,9 @@ namespace corvalune {
 // shorter than 400 ms with nothing in it.
 double loudestMomentaryLoudness(const std::vector<float>& left, const std::vector<float>& right, double rate);
 
+// The same for the part of the sound above `hz` (a 24 dB/octave high-pass):
+// how bright a sound is, on the scale of its loudness.
+double loudestMomentaryLoudnessAbove(const std::vector<float>& left, const std::vector<float>& right, double rate,
+                                     double hz);
+
 }  // namespace corvalune

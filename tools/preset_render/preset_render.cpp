@@ -147,14 +147,15 @@ void printLine(const Options& o, int index, const Row& row) {
                     a.loudness, a.peakDb, a.worstPeakDb());
         for (double l : a.noteLoudness) std::printf("\t%.1f", l);
         for (double l : a.notePeakDb) std::printf("\t%.1f", l);
-        std::printf("\t%.2f\t%.2f\t%.0f\t%.2f\t%.1f\t%.1f\t%d\n", a.octaveSpanDb(), a.velocityDb, row.sound.centroid,
-                    row.sound.pitchHz, volumeOf(p), levelledVolume(p, a), a.finite ? 1 : 0);
+        std::printf("\t%.2f\t%.2f\t%.0f\t%.2f\t%.1f\t%.1f\t%d\t%.2f\t%.2f\n", a.octaveSpanDb(), a.velocityDb,
+                    row.sound.centroid, row.sound.pitchHz, volumeOf(p), levelledVolume(p, a), a.finite ? 1 : 0,
+                    a.brightnessDb, a.touchDb());
         return;
     }
     std::printf("%3d %-26.26s %-10s %-7s %6.1f %6.1f %6.1f ", index, p.name, p.category, playingWayName(a.plan.way),
                 a.loudness, a.peakDb, a.worstPeakDb());
     for (double l : a.noteLoudness) std::printf("%6.1f", l);
-    std::printf(" %5.1f %5.1f %6.0f %-4s %6.1f>%6.1f%s\n", a.octaveSpanDb(), a.velocityDb, row.sound.centroid,
+    std::printf(" %5.1f %5.1f %6.0f %-4s %6.1f>%6.1f%s\n", a.octaveSpanDb(), a.touchDb(), row.sound.centroid,
                 noteName(row.sound.pitchHz).c_str(), volumeOf(p), levelledVolume(p, a),
                 a.finite ? "" : "  NOT FINITE");
 }
@@ -165,7 +166,7 @@ void printCategories(const std::vector<int>& chosen, const std::vector<Row>& row
     std::map<std::string, std::vector<int>> byCategory;
     for (int index : chosen) byCategory[factoryPresets[index].category].push_back(index);
     std::printf("\n%-10s %3s  %-23s %5s  %-17s  %-11s %6s\n", "category", "n", "loudness min/med/max", "sprd",
-                "velocity min/med/max", "span med/max", "peak");
+                "touch min/med/max", "span med/max", "peak");
     std::vector<double> all;
     for (const auto& [category, indices] : byCategory) {
         std::vector<double> loud, vel, span;
@@ -174,7 +175,7 @@ void printCategories(const std::vector<int>& chosen, const std::vector<Row>& row
             const AsPlayed& a = rows[index].played;
             loud.push_back(a.loudness);
             all.push_back(a.loudness);
-            vel.push_back(a.velocityDb);
+            vel.push_back(a.touchDb());
             if (a.plan.melodic) span.push_back(a.octaveSpanDb());
             peak = std::max(peak, a.worstPeakDb());
         }
@@ -227,11 +228,11 @@ int main(int argc, char** argv) {
 
     if (o.tsv)
         std::printf("index\tname\tcategory\tway\tloud\tpeak\tworst\tC1\tC2\tC3\tC4\tC5\tC6\tC7\tpeakC1\tpeakC2\tpeakC3\tpeakC4\tpeakC5\tpeakC6\tpeakC7\tspan\tvelocity"
-                    "\tcentroid\tpitch\tvolume\tlevelled\tfinite\n");
+                    "\tcentroid\tpitch\tvolume\tlevelled\tfinite\tbright\ttouch\n");
     else
         std::printf("%3s %-26s %-10s %-7s %6s %6s %6s %6s%6s%6s%6s%6s%6s%6s %5s %5s %6s %-4s %13s\n", "#", "name",
                     "category", "played", "loud", "peak", "worst", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "span",
-                    "vel", "cent", "f0", "volume>level");
+                    "touch", "cent", "f0", "volume>level");
     int faults = 0;
     for (int index : chosen) {
         const Row& row = rows[index];
