@@ -374,15 +374,18 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, Filt
     }
 
     if (anyResonator) {
+        // A Resonator hears its input slot's output of the same samples, and
+        // never another Resonator: their filters run side by side once all
+        // have rendered, and they join the sums in slot order.
         for (int i = 0; i < slots; ++i) {
             if (!slotIsResonator[i]) continue;
-            // A Resonator hears its input slot's output of the same samples.
             renderResonatorSlot(v, i, heard, heard[i], n);
             shape(i, heard[i], false, slotSignal[i]);
             sourcePair(i, slotSignal[i], parallelInput[i], batch);
-            batch.run(n);
-            mixIn(i, slotSignal[i], envLevel[i]);
         }
+        batch.run(n);
+        for (int i = 0; i < slots; ++i)
+            if (slotIsResonator[i]) mixIn(i, slotSignal[i], envLevel[i]);
     }
 
     for (int t = 0; t < n; ++t) {

@@ -30,6 +30,7 @@ struct HeavyCase {
     HeavyKind kind;
     int filterType;  // 0 LP 24, 2 BP, 8 All-pass, 9 Vox
     bool parallel;   // source and sum pairs in parallel instead of in series
+    bool listening;  // source 1 plays a table wave and the other sources (Resonators) hear it
     uint64_t fingerprint;
 };
 
@@ -66,6 +67,11 @@ HeavyRender renderHeavy(const HeavyCase& c, const Sample* sample) {
         set(*synth, osc + "AmpRelease", 0.02f);
     }
     set(*synth, "filterRouting", c.parallel ? 1 : 0);
+    if (c.listening) {
+        set(*synth, "osc1Type", 0);
+        set(*synth, "osc1Wave", 12);
+        for (int s = 1; s < kSources; ++s) set(*synth, "osc" + std::to_string(s + 1) + "Input", 1);
+    }
 
     synth->prepare(kRate);
     std::vector<float> l(kBlock), r(kBlock);
@@ -88,22 +94,24 @@ HeavyRender renderHeavy(const HeavyCase& c, const Sample* sample) {
 TEST(HeavyPatches, RenderBitForBitAsThePlainVoiceRender) {
     const auto sample = recording();
     const HeavyCase cases[] = {
-        {kWave, 0, false, 422579271055981669ull},
-        {kFm, 0, false, 9299187941274545152ull},
-        {kPd, 0, false, 10377978108511580647ull},
-        {kModal, 0, false, 6721026829680124283ull},
-        {kString, 0, false, 13206062405717953022ull},
-        {kLoop, 0, false, 11386566738332609688ull},
-        {kGrains, 0, false, 4652994826508474715ull},
-        {kAir, 0, false, 6294514361818000667ull},
-        {kWave, 8, false, 7650173989225251117ull},
-        {kPd, 9, false, 5959550114469133078ull},
-        {kLoop, 9, false, 16979834616722236495ull},
-        {kGrains, 8, false, 1968500226556548013ull},
-        {kFm, 2, true, 15273416726152517450ull},
-        {kLoop, 0, true, 3859916853708412139ull},
-        {kPd, 9, true, 9200269070482110259ull},
-        {kString, 8, true, 8989778219207679872ull},
+        {kWave, 0, false, false, 422579271055981669ull},
+        {kFm, 0, false, false, 9299187941274545152ull},
+        {kPd, 0, false, false, 10377978108511580647ull},
+        {kModal, 0, false, false, 6721026829680124283ull},
+        {kString, 0, false, false, 13206062405717953022ull},
+        {kLoop, 0, false, false, 11386566738332609688ull},
+        {kGrains, 0, false, false, 4652994826508474715ull},
+        {kAir, 0, false, false, 6294514361818000667ull},
+        {kWave, 8, false, false, 7650173989225251117ull},
+        {kPd, 9, false, false, 5959550114469133078ull},
+        {kLoop, 9, false, false, 16979834616722236495ull},
+        {kGrains, 8, false, false, 1968500226556548013ull},
+        {kFm, 2, true, false, 15273416726152517450ull},
+        {kLoop, 0, true, false, 3859916853708412139ull},
+        {kPd, 9, true, false, 9200269070482110259ull},
+        {kString, 8, true, false, 8989778219207679872ull},
+        {kModal, 0, false, true, 14910710076412286251ull},
+        {kString, 9, true, true, 1570418761462386705ull},
     };
     for (const HeavyCase& c : cases) {
         SCOPED_TRACE("source kind " + std::to_string(c.kind) + ", filter type " + std::to_string(c.filterType) +
