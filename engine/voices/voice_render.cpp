@@ -58,18 +58,6 @@ void clearVoice(Voice& v) {
     v = fresh;
 }
 
-// Steps one amplitude envelope through the sub-block, keeping its level at
-// every sample. A local copy keeps the state in registers: stores to `level`
-// could otherwise alias it and put memory in the loop's dependency chain.
-inline void stepEnvelope(Envelope& e, const EnvelopeRates& r, int n, float* level) {
-    Envelope local = e;
-    for (int t = 0; t < n; ++t) {
-        local.advance(r);
-        level[t] = local.level;
-    }
-    e = local;
-}
-
 // The values of a per-sample ramp from start, the step added after each
 // sample, exactly as the running sum gives them. Written out apart from the
 // loops that use them, those loops run on whole registers; a ramp that
@@ -267,7 +255,7 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, Filt
 
     // Every slot's amplitude envelope, one step per sample.
     float envLevel[kSlotCount][kMaxBlock];
-    for (int i = 0; i < slots; ++i) stepEnvelope(v.ampEnv[slotSource[i]], ampRates[slotSource[i]], n, envLevel[i]);
+    for (int i = 0; i < slots; ++i) v.ampEnv[slotSource[i]].advance(ampRates[slotSource[i]], n, envLevel[i]);
 
     // When some slot is filtered, the mono slots' signals wait here for
     // their filters, which run side by side; then all join the sums in
