@@ -650,10 +650,12 @@ LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start,
 }
 
 // Up to a register of jobs through one lane kernel, in runs of kLaneBlock
-// samples.
+// samples; chained jobs then take their second filters on the lanes as they
+// stand, without moving the samples out and back in between.
 template <class Lanes, class V>
 LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
-    Lanes lanes;
+    const bool chained = jobs[0]->thenFilter != nullptr;
+    Lanes lanes, then;
     // Unused lanes run a filter at rest, so that every lane holds a number
     // without clearing the lanes beforehand. Its values are hidden from the
     // compiler, which would otherwise clear each array with a call of its own.
@@ -665,6 +667,11 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
     for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
     for (int l = count; l < kLanesOf<V>; ++l) lanes.load(l, *restFilter, *restChannel);
     lanes.prepare(count);
+    if (chained) {
+        for (int l = 0; l < count; ++l) then.load(l, *jobs[l]->thenFilter, *jobs[l]->thenState);
+        for (int l = count; l < kLanesOf<V>; ++l) then.load(l, *restFilter, *restChannel);
+        then.prepare(count);
+    }
     V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
@@ -672,10 +679,13 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
         if constexpr (kLanesOf<V> == 8) whole = gatherRuns(jobs, count, start, m, x);
         gatherLanes(jobs, count, start, whole, m, x);
         lanes.run(x, m);
+        if (chained) then.run(x, m);
         if constexpr (kLanesOf<V> == 8) scatterRuns(jobs, count, start, m, x);
         scatterLanes(jobs, count, start, whole, m, x);
     }
     for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
+    if (chained)
+        for (int l = 0; l < count; ++l) then.store(l, *jobs[l]->thenState);
 }
 
 // Each kernel keeps a function and a stack frame of its own, as the lanes'
@@ -712,8 +722,8 @@ LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, 
     }
 }
 
-// Lanes share a kernel, so the jobs gather by type, a register at a time;
-// their order does not matter.
+// Lanes share a kernel, so the jobs gather by type, and chained jobs apart
+// from single ones, a register at a time; their order does not matter.
 template <class V>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     constexpr int kLanes = kLanesOf<V>;
@@ -725,9 +735,10 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     for (int first = 0; first < count; ++first) {
         if (done[first]) continue;
         const int32_t type = jobs[first].filter->type;
+        const bool chained = jobs[first].thenFilter != nullptr;
         int size = 0;
         for (int j = first; j < count; ++j)
-            if (!done[j] && jobs[j].filter->type == type) {
+            if (!done[j] && jobs[j].filter->type == type && (jobs[j].thenFilter != nullptr) == chained) {
                 group[size++] = &jobs[j];
                 done[j] = true;
             }
@@ -765,6 +776,11 @@ void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int c
         first[firstCount++] = {&a, &a.channel[channel], x};
         first[firstCount++] = {&b, &b.channel[channel], scratch};
         joins[joinCount++] = {x, scratch};
+    } else if (a.type == b.type && a.type != kVox && !b.channel[channel].fromRest) {
+        // B runs on A's lanes as they stand. (Vox runs in lanes of its own
+        // width, and a B back from standing open starts at rest on A's
+        // output, which it waits for in the second pass.)
+        first[firstCount++] = {&a, &a.channel[channel], x, &b, &b.channel[channel]};
     } else {
         first[firstCount++] = {&a, &a.channel[channel], x};
         second[secondCount++] = {&b, &b.channel[channel], x};
