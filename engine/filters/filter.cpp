@@ -776,10 +776,10 @@ void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int c
         first[firstCount++] = {&a, &a.channel[channel], x};
         first[firstCount++] = {&b, &b.channel[channel], scratch};
         joins[joinCount++] = {x, scratch};
-    } else if (a.type == b.type && a.type != kVox && !b.channel[channel].fromRest) {
-        // B runs on A's lanes as they stand. (Vox runs in lanes of its own
-        // width, and a B back from standing open starts at rest on A's
-        // output, which it waits for in the second pass.)
+    } else if (a.type == b.type && !b.channel[channel].fromRest) {
+        // B runs on A's lanes as they stand. (A B back from standing open
+        // starts at rest on A's output, which it waits for in the second
+        // pass.)
         first[firstCount++] = {&a, &a.channel[channel], x, &b, &b.channel[channel]};
     } else {
         first[firstCount++] = {&a, &a.channel[channel], x};

@@ -732,11 +732,11 @@ TEST(FilterJobs, EveryFormEqualsEachFilterAlone) {
 }
 
 TEST(FilterJobs, ChainsEqualTheirTwoFiltersOneAfterTheOther) {
-    // Chains of every type but Vox (its lanes never chain), more than a
-    // register of one type, beside single jobs of the same types.
-    constexpr int kJobs = 24;
+    // Chains of every type, more than a register of one type, beside single
+    // jobs of the same types; Vox wet below 1, at 1 and mixed.
+    constexpr int kJobs = 26;
     constexpr int kLongest = 150;
-    const auto typeOf = [](int j) { return j < 10 ? 0 : (j - 10) % 9; };
+    const auto typeOf = [](int j) { return j < 10 ? 0 : j < 15 ? 9 : (j - 15) % 9; };
     const auto isChain = [](int j) { return j % 4 != 3; };
     for (FilterJobRunner run : filterJobForms()) {
         FilterVoice alone[kJobs][2], jobbed[kJobs][2];
@@ -749,8 +749,9 @@ TEST(FilterJobs, ChainsEqualTheirTwoFiltersOneAfterTheOther) {
                     const float cutoff = 200.0f + 500.0f * static_cast<float>((j * 7 + block * 3 + m * 5) % 31);
                     const float res = 0.05f * static_cast<float>((j + 2 * block + m) % 20);
                     const float position = 0.07f * static_cast<float>(j + block + m);
-                    alone[j][m].setCoefficients(typeOf(j), cutoff, res, position, 20000, 48000, 0.4f);
-                    jobbed[j][m].setCoefficients(typeOf(j), cutoff, res, position, 20000, 48000, 0.4f);
+                    const float key = j % 3 == 0 ? 1.0f : 0.4f;
+                    alone[j][m].setCoefficients(typeOf(j), cutoff, res, position, 20000, 48000, key);
+                    jobbed[j][m].setCoefficients(typeOf(j), cutoff, res, position, 20000, 48000, key);
                 }
                 for (int t = 0; t < n; ++t) {
                     signal[j][t] = static_cast<float>(std::sin(0.29 * (at + t) * (j % 5 + 1)) * (1 + j % 3));
