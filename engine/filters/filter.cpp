@@ -597,19 +597,28 @@ LANE_INLINE void scatterLanes(const FilterJob* const* jobs, int count, int start
 
 // Two registers' lanes picked by constant indices (clang spells GCC's
 // shuffle builtin another way).
-template <int... I>
-LANE_INLINE F8 shuffle8(F8 a, F8 b) {
+template <class V, int... I>
+LANE_INLINE V shuffleLanes(V a, V b) {
 #if defined(__clang__)
     return __builtin_shufflevector(a, b, I...);
 #else
-    typedef int I8 __attribute__((vector_size(32)));
-    return __builtin_shuffle(a, b, I8{I...});
+    typedef int Indices __attribute__((vector_size(sizeof(V))));
+    return __builtin_shuffle(a, b, Indices{I...});
 #endif
 }
+template <int... I>
+LANE_INLINE F8 shuffle8(F8 a, F8 b) {
+    return shuffleLanes<F8, I...>(a, b);
+}
+template <int... I>
+LANE_INLINE F4 shuffle4(F4 a, F4 b) {
+    return shuffleLanes<F4, I...>(a, b);
+}
 
-// Rows become columns: eight jobs' runs of eight samples become eight
-// samples of eight lanes, and back (the same moves undo themselves).
-LANE_INLINE void transpose8(F8 (&r)[8]) {
+// Rows become columns: a register's jobs' runs of as many samples become as
+// many samples of a register's lanes, and back (the same moves undo
+// themselves).
+LANE_INLINE void transposeLanes(F8 (&r)[8]) {
     F8 t[8], u[8];
     for (int i = 0; i < 8; i += 2) {
         t[i] = shuffle8<0, 8, 1, 9, 4, 12, 5, 13>(r[i], r[i + 1]);
@@ -625,26 +634,39 @@ LANE_INLINE void transpose8(F8 (&r)[8]) {
         r[i + 4] = shuffle8<4, 5, 6, 7, 12, 13, 14, 15>(u[i], u[i + 4]);
     }
 }
+LANE_INLINE void transposeLanes(F4 (&r)[4]) {
+    const F4 t0 = shuffle4<0, 4, 1, 5>(r[0], r[1]), t1 = shuffle4<2, 6, 3, 7>(r[0], r[1]);
+    const F4 t2 = shuffle4<0, 4, 1, 5>(r[2], r[3]), t3 = shuffle4<2, 6, 3, 7>(r[2], r[3]);
+    r[0] = shuffle4<0, 1, 4, 5>(t0, t2);
+    r[1] = shuffle4<2, 3, 6, 7>(t0, t2);
+    r[2] = shuffle4<0, 1, 4, 5>(t1, t3);
+    r[3] = shuffle4<2, 3, 6, 7>(t1, t3);
+}
 
 constexpr float kSilentRun[8] = {};
 
-// Eight lanes take whole runs of eight samples with one load per job and a
-// transpose; the samples past the last whole run move one by one.
-LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, F8* x) {
+// A register's lanes take whole runs of as many samples with one load per
+// job and a transpose; the samples past the last whole run move one by one.
+template <class V>
+LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, V* x) {
+    constexpr int kLanes = kLanesOf<V>;
     int t = 0;
-    for (; t + 8 <= m; t += 8) {
-        F8 r[8];
-        for (int l = 0; l < 8; ++l) std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
-        transpose8(r);
-        for (int i = 0; i < 8; ++i) x[t + i] = r[i];
+    for (; t + kLanes <= m; t += kLanes) {
+        V r[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
+        transposeLanes(r);
+        for (int i = 0; i < kLanes; ++i) x[t + i] = r[i];
     }
     return t;
 }
-LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const F8* x) {
-    for (int t = 0; t + 8 <= m; t += 8) {
-        F8 r[8];
-        for (int i = 0; i < 8; ++i) r[i] = x[t + i];
-        transpose8(r);
+template <class V>
+LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const V* x) {
+    constexpr int kLanes = kLanesOf<V>;
+    for (int t = 0; t + kLanes <= m; t += kLanes) {
+        V r[kLanes];
+        for (int i = 0; i < kLanes; ++i) r[i] = x[t + i];
+        transposeLanes(r);
         for (int l = 0; l < count; ++l) std::memcpy(jobs[l]->x + start + t, &r[l], sizeof r[l]);
     }
 }
@@ -675,12 +697,11 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
     V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
-        int whole = 0;
-        if constexpr (kLanesOf<V> == 8) whole = gatherRuns(jobs, count, start, m, x);
+        const int whole = gatherRuns(jobs, count, start, m, x);
         gatherLanes(jobs, count, start, whole, m, x);
         lanes.run(x, m);
         if (chained) then.run(x, m);
-        if constexpr (kLanesOf<V> == 8) scatterRuns(jobs, count, start, m, x);
+        scatterRuns(jobs, count, start, m, x);
         scatterLanes(jobs, count, start, whole, m, x);
     }
     for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
