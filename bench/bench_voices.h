@@ -13,61 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/heavy_patch.h"
 #include "engine/sources/sample.h"
 #include "engine/core/synth.h"
 #include "instance/denormal_flush.h"
 
 namespace corvalune::bench {
 
-inline constexpr int kRate = 48000;
 inline constexpr int kBlock = 64;
 inline constexpr int kVoices = 16;
-inline constexpr int kSources = 8;
-
-// Two seconds of decaying stereo tones (220 and 330 Hz) as a sample for the
-// sample-playback cases.
-inline std::shared_ptr<Sample> recording() {
-    std::vector<float> left(2 * kRate), right(2 * kRate);
-    for (int i = 0; i < 2 * kRate; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double decay = std::exp(-1.5 * t);
-        left[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 220 * t));
-        right[i] = static_cast<float>(decay * std::sin(2 * 3.14159265358979 * 330 * t));
-    }
-    const float* channels[2] = {left.data(), right.data()};
-    return Sample::fromPcm(channels, 2, 2 * kRate, kRate, "Bench A3.wav");
-}
-
-inline void set(Synth& synth, const std::string& id, float value) { synth.setParam(paramIndex(id.c_str()), value); }
-
-// Sources 1..count switched on and in play, each then set up by
-// configure(prefix, index), the prefix being "osc1" to "osc8".
-template <class Configure>
-void setUpSources(Synth& synth, int count, Configure configure) {
-    set(synth, "oscCount", static_cast<float>(count - 1));
-    for (int s = 0; s < count; ++s) {
-        const std::string osc = "osc" + std::to_string(s + 1);
-        set(synth, osc + "On", 1);
-        configure(osc, s);
-    }
-}
 
 inline void sourceFiltersOff(Synth& synth, const std::string& osc) {
     set(synth, osc + "Filter1On", 0);
     set(synth, osc + "Filter2On", 0);
-}
-
-// A filter running in `type` (0 LP 24, 8 All-pass, 9 Vox) with its envelope
-// and both LFOs moving it.
-inline void setFilter(Synth& synth, const std::string& prefix, int type) {
-    set(synth, prefix + "On", 1);
-    set(synth, prefix + "Type", static_cast<float>(type));
-    set(synth, prefix + "Cutoff", 2000);  // a low-pass this low never bypasses itself
-    set(synth, prefix + "Res", 0.4f);
-    set(synth, prefix + "Key", 0.5f);
-    set(synth, prefix + "Env", 0.3f);
-    set(synth, prefix + "LfoADepth", 0.3f);
-    set(synth, prefix + "LfoBDepth", 0.3f);
 }
 
 inline void sumFiltersOff(Synth& synth) {

@@ -371,8 +371,11 @@ private:
     // The voice render's parts, in the order renderVoices runs them.
     struct VoiceMixing;
     struct SlotMix;
+    struct VoiceSum;
     void prepareVoiceMixing(VoiceMixing& mixing) const;
-    void renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R, int n);
+    void renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n);
+    void finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, FilterBatch& sumBatch, float* L, float* R,
+                      int n);
     void mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const;
     static void voiceNoise(Voice& v, bool needed, float* white, float* pink, int n);
     void renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const;

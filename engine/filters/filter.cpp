@@ -597,19 +597,28 @@ LANE_INLINE void scatterLanes(const FilterJob* const* jobs, int count, int start
 
 // Two registers' lanes picked by constant indices (clang spells GCC's
 // shuffle builtin another way).
-template <int... I>
-LANE_INLINE F8 shuffle8(F8 a, F8 b) {
+template <class V, int... I>
+LANE_INLINE V shuffleLanes(V a, V b) {
 #if defined(__clang__)
     return __builtin_shufflevector(a, b, I...);
 #else
-    typedef int I8 __attribute__((vector_size(32)));
-    return __builtin_shuffle(a, b, I8{I...});
+    typedef int Indices __attribute__((vector_size(sizeof(V))));
+    return __builtin_shuffle(a, b, Indices{I...});
 #endif
 }
+template <int... I>
+LANE_INLINE F8 shuffle8(F8 a, F8 b) {
+    return shuffleLanes<F8, I...>(a, b);
+}
+template <int... I>
+LANE_INLINE F4 shuffle4(F4 a, F4 b) {
+    return shuffleLanes<F4, I...>(a, b);
+}
 
-// Rows become columns: eight jobs' runs of eight samples become eight
-// samples of eight lanes, and back (the same moves undo themselves).
-LANE_INLINE void transpose8(F8 (&r)[8]) {
+// Rows become columns: a register's jobs' runs of as many samples become as
+// many samples of a register's lanes, and back (the same moves undo
+// themselves).
+LANE_INLINE void transposeLanes(F8 (&r)[8]) {
     F8 t[8], u[8];
     for (int i = 0; i < 8; i += 2) {
         t[i] = shuffle8<0, 8, 1, 9, 4, 12, 5, 13>(r[i], r[i + 1]);
@@ -625,35 +634,50 @@ LANE_INLINE void transpose8(F8 (&r)[8]) {
         r[i + 4] = shuffle8<4, 5, 6, 7, 12, 13, 14, 15>(u[i], u[i + 4]);
     }
 }
+LANE_INLINE void transposeLanes(F4 (&r)[4]) {
+    const F4 t0 = shuffle4<0, 4, 1, 5>(r[0], r[1]), t1 = shuffle4<2, 6, 3, 7>(r[0], r[1]);
+    const F4 t2 = shuffle4<0, 4, 1, 5>(r[2], r[3]), t3 = shuffle4<2, 6, 3, 7>(r[2], r[3]);
+    r[0] = shuffle4<0, 1, 4, 5>(t0, t2);
+    r[1] = shuffle4<2, 3, 6, 7>(t0, t2);
+    r[2] = shuffle4<0, 1, 4, 5>(t1, t3);
+    r[3] = shuffle4<2, 3, 6, 7>(t1, t3);
+}
 
 constexpr float kSilentRun[8] = {};
 
-// Eight lanes take whole runs of eight samples with one load per job and a
-// transpose; the samples past the last whole run move one by one.
-LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, F8* x) {
+// A register's lanes take whole runs of as many samples with one load per
+// job and a transpose; the samples past the last whole run move one by one.
+template <class V>
+LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, V* x) {
+    constexpr int kLanes = kLanesOf<V>;
     int t = 0;
-    for (; t + 8 <= m; t += 8) {
-        F8 r[8];
-        for (int l = 0; l < 8; ++l) std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
-        transpose8(r);
-        for (int i = 0; i < 8; ++i) x[t + i] = r[i];
+    for (; t + kLanes <= m; t += kLanes) {
+        V r[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
+        transposeLanes(r);
+        for (int i = 0; i < kLanes; ++i) x[t + i] = r[i];
     }
     return t;
 }
-LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const F8* x) {
-    for (int t = 0; t + 8 <= m; t += 8) {
-        F8 r[8];
-        for (int i = 0; i < 8; ++i) r[i] = x[t + i];
-        transpose8(r);
+template <class V>
+LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const V* x) {
+    constexpr int kLanes = kLanesOf<V>;
+    for (int t = 0; t + kLanes <= m; t += kLanes) {
+        V r[kLanes];
+        for (int i = 0; i < kLanes; ++i) r[i] = x[t + i];
+        transposeLanes(r);
         for (int l = 0; l < count; ++l) std::memcpy(jobs[l]->x + start + t, &r[l], sizeof r[l]);
     }
 }
 
 // Up to a register of jobs through one lane kernel, in runs of kLaneBlock
-// samples.
+// samples; chained jobs then take their second filters on the lanes as they
+// stand, without moving the samples out and back in between.
 template <class Lanes, class V>
 LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
-    Lanes lanes;
+    const bool chained = jobs[0]->thenFilter != nullptr;
+    Lanes lanes, then;
     // Unused lanes run a filter at rest, so that every lane holds a number
     // without clearing the lanes beforehand. Its values are hidden from the
     // compiler, which would otherwise clear each array with a call of its own.
@@ -665,17 +689,24 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
     for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
     for (int l = count; l < kLanesOf<V>; ++l) lanes.load(l, *restFilter, *restChannel);
     lanes.prepare(count);
+    if (chained) {
+        for (int l = 0; l < count; ++l) then.load(l, *jobs[l]->thenFilter, *jobs[l]->thenState);
+        for (int l = count; l < kLanesOf<V>; ++l) then.load(l, *restFilter, *restChannel);
+        then.prepare(count);
+    }
     V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
-        int whole = 0;
-        if constexpr (kLanesOf<V> == 8) whole = gatherRuns(jobs, count, start, m, x);
+        const int whole = gatherRuns(jobs, count, start, m, x);
         gatherLanes(jobs, count, start, whole, m, x);
         lanes.run(x, m);
-        if constexpr (kLanesOf<V> == 8) scatterRuns(jobs, count, start, m, x);
+        if (chained) then.run(x, m);
+        scatterRuns(jobs, count, start, m, x);
         scatterLanes(jobs, count, start, whole, m, x);
     }
     for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
+    if (chained)
+        for (int l = 0; l < count; ++l) then.store(l, *jobs[l]->thenState);
 }
 
 // Each kernel keeps a function and a stack frame of its own, as the lanes'
@@ -712,8 +743,8 @@ LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, 
     }
 }
 
-// Lanes share a kernel, so the jobs gather by type, a register at a time;
-// their order does not matter.
+// Lanes share a kernel, so the jobs gather by type, and chained jobs apart
+// from single ones, a register at a time; their order does not matter.
 template <class V>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     constexpr int kLanes = kLanesOf<V>;
@@ -725,9 +756,10 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     for (int first = 0; first < count; ++first) {
         if (done[first]) continue;
         const int32_t type = jobs[first].filter->type;
+        const bool chained = jobs[first].thenFilter != nullptr;
         int size = 0;
         for (int j = first; j < count; ++j)
-            if (!done[j] && jobs[j].filter->type == type) {
+            if (!done[j] && jobs[j].filter->type == type && (jobs[j].thenFilter != nullptr) == chained) {
                 group[size++] = &jobs[j];
                 done[j] = true;
             }
@@ -765,6 +797,11 @@ void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int c
         first[firstCount++] = {&a, &a.channel[channel], x};
         first[firstCount++] = {&b, &b.channel[channel], scratch};
         joins[joinCount++] = {x, scratch};
+    } else if (a.type == b.type && !b.channel[channel].fromRest) {
+        // B runs on A's lanes as they stand. (A B back from standing open
+        // starts at rest on A's output, which it waits for in the second
+        // pass.)
+        first[firstCount++] = {&a, &a.channel[channel], x, &b, &b.channel[channel]};
     } else {
         first[firstCount++] = {&a, &a.channel[channel], x};
         second[secondCount++] = {&b, &b.channel[channel], x};

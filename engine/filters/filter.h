@@ -97,11 +97,14 @@ float filterPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, f
 // Both channels of a stereo signal through the pair.
 void filterPairStereo(FilterVoice& a, FilterVoice& b, int32_t routing, float& left, float& right);
 
-// One filter on one channel state and its own buffer.
+// One filter on one channel state and its own buffer, and optionally a second
+// filter of the same type in series on that buffer.
 struct FilterJob {
     const FilterVoice* filter;
     FilterChannel* state;
     float* x;
+    const FilterVoice* thenFilter = nullptr;
+    FilterChannel* thenState = nullptr;
 };
 
 inline constexpr int kMaxFilterJobs = 36;

@@ -19,6 +19,8 @@ struct Envelope {
 
     // One step of the envelope law with the rates of the current tick.
     inline void advance(const EnvelopeRates& r);
+    // n such steps, keeping the level after each in levels.
+    inline void advance(const EnvelopeRates& r, int n, float* levels);
 };
 
 // Restart the attack from wherever the envelope is, so a retrigger never jumps.
@@ -54,6 +56,13 @@ struct EnvelopeRates {
                                  float release, float releaseCurve, float dt);
 };
 
+// The Exp decay's step, which also follows a changed sustain smoothly for as
+// long as the stage lasts, and the Exp release's, which ends the envelope
+// once it falls below kReleaseEnd.
+inline float expDecayStep(float level, float sustain, float coef) { return sustain + (level - sustain) * coef; }
+inline float expReleaseStep(float level, float coef) { return level * coef; }
+inline constexpr float kReleaseEnd = 0.0001f;
+
 // One step of the envelope law. Inline because the amplitude envelopes take it
 // every sample for every source of every voice; the filter envelopes and
 // Envelopes 1 and 2 take the very same step once per control tick.
@@ -81,8 +90,7 @@ inline void Envelope::advance(const EnvelopeRates& r) {
     }
     case EnvelopeStage::kDecay:
         if (r.decayCurve == 2) {
-            // Follows a changed sustain smoothly for as long as the stage lasts.
-            e.level = r.sustain + (e.level - r.sustain) * r.decayCoef;
+            e.level = expDecayStep(e.level, r.sustain, r.decayCoef);
         } else if (e.time < 1) {
             e.time += r.decayStep;
             const float p = e.time < 1 ? e.time : 1.0f;
@@ -93,13 +101,13 @@ inline void Envelope::advance(const EnvelopeRates& r) {
         break;
     case EnvelopeStage::kRelease:
         if (r.releaseCurve == 2) {
-            e.level *= r.releaseCoef;
+            e.level = expReleaseStep(e.level, r.releaseCoef);
         } else {
             e.time += r.releaseStep;
             const float p = e.time < 1 ? e.time : 1.0f;
             e.level = e.startLevel * (r.releaseCurve == 1 ? 1 - p * p * p : 1 - p);
         }
-        if (e.level < 0.0001f) {
+        if (e.level < kReleaseEnd) {
             e.stage = EnvelopeStage::kIdle;
             e.level = 0;
         }
@@ -107,6 +115,40 @@ inline void Envelope::advance(const EnvelopeRates& r) {
     default:
         break;
     }
+}
+
+// The Exp decay never ends by itself and the Exp release only by falling
+// silent: their steps run without asking for the stage each time. The state
+// is a local copy, so that stores to levels cannot alias it and put memory in
+// the loop's dependency chain.
+inline void Envelope::advance(const EnvelopeRates& r, int n, float* levels) {
+    Envelope e = *this;
+    int t = 0;
+    if (e.stage == EnvelopeStage::kDecay && r.decayCurve == 2) {
+        const float sustain = r.sustain, coef = r.decayCoef;
+        float level = e.level;
+        for (; t < n; ++t) levels[t] = level = expDecayStep(level, sustain, coef);
+        e.level = level;
+    } else if (e.stage == EnvelopeStage::kRelease && r.releaseCurve == 2) {
+        const float coef = r.releaseCoef;
+        float level = e.level;
+        for (; t < n; ++t) {
+            level = expReleaseStep(level, coef);
+            if (level < kReleaseEnd) break;
+            levels[t] = level;
+        }
+        e.level = level;
+        if (t < n) {
+            e.stage = EnvelopeStage::kIdle;
+            e.level = 0;
+            levels[t++] = 0;
+        }
+    }
+    for (; t < n; ++t) {
+        e.advance(r);
+        levels[t] = e.level;
+    }
+    *this = e;
 }
 
 }  // namespace corvalune

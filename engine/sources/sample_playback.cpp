@@ -380,16 +380,14 @@ void Synth::readSample(const Sample& sample, float& left, float& right, double p
     read(readerFor(sample, step), position, left, right);
 }
 
-void Synth::renderSample(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left,
-                         float& right, float step, float rampStep) {
-    if (st.mode == kModeGrains) {
-        pb.oldGain = 0;
-        renderGrains(pb, sample, st, left, right, step);
-        return;
-    }
+namespace {
+
+// One sample of Loop or One-shot playback, read with the reader that suits
+// the step (worked out once for all the samples of a step).
+inline void playSample(SamplePlayback& pb, const Sample& sample, const Reader& reader, const SampleSettings& st,
+                       float& left, float& right, float step, float rampStep) {
     const double last = static_cast<double>(sample.frames) - 1;
     const bool loop = st.mode == kModeLoop;
-    const Reader reader = readerFor(sample, step);
 
     if (pb.retrigger) {
         pb.retrigger = 0;
@@ -463,6 +461,18 @@ void Synth::renderSample(SamplePlayback& pb, const Sample& sample, const SampleS
     right += r;
 }
 
+}  // namespace
+
+void Synth::renderSample(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left,
+                         float& right, float step, float rampStep) {
+    if (st.mode == kModeGrains) {
+        pb.oldGain = 0;
+        renderGrains(pb, sample, st, left, right, step);
+        return;
+    }
+    playSample(pb, sample, readerFor(sample, step), st, left, right, step, rampStep);
+}
+
 void Synth::renderGrains(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left,
                          float& right, float step) {
     const double last = static_cast<double>(sample.frames) - 1;
@@ -510,9 +520,14 @@ void Synth::renderSampleSlot(Voice& voice, int slot, int n, float gain, float ga
     const SampleSettings& st = slotSampleSettings[slot];
     if (st.mode == kModeGrains && renderGrainLanes(pb, *sample, st, step, n, gain, gainStep, heard, left, right))
         return;
+    // The step holds for the whole run, and so does the copy it reads.
+    const Reader reader = readerFor(*sample, step);
     for (int t = 0; t < n; ++t) {
         float l = 0, r = 0;
-        renderSample(pb, *sample, st, l, r, step, rampStep);
+        if (st.mode == kModeGrains)
+            renderSample(pb, *sample, st, l, r, step, rampStep);
+        else
+            playSample(pb, *sample, reader, st, l, r, step, rampStep);
         heard[t] = 0.5f * (l + r);
         left[t] = l * gain;
         right[t] = r * gain;

@@ -58,16 +58,21 @@ void clearVoice(Voice& v) {
     v = fresh;
 }
 
-// Steps one amplitude envelope through the sub-block, keeping its level at
-// every sample. A local copy keeps the state in registers: stores to `level`
-// could otherwise alias it and put memory in the loop's dependency chain.
-inline void stepEnvelope(Envelope& e, const EnvelopeRates& r, int n, float* level) {
-    Envelope local = e;
-    for (int t = 0; t < n; ++t) {
-        local.advance(r);
-        level[t] = local.level;
+// The values of a per-sample ramp from start, the step added after each
+// sample, exactly as the running sum gives them. Written out apart from the
+// loops that use them, those loops run on whole registers; a ramp that
+// stands still skips its chain of additions (start + 0 is start, but for a
+// -0 start, which becomes +0).
+inline void rampValues(float start, float step, int n, float* out) {
+    if (step == 0) {
+        out[0] = start;
+        std::fill(out + 1, out + n, start + step);
+        return;
     }
-    e = local;
+    for (int t = 0; t < n; ++t) {
+        out[t] = start;
+        start += step;
+    }
 }
 
 inline void advancePhase(float& p, float d, int n) {
@@ -114,6 +119,20 @@ struct Synth::SlotMix {
     float gainStep, subStep, panLStep, panRStep;
 };
 
+// One voice's sums of one sub-block, waiting for its sum filters.
+struct Synth::VoiceSum {
+    Voice* voice = nullptr;
+    float l[kMaxBlock];
+    float r[kMaxBlock];
+    float scratch[2][kMaxBlock];  // a parallel pair's B inputs
+};
+
+namespace {
+// The sum filters of this many voices run side by side: their two channels
+// fill a register of eight lanes, where one voice's filled two.
+constexpr int kSumGroup = 4;
+}  // namespace
+
 void Synth::renderVoices(float* L, float* R, int n) {
     if (n <= 0) return;
     std::fill(L, L + n, 0.0f);
@@ -123,8 +142,18 @@ void Synth::renderVoices(float* L, float* R, int n) {
     VoiceMixing mixing;
     prepareVoiceMixing(mixing);
     renderPdSlots(n);
-    for (Voice& v : voices)
-        if (v.state != VoiceState::kIdle) renderVoice(v, mixing, L, R, n);
+    VoiceSum group[kSumGroup];
+    FilterBatch sumBatch;
+    int waiting = 0;
+    for (Voice& v : voices) {
+        if (v.state == VoiceState::kIdle) continue;
+        renderVoice(v, mixing, group[waiting], sumBatch, n);
+        if (++waiting == kSumGroup) {
+            finishVoices(mixing, group, waiting, sumBatch, L, R, n);
+            waiting = 0;
+        }
+    }
+    finishVoices(mixing, group, waiting, sumBatch, L, R, n);
 }
 
 // Mixing constants: the non-Air sources share am, which shrinks as more of
@@ -159,8 +188,9 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
     }
 }
 
-// One playing voice into the sub-block's sums.
-void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R, int n) {
+// One playing voice into its sums of the sub-block, its sum filters handed
+// to sumBatch.
+void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n) {
     const int slots = mixing.slots;
     const float* sine = mixing.sine;
     const float am = mixing.am;
@@ -174,8 +204,10 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
 
     const bool sumActive = sumFilterOn && filterPairActive(v.filters[kSumFilterA], v.filters[kSumFilterB]);
 
-    float sumL[kMaxBlock] = {};
-    float sumR[kMaxBlock] = {};
+    float* sumL = sum.l;
+    float* sumR = sum.r;
+    std::fill_n(sumL, kMaxBlock, 0.0f);
+    std::fill_n(sumR, kMaxBlock, 0.0f);
     // Each slot's output before its gain, for the Resonators that listen to it.
     float heard[kSlotCount][kMaxBlock];
 
@@ -183,40 +215,36 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
     // the sub oscillator, with the ramps stepping per sample.
     auto shape = [&](int i, const float* y, bool withSub, float* x) {
         const SlotMix& m = mix[i];
-        float gain = m.gain, sub = m.sub;
+        float gain[kMaxBlock];
+        rampValues(m.gain, m.gainStep, n, gain);
+        for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
         if (withSub) {
+            float sub = m.sub;
             float subPhase = v.subPhase[i];
             const float subStep = v.increment[i] * 0.5f;
             for (int t = 0; t < n; ++t) {
-                x[t] = y[t] * gain;
                 if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
                 // One octave down, running also while its gain is 0.
                 subPhase += subStep;
                 if (subPhase >= 1) subPhase -= 1;
-                gain += m.gainStep;
                 sub += m.subStep;
             }
             v.subPhase[i] = subPhase;
-        } else {
-            for (int t = 0; t < n; ++t) {
-                x[t] = y[t] * gain;
-                gain += m.gainStep;
-            }
         }
     };
     // A slot signal after its filters into the voice sums, through its
-    // envelope and pan.
-    auto mixIn = [&](int i, const float* x, const float* env) {
+    // envelope and pan: mono (right = left) or stereo.
+    auto mixInStereo = [&](int i, const float* left, const float* right, const float* env) {
         const SlotMix& m = mix[i];
-        float panL = m.panL, panR = m.panR;
+        float panL[kMaxBlock], panR[kMaxBlock];
+        rampValues(m.panL, m.panLStep, n, panL);
+        rampValues(m.panR, m.panRStep, n, panR);
         for (int t = 0; t < n; ++t) {
-            const float e = x[t] * env[t];
-            sumL[t] += e * panL;
-            sumR[t] += e * panR;
-            panL += m.panLStep;
-            panR += m.panRStep;
+            sumL[t] += left[t] * env[t] * panL[t];
+            sumR[t] += right[t] * env[t] * panR[t];
         }
     };
+    auto mixIn = [&](int i, const float* x, const float* env) { mixInStereo(i, x, x, env); };
     auto sourcePair = [&](int i, float* x, float* scratch, FilterBatch& batch) {
         const int s = slotSource[i];
         FilterVoice& fa = v.filters[2 * s];
@@ -227,7 +255,7 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
 
     // Every slot's amplitude envelope, one step per sample.
     float envLevel[kSlotCount][kMaxBlock];
-    for (int i = 0; i < slots; ++i) stepEnvelope(v.ampEnv[slotSource[i]], ampRates[slotSource[i]], n, envLevel[i]);
+    for (int i = 0; i < slots; ++i) v.ampEnv[slotSource[i]].advance(ampRates[slotSource[i]], n, envLevel[i]);
 
     // When some slot is filtered, the mono slots' signals wait here for
     // their filters, which run side by side; then all join the sums in
@@ -328,62 +356,67 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, float* L, float* R,
             } else if (!filteredStereo[i]) {
                 joinSample(i);
             } else {
-                const SlotMix& m = mix[i];
-                const float* l = slotSignal[i];
-                const float* r = slotStereo[i] ? sampleRight[i] : l;
-                float panL = m.panL, panR = m.panR;
-                for (int t = 0; t < n; ++t) {
-                    sumL[t] += l[t] * envLevel[i][t] * panL;
-                    sumR[t] += r[t] * envLevel[i][t] * panR;
-                    panL += m.panLStep;
-                    panR += m.panRStep;
-                }
+                mixInStereo(i, slotSignal[i], slotStereo[i] ? sampleRight[i] : slotSignal[i], envLevel[i]);
             }
         }
     }
 
     if (anyResonator) {
+        // A Resonator hears its input slot's output of the same samples, and
+        // never another Resonator: their filters run side by side once all
+        // have rendered, and they join the sums in slot order.
         for (int i = 0; i < slots; ++i) {
             if (!slotIsResonator[i]) continue;
-            // A Resonator hears its input slot's output of the same samples.
             renderResonatorSlot(v, i, heard, heard[i], n);
             shape(i, heard[i], false, slotSignal[i]);
             sourcePair(i, slotSignal[i], parallelInput[i], batch);
-            batch.run(n);
-            mixIn(i, slotSignal[i], envLevel[i]);
         }
+        batch.run(n);
+        for (int i = 0; i < slots; ++i)
+            if (slotIsResonator[i]) mixIn(i, slotSignal[i], envLevel[i]);
     }
 
     for (int t = 0; t < n; ++t) {
         sumL[t] *= am;
         sumR[t] *= am;
     }
+    sum.voice = &v;
     if (sumActive) {
-        float scratch[2][kMaxBlock];
-        batch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, sumL, scratch[0], n);
-        batch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sumR, scratch[1], n);
-        batch.run(n);
+        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, sumL, sum.scratch[0], n);
+        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sumR, sum.scratch[1], n);
     }
-    // A voice whose state has turned infinite or not a number is silenced
-    // and cleared: the fault stays in the voice, never reaching the
-    // instrument's output and effects or its next note.
-    float total = 0;
-    for (int t = 0; t < n; ++t) total += sumL[t] + sumR[t];
-    if (!std::isfinite(total)) {
-        clearVoice(v);
-        return;
-    }
-    for (int t = 0; t < n; ++t) {
-        L[t] += sumL[t];
-        R[t] += sumR[t];
-    }
+}
 
-    // A released voice ends once every source in play has faded out.
-    if (v.state == VoiceState::kReleased) {
-        bool quiet = true;
-        for (int i = 0; i < slots; ++i)
-            if (!(v.ampEnv[slotSource[i]].level < 1e-4f)) quiet = false;
-        if (quiet) endVoice(v);
+// A group of voices' sums through their sum filters, side by side, then into
+// the output in voice order.
+void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, FilterBatch& sumBatch, float* L,
+                         float* R, int n) {
+    sumBatch.run(n);
+    for (int k = 0; k < count; ++k) {
+        Voice& v = *group[k].voice;
+        const float* sumL = group[k].l;
+        const float* sumR = group[k].r;
+        // A voice whose state has turned infinite or not a number is silenced
+        // and cleared: the fault stays in the voice, never reaching the
+        // instrument's output and effects or its next note.
+        float total = 0;
+        for (int t = 0; t < n; ++t) total += sumL[t] + sumR[t];
+        if (!std::isfinite(total)) {
+            clearVoice(v);
+            continue;
+        }
+        for (int t = 0; t < n; ++t) {
+            L[t] += sumL[t];
+            R[t] += sumR[t];
+        }
+
+        // A released voice ends once every source in play has faded out.
+        if (v.state == VoiceState::kReleased) {
+            bool quiet = true;
+            for (int i = 0; i < mixing.slots; ++i)
+                if (!(v.ampEnv[slotSource[i]].level < 1e-4f)) quiet = false;
+            if (quiet) endVoice(v);
+        }
     }
 }
 

@@ -519,10 +519,12 @@ TEST_F(Filters, ALowPassBackFromStandingOpenDoesNotClick) {
 // alone sample by sample: every type, both routings, bypassed members, runs
 // shorter and longer than the lanes' block.
 TEST(FilterBatch, SideBySideEqualsOneByOne) {
-    constexpr int kPairs = 12;
-    // Filter A and B types of each pair: every type, and Vox lanes side by
-    // side with their wet amounts below 1, at 1, and mixed.
-    constexpr int kTypes[2][kPairs] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 9, 8}};
+    constexpr int kPairs = 15;
+    // Filter A and B types of each pair: every type, Vox lanes side by side
+    // with their wet amounts below 1, at 1, and mixed, and pairs of one type
+    // (in series, B chains on A's lanes unless it comes back from rest).
+    constexpr int kTypes[2][kPairs] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 0, 3, 8},
+                                       {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 9, 8, 0, 3, 8}};
     FilterVoice batched[kPairs][2], alone[kPairs][2];
     int32_t routing[kPairs];
     for (int p = 0; p < kPairs; ++p) {
@@ -533,6 +535,7 @@ TEST(FilterBatch, SideBySideEqualsOneByOne) {
             f.setCoefficients(kTypes[m][p], 300.0f + 900.0f * p + 500.0f * m, 0.08f * p, 0.1f * p + 0.3f * m, 20000,
                               48000, key);
             f.bypass = (p == 4 && m == 0) || (p == 6 && m == 1);
+            f.channel[0].fromRest = p == 14 && m == 1;
             alone[p][m] = f;
         }
     }
@@ -674,15 +677,19 @@ TEST(FilterBatch, BothChannelsOfAPairMatchTheStereoPair) {
 // than the lanes' run.
 constexpr size_t kChannelBytes = offsetof(FilterChannel, fromRest) + sizeof(FilterChannel::fromRest);
 
+using FilterJobRunner = void (*)(const FilterJob*, int, int);
+std::vector<FilterJobRunner> filterJobForms() {
+    std::vector<FilterJobRunner> forms = {processFilterJobsPlain, processFilterJobs};
+    if (__builtin_cpu_supports("avx2")) forms.push_back(processFilterJobsLanes);
+    return forms;
+}
+
 TEST(FilterJobs, EveryFormEqualsEachFilterAlone) {
     constexpr int kFilters = 30;
     constexpr int kLongest = 150;
-    using Runner = void (*)(const FilterJob*, int, int);
-    std::vector<Runner> forms = {processFilterJobsPlain, processFilterJobs};
-    if (__builtin_cpu_supports("avx2")) forms.push_back(processFilterJobsLanes);
     // Types with ten LP 24, nine Vox (wet below 1, at 1 and mixed), then one of each.
     const auto typeOf = [](int f) { return f < 10 ? 0 : f < 19 ? 9 : f - 19 < 10 ? f - 19 : 8; };
-    for (Runner run : forms) {
+    for (FilterJobRunner run : filterJobForms()) {
         FilterVoice alone[kFilters], jobbed[kFilters];
         int at = 0, block = 0;
         for (int n : {16, 13, 1, 8, 64, 7, 150, 67, 9, 16, 33, 100}) {
@@ -718,6 +725,54 @@ TEST(FilterJobs, EveryFormEqualsEachFilterAlone) {
                 // (Up to the last field: the padding after it is nobody's.)
                 ASSERT_EQ(std::memcmp(&jobbed[f].channel[0], &alone[f].channel[0], kChannelBytes), 0)
                     << "filter " << f << " block " << block;
+            at += n;
+            ++block;
+        }
+    }
+}
+
+TEST(FilterJobs, ChainsEqualTheirTwoFiltersOneAfterTheOther) {
+    // Chains of every type, more than a register of one type, beside single
+    // jobs of the same types; Vox wet below 1, at 1 and mixed.
+    constexpr int kJobs = 26;
+    constexpr int kLongest = 150;
+    const auto typeOf = [](int j) { return j < 10 ? 0 : j < 15 ? 9 : (j - 15) % 9; };
+    const auto isChain = [](int j) { return j % 4 != 3; };
+    for (FilterJobRunner run : filterJobForms()) {
+        FilterVoice alone[kJobs][2], jobbed[kJobs][2];
+        int at = 0, block = 0;
+        for (int n : {16, 13, 1, 8, 64, 7, 150, 67, 9, 16}) {
+            FilterJob jobs[kJobs];
+            float signal[kJobs][kLongest], reference[kJobs][kLongest];
+            for (int j = 0; j < kJobs; ++j) {
+                for (int m = 0; m < 2; ++m) {
+                    const float cutoff = 200.0f + 500.0f * static_cast<float>((j * 7 + block * 3 + m * 5) % 31);
+                    const float res = 0.05f * static_cast<float>((j + 2 * block + m) % 20);
+                    const float position = 0.07f * static_cast<float>(j + block + m);
+                    const float key = j % 3 == 0 ? 1.0f : 0.4f;
+                    alone[j][m].setCoefficients(typeOf(j), cutoff, res, position, 20000, 48000, key);
+                    jobbed[j][m].setCoefficients(typeOf(j), cutoff, res, position, 20000, 48000, key);
+                }
+                for (int t = 0; t < n; ++t) {
+                    signal[j][t] = static_cast<float>(std::sin(0.29 * (at + t) * (j % 5 + 1)) * (1 + j % 3));
+                    float y = FilterVoice::tick(alone[j][0], alone[j][0].channel[0], signal[j][t]);
+                    if (isChain(j)) y = FilterVoice::tick(alone[j][1], alone[j][1].channel[0], y);
+                    reference[j][t] = y;
+                }
+                jobs[j] = {&jobbed[j][0], &jobbed[j][0].channel[0], signal[j]};
+                if (isChain(j)) {
+                    jobs[j].thenFilter = &jobbed[j][1];
+                    jobs[j].thenState = &jobbed[j][1].channel[0];
+                }
+            }
+            run(jobs, kJobs, n);
+            for (int j = 0; j < kJobs; ++j) {
+                ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
+                    << "job " << j << " type " << typeOf(j) << " block " << block;
+                for (int m = 0; m < 2; ++m)
+                    ASSERT_EQ(std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes), 0)
+                        << "job " << j << " filter " << m << " block " << block;
+            }
             at += n;
             ++block;
         }

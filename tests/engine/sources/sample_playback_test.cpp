@@ -655,6 +655,70 @@ TEST_F(SampleSource, RenderingAllocatesNothing) {
     for (float x : left) EXPECT_TRUE(std::isfinite(x));
 }
 
+// One sub-block of source 1 in every sounding voice through renderSampleSlot
+// against the engine's one-sample-at-a-time path (the plain form) on a copy
+// of the voice's playback: the outputs and the playback state must match bit
+// for bit. Returns how many voices were compared.
+namespace {
+int slotMatchesPlain(Synth& synth, const Sample& sample, int n, const std::string& where) {
+    int compared = 0;
+    for (Voice& v : synth.voices) {
+        if (v.state == VoiceState::kIdle) continue;
+        SamplePlayback plain = v.playback[0];
+        const SampleSettings& st = synth.slotSampleSettings[0];
+        const float ratio = sample.rate / sample.rootHz;
+        const float step = v.increment[0] * ratio;
+        const float rampStep = 1 / (0.003f * synth.sampleRate);
+        float gain = 0.7f;
+        float want[3][kControlInterval], got[3][kControlInterval];
+        for (int t = 0; t < n; ++t) {
+            float l = 0, r = 0;
+            Synth::renderSample(plain, sample, st, l, r, step, rampStep);
+            want[0][t] = 0.5f * (l + r);
+            want[1][t] = l * gain;
+            want[2][t] = r * gain;
+            gain += 0.001f;
+        }
+        synth.renderSampleSlot(v, 0, n, 0.7f, 0.001f, got[0], got[1], got[2]);
+        const SamplePlayback& lanes = v.playback[0];
+        bool same = true;
+        for (int k = 0; k < 3; ++k) same = same && std::memcmp(want[k], got[k], sizeof(float) * n) == 0;
+        for (int g = 0; g < kGrainCount; ++g) {
+            const Grain& a = plain.grains[g];
+            const Grain& b = lanes.grains[g];
+            same = same && a.remaining == b.remaining && std::memcmp(&a.position, &b.position, 8) == 0 &&
+                   std::memcmp(&a.windowSin, &b.windowSin, 4) == 0 && std::memcmp(&a.windowCos, &b.windowCos, 4) == 0;
+        }
+        same = same && plain.grainRng == lanes.grainRng && plain.grainCountdown == lanes.grainCountdown;
+        same = same && std::memcmp(&plain.position, &lanes.position, 8) == 0 &&
+               std::memcmp(&plain.oldPosition, &lanes.oldPosition, 8) == 0 &&
+               std::memcmp(&plain.fadeIn, &lanes.fadeIn, 4) == 0 && plain.done == lanes.done;
+        EXPECT_TRUE(same) << where;
+        if (!same) return compared;
+        ++compared;
+    }
+    return compared;
+}
+
+// 1500 ticks of sub-blocks of every length with `note` held (released at tick
+// 1000) and a quieter fifth below, each compared by slotMatchesPlain; returns
+// how many voice sub-blocks were compared.
+int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::string& label) {
+    synth.noteOn(note, 1);
+    synth.noteOn(note - 7, 0.5f);
+    int compared = 0;
+    for (int tick = 0; tick < 1500; ++tick) {
+        if (tick == 1000) synth.noteOff(note);
+        synth.updateControl();
+        const int n = tick % 4 == 0 ? 3 : kControlInterval - tick % 4;
+        const int voices = slotMatchesPlain(synth, sample, n, label + " tick " + std::to_string(tick));
+        if (::testing::Test::HasFailure()) break;
+        compared += voices;
+    }
+    return compared;
+}
+}  // namespace
+
 // The grains run side by side in vector lanes where the processor has them;
 // the engine's one-sample-at-a-time Grains path (the plain form, kept for
 // processors without them) must give the same bits: mono and stereo, at the
@@ -678,47 +742,33 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
         set("osc1Spray", c.spray);
         set("osc1Density", c.density);
         settle();
-        synth->noteOn(c.note, 1);
-        synth->noteOn(c.note - 7, 0.5f);
-        int compared = 0;
-        for (int tick = 0; tick < 1500; ++tick) {
-            if (tick == 1000) synth->noteOff(c.note);
-            synth->updateControl();
-            const int n = tick % 4 == 0 ? 3 : kControlInterval - tick % 4;
-            for (Voice& v : synth->voices) {
-                if (v.state == VoiceState::kIdle) continue;
-                SamplePlayback plain = v.playback[0];
-                const SampleSettings& st = synth->slotSampleSettings[0];
-                const float ratio = sample->rate / sample->rootHz;
-                const float step = v.increment[0] * ratio;
-                const float rampStep = 1 / (0.003f * synth->sampleRate);
-                float gain = 0.7f;
-                float want[3][kControlInterval], got[3][kControlInterval];
-                for (int t = 0; t < n; ++t) {
-                    float l = 0, r = 0;
-                    Synth::renderSample(plain, *sample, st, l, r, step, rampStep);
-                    want[0][t] = 0.5f * (l + r);
-                    want[1][t] = l * gain;
-                    want[2][t] = r * gain;
-                    gain += 0.001f;
-                }
-                synth->renderSampleSlot(v, 0, n, 0.7f, 0.001f, got[0], got[1], got[2]);
-                bool same = true;
-                for (int k = 0; k < 3; ++k) same = same && std::memcmp(want[k], got[k], sizeof(float) * n) == 0;
-                for (int g = 0; g < kGrainCount; ++g) {
-                    const Grain& a = plain.grains[g];
-                    const Grain& b = v.playback[0].grains[g];
-                    same = same && a.remaining == b.remaining && std::memcmp(&a.position, &b.position, 8) == 0 &&
-                           std::memcmp(&a.windowSin, &b.windowSin, 4) == 0 &&
-                           std::memcmp(&a.windowCos, &b.windowCos, 4) == 0;
-                }
-                same = same && plain.grainRng == v.playback[0].grainRng &&
-                       plain.grainCountdown == v.playback[0].grainCountdown;
-                ASSERT_TRUE(same) << "note " << c.note << " tick " << tick;
-                ++compared;
-            }
-        }
-        EXPECT_GT(compared, 2000);
+        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, "note " + std::to_string(c.note)), 2000);
+        if (HasFailure()) return;
+    }
+}
+
+// Loop and One-shot playback read a whole sub-block with the copy that suits
+// its step, worked out once: the same bits as the sample-by-sample path, on
+// every copy, through the loop's wrap and crossfade and into the sound's end.
+TEST_F(SampleSource, LoopAndOneShotRunsMatchTheSampleBySamplePath) {
+    struct Case {
+        int mode, channels, note;
+        float position, length;
+    };
+    const Case cases[] = {{1, 2, 69, 0.1f, 0.3f}, {1, 1, 93, 0.5f, 0.5f}, {1, 2, 117, 0, 1},
+                          {0, 2, 69, 0.9f, 1},    {0, 1, 117, 0.2f, 1}};
+    for (const Case& c : cases) {
+        restart();
+        std::vector<std::vector<float>> channels = {smoothNoise(kRate, 5)};
+        if (c.channels == 2) channels.push_back(tone(330, kRate, kRate));
+        load(makeSample(channels, kRate));
+        set("osc1Mode", static_cast<float>(c.mode));
+        set("osc1Pos", c.position);
+        set("osc1Length", c.length);
+        settle();
+        const std::string label = "mode " + std::to_string(c.mode) + " note " + std::to_string(c.note);
+        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label), 1000);
+        if (HasFailure()) return;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -753,4 +754,37 @@ TEST(Envelope, SustainChangesReachTheDecayStage) {
     idle.advance(EnvelopeRates::compute(0.01f, 0, 0.01f, 0, 0.5f, 0.1f, 0, 1.0f / kRate));
     EXPECT_EQ(idle.stage, EnvelopeStage::kIdle);
     EXPECT_EQ(idle.level, 0.0f);
+}
+
+TEST(Envelope, RunsOfStepsEqualSingleSteps) {
+    // Every stage and curve, over runs of odd lengths that cross the attack's
+    // end and the release's fall into silence; a release from a level below
+    // the end goes idle at its first step.
+    constexpr float dt = 1.0f / kRate;
+    const EnvelopeStage stages[] = {EnvelopeStage::kIdle, EnvelopeStage::kAttack, EnvelopeStage::kDecay,
+                                    EnvelopeStage::kRelease};
+    const float starts[] = {1.0f, 0.3f, 0.00011f, 0.00005f};
+    for (EnvelopeStage stage : stages)
+        for (int curve = 0; curve < 3; ++curve)
+            for (float start : starts) {
+                const EnvelopeRates rates =
+                    EnvelopeRates::compute(0.002f, static_cast<float>(curve), 0.003f, static_cast<float>(curve), 0.4f,
+                                           0.004f, static_cast<float>(curve), dt);
+                Envelope single, run;
+                single.stage = run.stage = stage;
+                single.level = run.level = single.startLevel = run.startLevel = start;
+                for (int block = 0; block < 40; ++block) {
+                    const int n = 1 + (block * 7) % 16;
+                    float levels[16];
+                    run.advance(rates, n, levels);
+                    for (int t = 0; t < n; ++t) {
+                        single.advance(rates);
+                        ASSERT_EQ(std::bit_cast<uint32_t>(levels[t]), std::bit_cast<uint32_t>(single.level))
+                            << static_cast<int>(stage) << " curve " << curve << " from " << start << " block " << block;
+                    }
+                    ASSERT_EQ(run.stage, single.stage);
+                    ASSERT_EQ(std::bit_cast<uint32_t>(run.level), std::bit_cast<uint32_t>(single.level));
+                    ASSERT_EQ(std::bit_cast<uint32_t>(run.time), std::bit_cast<uint32_t>(single.time));
+                }
+            }
 }
