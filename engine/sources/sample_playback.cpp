@@ -98,7 +98,7 @@ inline void read(const Reader& r, double position, float& left, float& right) {
 }
 
 // Catmull-Rom through the frames around each lane's index, as cubic().
-__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, const int32_t* index, __m256 t) {
+__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, const int64_t* index, __m256 t) {
     const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
     const LaneTapQuad y = loadTapQuads(data, index);
@@ -287,8 +287,9 @@ __attribute__((target("avx2"))) bool renderGrainLanes(SamplePlayback& pb, const 
             whole[h] = _mm256_cvttpd_epi32(p);
             fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
         }
-        alignas(32) int32_t i[kGrainCount];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(i), _mm256_set_m128i(whole[1], whole[0]));
+        alignas(32) int64_t i[kGrainCount];
+        for (int h = 0; h < 2; ++h)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(i + 4 * h), _mm256_cvtepi32_epi64(whole[h]));
         const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
         const __m256 l = cubicLanes(reader.left, i, u);
         const __m256 r = reader.right ? cubicLanes(reader.right, i, u) : l;
