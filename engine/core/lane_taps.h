@@ -53,7 +53,10 @@ __attribute__((target("avx2"))) inline __m256 loadTwoRows(const float* low, cons
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
 }
 
-__attribute__((target("avx2"))) inline LaneTapQuad loadTapQuads(const float* table, const int32_t* index) {
+// (Indices of either width: 64-bit ones go into addresses as they are, where
+// 32-bit ones each take a widening first.)
+template <class Index>
+__attribute__((target("avx2"))) inline LaneTapQuad loadTapQuads(const float* table, const Index* index) {
     const __m256 r0 = loadTwoRows(table + index[0] - 1, table + index[4] - 1);
     const __m256 r1 = loadTwoRows(table + index[1] - 1, table + index[5] - 1);
     const __m256 r2 = loadTwoRows(table + index[2] - 1, table + index[6] - 1);

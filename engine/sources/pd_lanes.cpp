@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/lane_transpose.h"
+
 // Eight voices of one slot side by side. Every lane does the scalar form's
 // operations in its order: std::max(a, b) is (a < b ? b : a), which the
 // processor's max gives with its operands swapped (it returns the second on a
@@ -98,33 +100,13 @@ struct LaneSetup {
         ratio, resoWeight, halfOverO, halfOverRestO, dc, gain;
 };
 
-// Rows in, columns out: out[k] holds element k of every row.
-PD_LANES_AVX2 inline void transpose8(__m256 (&r)[8]) {
-    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
-    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
-    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
-    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
-    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xee);
-    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xee);
-    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xee);
-    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xee);
-    r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
-    r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
-    r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
-    r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
-    r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
-    r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
-    r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
-    r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
-}
-
 // Two neighbouring statistics entries (eight floats) at each lane's offset:
 // the first entry's four values in s[0..3], the second's in s[4..7].
 PD_LANES_AVX2 inline void loadStats(const float* table, __m256i offset, __m256 (&s)[8]) {
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
     for (int j = 0; j < 8; ++j) s[j] = _mm256_loadu_ps(table + at[j]);
-    transpose8(s);
+    transposeLanes8(s);
 }
 
 PD_LANES_AVX2 inline __m256i clampIndex(__m256i k, int high) {

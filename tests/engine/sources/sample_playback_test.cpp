@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -700,17 +701,21 @@ int slotMatchesPlain(Synth& synth, const Sample& sample, int n, const std::strin
     return compared;
 }
 
-// 1500 ticks of sub-blocks of every length with `note` held (released at tick
+// 1500 ticks of sub-blocks of many lengths with `note` held (released at tick
 // 1000) and a quieter fifth below, each compared by slotMatchesPlain; returns
-// how many voice sub-blocks were compared.
+// how many voice sub-blocks were compared. The lengths take in runs of eight
+// samples whole, cut short and both, and a single sample.
 int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::string& label) {
+    constexpr int kLengths[] = {3, kControlInterval - 1, kControlInterval - 2, kControlInterval - 3,
+                                kControlInterval, 8, 1, 9};
+    constexpr int kLengthCount = static_cast<int>(std::size(kLengths));
     synth.noteOn(note, 1);
     synth.noteOn(note - 7, 0.5f);
     int compared = 0;
     for (int tick = 0; tick < 1500; ++tick) {
         if (tick == 1000) synth.noteOff(note);
         synth.updateControl();
-        const int n = tick % 4 == 0 ? 3 : kControlInterval - tick % 4;
+        const int n = kLengths[tick % kLengthCount];
         const int voices = slotMatchesPlain(synth, sample, n, label + " tick " + std::to_string(tick));
         if (::testing::Test::HasFailure()) break;
         compared += voices;
