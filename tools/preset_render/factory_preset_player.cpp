@@ -99,11 +99,15 @@ bool FactoryPresetPlayer::apply(std::string& error) {
         instance->call(0, "setParam", args);
     }
     // The plug-in hands the engine every value before it prepares it.
-    for (int i = 0; i < kParamCount; ++i) instance->synth.setParam(i, static_cast<float>(host->values[i]));
+    pushValues();
     instance->prepare(rate, kBlock);
 
     if (!preset.samplePath) return true;
     return instance->setOscSample(preset.sampleSource, preset.samplePath, error);
+}
+
+void FactoryPresetPlayer::pushValues() {
+    for (int i = 0; i < kParamCount; ++i) instance->synth.setParam(i, static_cast<float>(host->values[i]));
 }
 
 void FactoryPresetPlayer::render(const std::vector<Note>& notes, double seconds, Transport transport,
@@ -146,7 +150,7 @@ void FactoryPresetPlayer::render(const std::vector<Note>& notes, double seconds,
         Midi out[64];
         const auto settle = static_cast<int>(std::ceil(kSettleSeconds * rate / kBlock));
         for (int b = 0; b < settle; ++b) {
-            for (int i = 0; i < kParamCount; ++i) instance->synth.setParam(i, static_cast<float>(host->values[i]));
+            pushValues();
             instance->process(l.data(), r.data(), kBlock, nullptr, 0, transport.tempo, 0.0, transport.playing, out, 64);
         }
     }
@@ -166,7 +170,7 @@ void FactoryPresetPlayer::render(const std::vector<Note>& notes, double seconds,
             ++count;
             ++next;
         }
-        for (int i = 0; i < kParamCount; ++i) instance->synth.setParam(i, static_cast<float>(host->values[i]));
+        pushValues();
         const double beats = transport.tempo > 0 ? static_cast<double>(pos) / rate * transport.tempo / 60.0 : 0.0;
         instance->process(left.data() + pos, right.data() + pos, frames, in, count, transport.tempo, beats,
                           transport.playing, out, 64);

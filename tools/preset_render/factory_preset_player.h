@@ -56,6 +56,8 @@ public:
 private:
     struct PlayerHost;
     bool apply(std::string& error);
+    // What the plug-in does before every block: hands the engine every value.
+    void pushValues();
 
     std::unique_ptr<PlayerHost> host;
     std::unique_ptr<Instance> instance;
