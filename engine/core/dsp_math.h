@@ -1,4 +1,5 @@
-// The small arithmetic many units share: π, the noise generator's step and the toggle test.
+// The small arithmetic many units share: π, the noise generator's step, the toggle test and the
+// bucket-brigade chips' curve and hiss.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +19,20 @@ constexpr uint32_t nextRandom(uint32_t x) { return x * 1664525u + 1013904223u; }
 
 // A toggle parameter is stored as a float; anything above the middle counts as on.
 constexpr bool isOn(float value) { return value > 0.5f; }
+
+// Bucket-brigade soft saturation: C(v) bends smoothly into +-1 at |v| = 3.
+inline float bbdClip(float v) {
+    if (v > 3) return 1;
+    if (v < -3) return -1;
+    const float v2 = v * v;
+    return v * (v2 + 27) / (9 * v2 + 27);
+}
+
+// S(x) = C(1.5 x) / 1.5, so |S| <= 2/3: the delay lines' own colouring.
+inline float bbdSaturate(float x) { return bbdClip(1.5f * x) / 1.5f; }
+
+// The hiss every bucket-brigade chip adds at full chip amount: the delay's, the ensemble's and
+// chorus's, and the Resonator's string line.
+inline constexpr float kChipHissLevel = 0.0004f;
 
 }  // namespace corvalune

@@ -57,7 +57,7 @@ struct BbdStage {
     float process(float y, float b, float gate) {
         if (b > 0) {
             const float filtered = lowPass(y, b);
-            return filtered + 0.0004f * b * noiseSample() * gate;
+            return filtered + kChipHissLevel * b * noiseSample() * gate;
         }
         return lowPass(y, b);
     }

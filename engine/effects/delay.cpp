@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/note_length.h"
 #include "engine/core/param_catalogue.h"
 #include "engine/effects/noise_gate.h"
-#include "engine/voices/arpeggiator.h"
 
 namespace corvalune {
 namespace {
@@ -121,8 +121,8 @@ void Delay::process(float inL, float inR, float& outL, float& outR) {
     const float carried = std::max({std::fabs(wL), std::fabs(wR), std::fabs(outL), std::fabs(outR)});
     const float hiss = noiseGate(follower, carried, followerRelease);
     if (b > 0) {
-        outL += 0.0004f * b * bbdL.noiseSample() * hiss;
-        outR += 0.0004f * b * bbdR.noiseSample() * hiss;
+        outL += kChipHissLevel * b * bbdL.noiseSample() * hiss;
+        outR += kChipHissLevel * b * bbdR.noiseSample() * hiss;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/bbd_stage.h"
-#include "engine/effects/delay_line.h"
+#include "engine/core/delay_line.h"
 
 namespace corvalune {
 

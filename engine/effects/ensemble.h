@@ -3,7 +3,7 @@
 #include <cstddef>  // delay_line.h uses size_t without including it
 
 #include "engine/effects/bbd_stage.h"
-#include "engine/effects/delay_line.h"
+#include "engine/core/delay_line.h"
 #include "engine/effects/silent_run.h"
 
 namespace corvalune {

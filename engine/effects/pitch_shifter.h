@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/effects/delay_line.h"
+#include "engine/core/delay_line.h"
 #include "engine/core/sine_lookup.h"
 
 namespace corvalune {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/effects/delay_line.h"
+#include "engine/core/delay_line.h"
 #include "engine/effects/pitch_shifter.h"
 #include "engine/effects/spring_reverb.h"
 

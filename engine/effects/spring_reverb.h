@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/effects/delay_line.h"
+#include "engine/core/delay_line.h"
 
 namespace corvalune {
 

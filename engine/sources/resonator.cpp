@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/effects/delay_line.h"
+#include "engine/core/delay_line.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
 
@@ -177,7 +177,7 @@ inline float outputClip(float out) {
 inline float bbdHiss(ResonatorVoice& r) {
     r.bbdRng = nextRandom(r.bbdRng);
     r.bbdNoise += (signedUnit(r.bbdRng) - r.bbdNoise) * r.bbdCoef;
-    return 0.0004f * r.bbdNoise;
+    return kChipHissLevel * r.bbdNoise;
 }
 
 // What a bucket-brigade line stores: its loop gain may exceed 1 at some

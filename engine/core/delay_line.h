@@ -54,15 +54,4 @@ struct DelayLine {
     }
 };
 
-// Bucket-brigade soft saturation: C(v) bends smoothly into +-1 at |v| = 3.
-inline float bbdClip(float v) {
-    if (v > 3) return 1;
-    if (v < -3) return -1;
-    const float v2 = v * v;
-    return v * (v2 + 27) / (9 * v2 + 27);
-}
-
-// S(x) = C(1.5 x) / 1.5, so |S| <= 2/3: the delay lines' own colouring.
-inline float bbdSaturate(float x) { return bbdClip(1.5f * x) / 1.5f; }
-
 }  // namespace corvalune

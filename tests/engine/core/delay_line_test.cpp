@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/effects/delay_line.h"
+#include "engine/core/delay_line.h"
+#include "engine/core/dsp_math.h"
 
 using namespace corvalune;
 
