@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "engine/core/synth.h"
+#include "engine/voices/velocity_choice.h"
 #include "engine/sources/fm_source.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -29,8 +30,6 @@ constexpr int kModDest = param("modDest");
 // The wheel destinations "FM carrier ratio" .. "FM mod env", in control order.
 constexpr int kWheelFirstFm = 4;
 constexpr int kControlCount = 8;
-
-constexpr float kVelocitySens[4] = {0, 0.33f, 0.66f, 1};
 
 static_assert(kFmMaxBlock >= kControlInterval, "the operator pass renders a whole sub-block");
 
@@ -63,9 +62,8 @@ void Synth::setupFmSource(int slot) {
         const float x = p[kFmControls + c] + (c == wheelControl ? modWheelSmoothed : 0.0f);
         controls[c] = std::min(1.0f, x);
     }
-    const int velocity = std::clamp(static_cast<int>(p[kFmVelocity]), 0, 3);
     setupFm(fmSettings[s], static_cast<int>(p[kFmAlgorithm]), static_cast<int>(p[kFmRatioMode]),
-            static_cast<int>(p[kFmCarrierEnv]) == 1, controls, kVelocitySens[velocity], sampleRate);
+            static_cast<int>(p[kFmCarrierEnv]) == 1, controls, velocitySensitivity(p[kFmVelocity]), sampleRate);
 }
 
 void Synth::tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/synth.h"
+#include "engine/voices/velocity_choice.h"
 #include "engine/sources/pd_lanes.h"
 
 // The engine's phase-distortion slots: each source's settings from its
@@ -30,8 +31,6 @@ constexpr int kModDest = param("modDest");
 constexpr int kWheelPdAmount = 12;
 constexpr int kWheelPdResonance = 13;
 
-constexpr float kVelocitySens[4] = {0, 0.33f, 0.66f, 1};
-
 }  // namespace
 
 void Synth::setupPd(int slot) {
@@ -49,7 +48,7 @@ void Synth::setupPd(int slot) {
             .skew = p[kPdSkew],
             .envAmount = p[kPdEnv],
             .resEnv = p[kPdResEnv],
-            .velocitySens = kVelocitySens[std::clamp(static_cast<int>(p[kPdVelocity]), 0, 3)],
+            .velocitySens = velocitySensitivity(p[kPdVelocity]),
             .attack = p[kPdAttack],
             .decay = p[kPdDecay],
             .sustain = p[kPdSustain],
