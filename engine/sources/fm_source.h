@@ -16,7 +16,7 @@ inline constexpr int kFmRatioFree = 1;
 inline constexpr int kFmRatioFixed = 2;
 
 // What one FM source is set up from at a control tick. The eight continuous
-// controls are 0..1 (the mod wheel's share already added).
+// controls come with the mod wheel's share added and held at most 1.
 struct FmControls {
     int32_t algorithm = 0;  // index into fmAlgorithms
     int32_t ratioMode = kFmRatioHarmonic;
