@@ -66,8 +66,8 @@ void Synth::setupSources(float positionPart) {
         slotLevel[i] = p[kLevel];
         slotSubGain[i] = p[kSub] * p[kLevel];
         slotSub[i] = p[kSub];
-        slotFoldDrive[i] = 7 * p[kFold] + 1;
-        slotFoldMix[i] = std::min(1.0f, 4 * p[kFold]);
+        slotFoldDrive[i] = foldDrive(p[kFold]);
+        slotFoldMix[i] = foldMix(p[kFold]);
         slotSymmetry[i] = p[kSymmetry];
         slotIsResonator[i] = type == kTypeResonator;
         slotIsFm[i] = type == kTypeFm;
