@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/synth.h"
+#include "engine/sources/air_source.h"
 #include "engine/sources/wave_source.h"
 
 // The control-rate set-up that feeds the voice render: which sources play in
@@ -65,8 +66,8 @@ void Synth::setupSources(float positionPart) {
         slotLevel[i] = p[kLevel];
         slotSubGain[i] = p[kSub] * p[kLevel];
         slotSub[i] = p[kSub];
-        slotFoldDrive[i] = 7 * p[kFold] + 1;
-        slotFoldMix[i] = std::min(1.0f, 4 * p[kFold]);
+        slotFoldDrive[i] = foldDrive(p[kFold]);
+        slotFoldMix[i] = foldMix(p[kFold]);
         slotSymmetry[i] = p[kSymmetry];
         slotIsResonator[i] = type == kTypeResonator;
         slotIsFm[i] = type == kTypeFm;
@@ -140,8 +141,7 @@ void Synth::setupAir(Voice& voice, int slot) {
     const float* p = &params[sourceParam(s, 0)];
     // The note without glide: the colour follows the key, not the slide.
     const float semitones = static_cast<float>(voice.note - 60) + smoothedTune + pitchBend;
-    const float f = 300.0f * std::pow(26.666666f, p[kAirColour]) * std::exp2(semitones * p[kAirTrack] / 12);
-    setAirFrequency(voice.air[s], f, sampleRate);
+    tuneAir(voice.air[s], AirControls{.colour = p[kAirColour], .track = p[kAirTrack]}, semitones, sampleRate);
 }
 
 }  // namespace corvalune
