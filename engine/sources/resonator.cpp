@@ -78,4 +78,17 @@ void retuneResonator(ResonatorVoice& r, const ResonatorSettings& rs, float incre
         tuneModalBank(r, rs, increment);
 }
 
+float resonatorSample(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, float input, float increment) {
+    if (r.silent) return 0;
+    stepExciterEnvelope(r, rs, gate);
+    if (rs.bowed) {
+        const float v = bowVelocity(r);
+        if (rs.model == kResonatorString) return bowStringLoop(r, v, rs.friction);
+        return bowModalBank(r, v, rs.friction);
+    }
+    const float a = exciterSample(r, rs, input, increment);
+    if (rs.model == kResonatorString) return tickStringLoop(r, rs, a, exciterStringGain(rs));
+    return strikeModalBank(r, a);
+}
+
 }  // namespace corvalune

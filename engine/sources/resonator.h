@@ -60,18 +60,7 @@ void retuneResonator(ResonatorVoice& resonator, const ResonatorSettings& setting
 
 // One sample of a resonator (gate false once the voice is released; input:
 // the heard slot's sample; increment: the note's cycles per sample).
-inline float resonatorSample(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, float input,
-                             float increment) {
-    if (r.silent) return 0;
-    stepExciterEnvelope(r, rs, gate);
-    if (rs.bowed) {
-        const float v = bowVelocity(r);
-        if (rs.model == kResonatorString) return bowStringLoop(r, v, rs.friction);
-        return bowModalBank(r, v, rs.friction);
-    }
-    const float a = exciterSample(r, rs, input, increment);
-    if (rs.model == kResonatorString) return tickStringLoop(r, rs, a, exciterStringGain(rs));
-    return strikeModalBank(r, a);
-}
+float resonatorSample(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate, float input,
+                      float increment);
 
 }  // namespace corvalune

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "engine/sources/sample_reader.h"
+
 // The loop's set-up: its bounds within the sample, its level slope and how
 // alike the stretches on either side of its seam are.
 

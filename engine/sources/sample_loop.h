@@ -5,12 +5,12 @@
 
 #include "engine/sources/sample.h"
 #include "engine/sources/sample_playback.h"
-#include "engine/sources/sample_reader.h"
 
 // The Loop of a Sample slot: a stretch after the start position played over
 // and over, crossfaded at its seam so that the loudness holds, and levelled
 // so that a decaying recording does not fade from one turn to the next. Its
-// set-up reads the sample, so it is kept while its inputs stand still.
+// set-up reads the sample, so it is kept while its inputs stand still; the
+// playhead (sample_one_shot.h) plays it.
 
 namespace corvalune {
 
@@ -29,49 +29,6 @@ inline constexpr double kMaxLoopSlope = 3.4538777;
 inline float loopSlopeGain(float slope, double position, double loopStart) {
     const double e = std::clamp(static_cast<double>(slope) * (position - loopStart), -kMaxLoopSlope, kMaxLoopSlope);
     return std::exp(static_cast<float>(e));
-}
-
-// A loop shortened under the playhead leaves it past the new end, where the
-// wrap of advanceLoop would bring it back one loop per sample, a burst: it
-// goes back into the loop at once, where that wrap would end.
-inline double reenterLoop(const SampleSettings& st, double position) {
-    const double cycle = st.loopEnd - st.loopStart - st.crossfade;
-    if (position >= st.loopEnd && cycle > 0)
-        return st.loopStart + st.crossfade + std::fmod(position - st.loopEnd, cycle);
-    return position;
-}
-
-// The frame read at `position` levelled, and within the crossfade blended
-// with the loop's head.
-inline void shapeLoopFrame(const Reader& reader, const SampleSettings& st, double position, float& l, float& r) {
-    if (st.slope != 0) {
-        const float g = loopSlopeGain(st.slope, position, st.loopStart);
-        l *= g;
-        r *= g;
-    }
-    if (st.crossfade > 1 && position >= st.loopEnd - st.crossfade) {
-        const double m = position - (st.loopEnd - st.crossfade);
-        const double u = std::min(1.0, m / st.crossfade), v = 1 - u;
-        // Constant loudness: norm 1 for correlated stretches, equal power
-        // for uncorrelated ones.
-        const double norm = 1 / std::sqrt(2 * static_cast<double>(st.correlation) * u * v + u * u + v * v);
-        const double h = st.loopStart + m;
-        float lh, rh;
-        readFrame(reader, h, lh, rh);
-        const float tailGain = static_cast<float>(v * norm);
-        const float headGain = static_cast<float>(u * norm) * loopSlopeGain(st.slope, h, st.loopStart);
-        l = l * tailGain + lh * headGain;
-        r = r * tailGain + rh * headGain;
-    }
-}
-
-// The playhead one step on, wrapped at the loop's end; `last` is the
-// sample's last frame.
-inline double advanceLoop(const SampleSettings& st, double position, float step, double last) {
-    double p = position + step;
-    // The head has already played its first crossfade frames.
-    if (p >= st.loopEnd) p = p - st.loopEnd + st.loopStart + st.crossfade;
-    return p < last ? p : st.loopStart;
 }
 
 }  // namespace corvalune

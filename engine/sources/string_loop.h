@@ -1,12 +1,6 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <iterator>
-
-#include "engine/core/dsp_math.h"
-#include "engine/sources/resonator_exciter.h"
 
 // The Resonator's string: a waveguide loop of two delay lines in the engine's
 // shared string storage, with a fractional tuning all-pass, a loss low-pass,
@@ -78,109 +72,13 @@ void clearStringLoop(StringLoopState& string);
 // The lines emptied, if anything was written to them.
 void clearStringLines(StringLoopState& string);
 
-namespace string_detail {
-
-// The string's loop filters on one line read: fractional all-pass, loss,
-// bucket-brigade colouring and the four dispersion all-passes.
-inline float loopFilters(StringLoopState& r, float f) {
-    float y = r.tuneCoef * f + r.tuneIn - r.tuneCoef * r.tuneOut;
-    r.tuneIn = f;
-    r.tuneOut = y;
-    r.lossState += (y - r.lossState) * r.lossCoef;
-    y = r.lossState;
-    if (r.bbdOn) {
-        r.bbdLp1 += (y - r.bbdLp1) * r.bbdCoef;
-        r.bbdLp2 += (r.bbdLp1 - r.bbdLp2) * r.bbdCoef;
-        const float out = (r.bbdLp2 - r.dcIn) * r.dcGain + r.dcCoef * r.dcOut;
-        r.dcIn = r.bbdLp2;
-        r.dcOut = out;
-        y = out;
-    }
-    const float d = r.dispersion;
-    for (int k = 0; k < 4; ++k) {
-        const float x = y;
-        y = d * x + r.dispIn[k] - d * r.dispOut[k];
-        r.dispIn[k] = x;
-        r.dispOut[k] = y;
-    }
-    return y;
-}
-
-// The bucket-brigade's soft clip on the string's output. The chip's curve as
-// bbdSaturate has it, but with the denominator's square taken as (9 g) g:
-// rounded differently, so it stays written out to keep the string's sound.
-inline float outputClip(float out) {
-    const float g = 1.5f * out;
-    const float h = g > 3 ? 1.0f : g < -3 ? -1.0f : g * (g * g + 27) / (9 * g * g + 27);
-    return h / 1.5f;
-}
-
-// The bucket-brigade's hiss, added to what is heard: the string's silence is
-// judged on its own signal, or a dead string would never stop.
-inline float bbdHiss(StringLoopState& r) {
-    r.bbdRng = nextRandom(r.bbdRng);
-    r.bbdNoise += (exciter_detail::signedUnit(r.bbdRng) - r.bbdNoise) * r.bbdCoef;
-    return kChipHissLevel * r.bbdNoise;
-}
-
-// What a bucket-brigade line stores: its loop gain may exceed 1 at some
-// frequency (the cap that makes up for its filters at the note), and a real
-// chip then saturates inside the loop. Up to kLineKnee, far above what any
-// note stores, the line is linear; above it the chip's curve bends it softly
-// (slope 1 at the knee) to at most kLineKnee + kLineSpan.
-inline constexpr float kLineKnee = 32;
-inline constexpr float kLineSpan = 16;
-inline float bbdStore(float v) {
-    const float a = std::fabs(v);
-    if (!(a > kLineKnee)) return v;
-    return std::copysign(kLineKnee + kLineSpan * bbdClip((a - kLineKnee) / kLineSpan), v);
-}
-
-}  // namespace string_detail
-
 // One sample of a struck or blown string: `excitation` times the settings'
 // driven gain and `excitationGain` is added to what the loop brings back.
-inline float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
-    using namespace string_detail;
-    if (!r.line1) return 0;
-    r.lineUsed = 1;
-    const int mask = r.mask;
-    const int w = r.writeIndex & mask;
-    const float y = loopFilters(r, r.line1[(w - r.delay) & mask]);
-    const float stored = y * r.loopGain * r.sign + excitation * rs.drivenGain * excitationGain;
-    r.line1[w] = r.bbdOn ? bbdStore(stored) : stored;
-    float out = (r.line1[w] - r.line1[(w - r.pickOffset) & mask]) * 0.5f;
-    if (r.bbdOn) out = outputClip(out);
-    r.writeIndex = (w + 1) & mask;
-    r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
-    return r.bbdOn ? out + bbdHiss(r) : out;
-}
+float tickStringLoop(StringLoopState& string, const StringLoopSettings& settings, float excitation,
+                     float excitationGain);
 
 // One sample of a bowed string, the bow drawn at `bowVelocity` with the
 // friction's sharpness `friction`.
-inline float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) {
-    using namespace string_detail;
-    if (!r.line1 || !r.line2) return 0;
-    r.lineUsed = 1;
-    const int mask = r.mask;
-    const int w = r.writeIndex & mask;
-    const float f = r.line1[(w - r.delay) & mask];
-    const float y = loopFilters(r, f);
-    // The bow meets the wave arriving from the bridge side (y) and the one
-    // arriving from the nut side (t); what it adds goes out both ways.
-    const float t = r.line2[(w - r.bowOffset) & mask];
-    const float force = bowFriction(bowVelocity + y * r.loopGain + t, friction);
-    r.line2[w] = -y * r.loopGain + force;
-    r.line1[w] = force - t;
-    if (r.bbdOn) {
-        r.line1[w] = bbdStore(r.line1[w]);
-        r.line2[w] = bbdStore(r.line2[w]);
-    }
-    r.writeIndex = (w + 1) & mask;
-    float out = 1.8f * f;
-    if (r.bbdOn) out = outputClip(out);
-    r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
-    return r.bbdOn ? out + bbdHiss(r) : out;
-}
+float bowStringLoop(StringLoopState& string, float bowVelocity, float friction);
 
 }  // namespace corvalune
