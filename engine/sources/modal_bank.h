@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "engine/sources/resonator_controls.h"
-#include "engine/sources/resonator_exciter.h"
 
 // The Resonator's modal bank: up to 32 band-passes tuned to the partials of
 // one of five structures, struck by the exciter or bowed through the pick
@@ -32,7 +31,7 @@ struct ModalBankState {
     alignas(16) float bpA3[kResonatorPartials] = {};
     alignas(16) float inGain[kResonatorPartials] = {};
     int32_t partialCount = 0;
-    float bowFeedback = 0;  // the pick-weighted motion the bow met last
+    float bowFeedback = 0;  // the pick-weighted motion a bow met last
 };
 
 // The partial set of a structure (0..1 across harmonic, stiff string, bar,
@@ -103,20 +102,6 @@ inline float runModalBank(ModalBankState& r, float drive, float* weighted) {
         }
     if (kBowed) *weighted = (pick[0] + pick[1]) + (pick[2] + pick[3]);
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
-}
-
-// One sample of the bank struck or driven by `drive`.
-inline float strikeModalBank(ModalBankState& bank, float drive) { return runModalBank<false>(bank, drive, nullptr); }
-
-// One sample of the bank bowed at `velocity`: the bow meets the bank's
-// pick-weighted motion of the last sample.
-inline float bowModalBank(ModalBankState& bank, float velocity, float friction) {
-    const float d = velocity - 0.5f * bank.bowFeedback;
-    const float force = 0.5f * bowFriction(d, friction);
-    float weighted = 0;
-    const float sum = runModalBank<true>(bank, force, &weighted);
-    bank.bowFeedback = weighted;
-    return 1.8f * sum;
 }
 
 }  // namespace corvalune

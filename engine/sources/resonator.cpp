@@ -84,11 +84,19 @@ float resonatorSample(ResonatorVoice& r, const ResonatorSettings& rs, bool gate,
     if (rs.bowed) {
         const float v = bowVelocity(r);
         if (rs.model == kResonatorString) return bowStringLoop(r, v, rs.friction);
-        return bowModalBank(r, v, rs.friction);
+        // The bow on the bank meets the bank's pick-weighted motion of the
+        // last sample. Written out here rather than called: as a function of
+        // its own it compiles to some 2 % more instructions a sample.
+        const float d = v - 0.5f * r.bowFeedback;
+        const float force = 0.5f * bowFriction(d, rs.friction);
+        float weighted = 0;
+        const float sum = runModalBank<true>(r, force, &weighted);
+        r.bowFeedback = weighted;
+        return 1.8f * sum;
     }
     const float a = exciterSample(r, rs, input, increment);
     if (rs.model == kResonatorString) return tickStringLoop(r, rs, a, exciterStringGain(rs));
-    return strikeModalBank(r, a);
+    return runModalBank<false>(r, a, nullptr);
 }
 
 }  // namespace corvalune
