@@ -1,5 +1,7 @@
 #include "engine/sources/resonator.h"
 
+#include <cmath>
+
 // The Resonator's set-up from its controls, and the life of one voice's
 // resonator: its start, its silence test and its retuning.
 
