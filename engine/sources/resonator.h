@@ -16,10 +16,11 @@
 namespace corvalune {
 
 // The Resonator set-up of one source, renewed at every control tick and shared
-// by all voices: the exciter's, the bank's and the string's parts. The partial
+// by all voices: the string's, the exciter's and the bank's parts (the
+// string's first, so a call into the string loop passes the object as it is). The partial
 // set is recomputed only when one of its inputs moves; `changeCount` tells the
 // voices to retune.
-struct ResonatorSettings : ExciterSettings, ModalBankSettings, StringLoopSettings {
+struct ResonatorSettings : StringLoopSettings, ExciterSettings, ModalBankSettings {
     int32_t model = 0;  // a ResonatorModel
     int32_t changeCount = 0;
     // The inputs of the last partial set; a model of -1 forces the first one.
@@ -35,9 +36,9 @@ struct ResonatorSettings : ExciterSettings, ModalBankSettings, StringLoopSetting
     uint8_t cachedBowed = 0;
 };
 
-// Resonator state of one source in one voice: its exciter, its bank and its
-// string, and what it was last tuned to.
-struct ResonatorVoice : ExciterState, ModalBankState, StringLoopState {
+// Resonator state of one source in one voice: its string (first, as in the
+// settings), its exciter and its bank, and what it was last tuned to.
+struct ResonatorVoice : StringLoopState, ExciterState, ModalBankState {
     float tunedIncrement = 0;
     int32_t tunedCount = 0;
     uint8_t silent = 0;
