@@ -15,8 +15,7 @@ void setupResonatorSettings(ResonatorSettings& rs, const ResonatorControls& c) {
     const bool driven = c.inputSlot >= 0 || rs.sustained;
     if (c.structure == rs.cachedStructure && c.brightness == rs.cachedBrightness && c.damping == rs.cachedDamping &&
         c.strike == rs.cachedStrike && c.sampleRate == rs.cachedSampleRate && driven == (rs.cachedDriven != 0) &&
-        model == rs.cachedModel && c.bbd == (rs.bbd != 0) && c.invert == (rs.invert != 0) &&
-        rs.bowed == rs.cachedBowed)
+        model == rs.cachedModel && c.bbd == (rs.bbd != 0) && c.invert == (rs.invert != 0) && rs.bowed == rs.cachedBowed)
         return;
 
     rs.cachedStructure = c.structure;

@@ -17,9 +17,9 @@ namespace corvalune {
 
 // The Resonator set-up of one source, renewed at every control tick and shared
 // by all voices: the string's, the exciter's and the bank's parts (the
-// string's first, so a call into the string loop passes the object as it is). The partial
-// set is recomputed only when one of its inputs moves; `changeCount` tells the
-// voices to retune.
+// string's first, so a call into the string loop passes the object as it
+// is). The partial set is recomputed only when one of its inputs moves;
+// `changeCount` tells the voices to retune.
 struct ResonatorSettings : StringLoopSettings, ExciterSettings, ModalBankSettings {
     int32_t model = 0;  // a ResonatorModel
     int32_t changeCount = 0;

@@ -29,7 +29,6 @@ __attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, cons
         _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t), y0);
 }
 
-
 // Each sounding grain one step on: its playhead moves, and it ends when its
 // last sample has played or the playhead has reached the sample's end (a
 // grain with 1 left ends either way: 1 - 1 is 0). As renderGrains does it.

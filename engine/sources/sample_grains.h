@@ -74,8 +74,8 @@ inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double la
 
 // One sample of the grains added to left and right (step: full-rate frames
 // per output sample).
-inline void renderGrains(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left,
-                         float& right, float step) {
+inline void renderGrains(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left, float& right,
+                         float step) {
     const double last = static_cast<double>(sample.frames) - 1;
 
     scheduleGrain(pb, st, last, step, [&](int k) { return pb.grains[k].remaining <= 0; });
@@ -108,7 +108,7 @@ inline void renderGrains(SamplePlayback& pb, const Sample& sample, const SampleS
 // mean of both channels before the gain, left and right after it. False
 // where the processor lacks AVX2 or the copy is empty or too long for 32-bit
 // indices, with nothing played: then renderGrains plays them one by one.
-bool renderGrainLanes(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings, float step,
-                      int n, float gain, float gainStep, float* heard, float* left, float* right);
+bool renderGrainLanes(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings, float step, int n,
+                      float gain, float gainStep, float* heard, float* left, float* right);
 
 }  // namespace corvalune

@@ -57,7 +57,6 @@ void setupLoop(SampleSettings& st, const Sample& sample) {
     if (xx > 0 && yy > 0) st.correlation = static_cast<float>(std::max(0.0, xy / std::sqrt(xx * yy)));
 }
 
-
 void setupLoop(SampleSettings& st, const Sample& sample, SampleLoopCache& cache) {
     const uint32_t positionBits = std::bit_cast<uint32_t>(st.position);
     const uint32_t lengthBits = std::bit_cast<uint32_t>(st.length);

@@ -23,7 +23,6 @@ double allpassDelay(double a, double e) {
     return -phi / e;
 }
 
-
 // The string's loop filters on one line read: fractional all-pass, loss,
 // bucket-brigade colouring and the four dispersion all-passes.
 inline float loopFilters(StringLoopState& r, float f) {
@@ -134,8 +133,8 @@ void tuneStringLoop(StringLoopState& r, const StringLoopSettings& rs, bool bowed
         const double dcMagnitude = r.dcGain * 2 * std::sin(e / 2) / std::sqrt(u * u - 2 * u * cosE + 1);
         const double lowMagnitude = static_cast<double>(r.bbdCoef) * r.bbdCoef / (t * t - 2 * t * cosE + 1);
         bbdMagnitude = dcMagnitude * lowMagnitude;
-        bbdDelay = 2 * std::atan2(t * sinE, 1 - t * cosE) / e -
-                   ((kPiD - e) / 2 - std::atan2(u * sinE, 1 - u * cosE)) / e;
+        bbdDelay =
+            2 * std::atan2(t * sinE, 1 - t * cosE) / e - ((kPiD - e) / 2 - std::atan2(u * sinE, 1 - u * cosE)) / e;
     }
 
     // Dispersion: four all-passes that hold the low partials back. A period

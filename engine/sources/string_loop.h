@@ -27,7 +27,7 @@ struct StringLoopSettings {
 struct StringLoopState {
     int32_t lineA = 0;  // float offsets of the two lines in the string storage
     int32_t lineB = 0;
-    int32_t mask = 0;   // line length - 1; 0 while no storage is assigned
+    int32_t mask = 0;  // line length - 1; 0 while no storage is assigned
     // The two lines resolved from lineA/lineB before every use; null while the
     // engine has no storage for them.
     float* line1 = nullptr;

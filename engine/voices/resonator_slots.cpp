@@ -106,8 +106,7 @@ float Synth::bowString(ResonatorVoice& r, const ResonatorSettings& rs, float bow
     return bowStringLoop(r, bowVelocity, rs.friction);
 }
 
-float Synth::renderResonator(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, float input,
-                             float increment) {
+float Synth::renderResonator(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, float input, float increment) {
     return resonatorSample(r, rs, gate, input, increment);
 }
 

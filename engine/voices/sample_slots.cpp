@@ -43,13 +43,13 @@ void Synth::setupSampleLoop(SampleSettings& st, const Sample& sample, SampleLoop
     setupLoop(st, sample, cache);
 }
 
-void Synth::renderSample(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left,
-                         float& right, float step, float rampStep) {
+void Synth::renderSample(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left, float& right,
+                         float step, float rampStep) {
     renderSampleFrame(pb, sample, st, left, right, step, rampStep);
 }
 
-void Synth::renderGrains(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left,
-                         float& right, float step) {
+void Synth::renderGrains(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left, float& right,
+                         float step) {
     corvalune::renderGrains(pb, sample, st, left, right, step);
 }
 
