@@ -6,10 +6,13 @@ namespace corvalune {
 
 inline constexpr int kGrainCount = 8;
 
+// How a Sample slot plays.
+enum SampleMode : int32_t { kModeOneShot = 0, kModeLoop = 1, kModeGrains = 2 };
+
 // How a Sample slot plays, rebuilt at every control tick from its source's
 // controls and its sample.
 struct SampleSettings {
-    int32_t mode = 0;          // 0 One-shot, 1 Loop, 2 Grains
+    int32_t mode = 0;          // a SampleMode
     float position = 0;        // smoothed start position 0..1
     float length = 0;          // loop length 0..1 of what follows the start
     float grainLength = 0;     // samples
