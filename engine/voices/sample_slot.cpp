@@ -1,0 +1,40 @@
+#include <algorithm>
+
+#include "engine/core/synth.h"
+#include "engine/sources/sample.h"
+#include "engine/sources/sample_playback.h"
+
+// A Sample slot of one voice: its playhead run at the voice's pitch, and its
+// channels joined to the voice sums.
+
+namespace corvalune {
+
+void Synth::renderSampleSlot(Voice& voice, int slot, int n, float gain, float gainStep, float* heard, float* left,
+                             float* right) {
+    const Sample* sample = slotSample[slot];
+    if (!sample) {
+        std::fill(heard, heard + n, 0.0f);
+        std::fill(left, left + n, 0.0f);
+        std::fill(right, right + n, 0.0f);
+        return;
+    }
+    // The note relative to the root, times the sample's rate relative to ours.
+    const float ratio = sample->rootHz > 0 ? sample->rate / sample->rootHz : 0.0f;
+    const float step = voice.increment[slot] * ratio;
+    const float rampStep = 1 / (0.003f * sampleRate);
+    renderSampleRun(voice.playback[slot], *sample, slotSampleSettings[slot], {step, rampStep, gain, gainStep}, n,
+                    heard, left, right);
+}
+
+void Synth::joinSampleSlot(Voice& voice, int slot, int n, const float* level, float panL, float panLStep, float panR,
+                           float panRStep, const float* left, const float* right, float* sumL, float* sumR) {
+    const int s = slotSource[slot];
+    const bool filterActive = sourceFilterOn[s] && filterPairActive(voice.filters[2 * s], voice.filters[2 * s + 1]);
+    for (int t = 0; t < n; ++t) {
+        filterStereoSource(voice, slot, filterActive, level[t], panL, panR, left[t], right[t], sumL[t], sumR[t]);
+        panL += panLStep;
+        panR += panRStep;
+    }
+}
+
+}  // namespace corvalune
