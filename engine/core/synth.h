@@ -25,6 +25,7 @@ namespace corvalune {
 class WavetableBank;
 struct UserWavetable;
 struct Sample;
+struct SlotMix;
 
 inline constexpr int kModSlotCount = 14;
 inline constexpr int kMacroCount = 8;
@@ -169,8 +170,7 @@ public:
     // sample, rampStep: the 3 ms fade step); the Grains mode of it; one
     // interpolated frame from the copy that suits the step; one slot played
     // for n samples of a voice (heard: the mean of both channels before the
-    // gain, left and right: after it) and joined through its filters,
-    // envelope and pan to the voice sums; the playheads of one slot.
+    // gain, left and right: after it); the playheads of one slot.
     void setupSampleSettings(int slot, int source);
     static void setupSampleLoop(SampleSettings& settings, const Sample& sample);
     // The same, taken from `cache` while its inputs are those it was worked
@@ -183,16 +183,9 @@ public:
     static void readSample(const Sample& sample, float& left, float& right, double position, float step);
     void renderSampleSlot(Voice& voice, int slot, int n, float gain, float gainStep, float* heard, float* left,
                           float* right);
-    void joinSampleSlot(Voice& voice, int slot, int n, const float* level, float panL, float panLStep, float panR,
-                        float panRStep, const float* left, const float* right, float* sumL, float* sumR);
     int samplePlayheads(int slot, float* out, int capacity) const;
     // The wavefolder curve sin(pi x / 2), read from the bank's sine table.
     float foldSine(float x) const;
-    // Adds one stereo source at one sample to a voice sum: both channels come
-    // already scaled by the slot's gain and pass the source's filter pair when
-    // filterActive; a mono source's right channel is a copy of its left.
-    void filterStereoSource(Voice& voice, int slot, bool filterActive, float level, float panL, float panR,
-                            float left, float right, float& sumL, float& sumR);
 
     // Filters: the control-rate update of one filter from its parameter block at
     // `base`, then per voice and tick its envelope step and coefficients.
@@ -370,10 +363,22 @@ private:
 
     // The voice render's parts, in the order renderVoices runs them.
     struct VoiceMixing;
-    struct SlotMix;
     struct VoiceSum;
     void prepareVoiceMixing(VoiceMixing& mixing) const;
     void renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n);
+    // The steps of one voice's render, in the order renderVoice runs them.
+    struct VoicePass;
+    void stepAmpEnvelopes(VoicePass& pass);
+    bool sourceFiltered(const Voice& v, int slot) const;
+    bool anySourceFiltered(const VoicePass& pass) const;
+    bool renderSourceSlot(VoicePass& pass, int i);
+    void shapeSlot(VoicePass& pass, int i, const float* y, bool withSub);
+    void joinOrWait(VoicePass& pass, int i);
+    // A slot's one or two channels through its source's filter pair.
+    void filterStereoSource(VoicePass& pass, int i);
+    void joinFilteredSlots(VoicePass& pass);
+    void renderResonators(VoicePass& pass);
+    void closeVoiceSum(VoicePass& pass, FilterBatch& sumBatch);
     void finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, FilterBatch& sumBatch, float* L, float* R,
                       int n);
     void mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const;

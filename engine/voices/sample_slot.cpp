@@ -4,8 +4,7 @@
 #include "engine/sources/sample.h"
 #include "engine/sources/sample_playback.h"
 
-// A Sample slot of one voice: its playhead run at the voice's pitch, and its
-// channels joined to the voice sums.
+// A Sample slot of one voice: its playhead run at the voice's pitch.
 
 namespace corvalune {
 
@@ -24,17 +23,6 @@ void Synth::renderSampleSlot(Voice& voice, int slot, int n, float gain, float ga
     const float rampStep = 1 / (0.003f * sampleRate);
     renderSampleRun(voice.playback[slot], *sample, slotSampleSettings[slot], {step, rampStep, gain, gainStep}, n,
                     heard, left, right);
-}
-
-void Synth::joinSampleSlot(Voice& voice, int slot, int n, const float* level, float panL, float panLStep, float panR,
-                           float panRStep, const float* left, const float* right, float* sumL, float* sumR) {
-    const int s = slotSource[slot];
-    const bool filterActive = sourceFilterOn[s] && filterPairActive(voice.filters[2 * s], voice.filters[2 * s + 1]);
-    for (int t = 0; t < n; ++t) {
-        filterStereoSource(voice, slot, filterActive, level[t], panL, panR, left[t], right[t], sumL[t], sumR[t]);
-        panL += panLStep;
-        panR += panRStep;
-    }
 }
 
 }  // namespace corvalune

@@ -84,22 +84,6 @@ inline void advancePhase(float& p, float d, int n) {
 
 }  // namespace
 
-void Synth::filterStereoSource(Voice& voice, int slot, bool filterActive, float level, float panL, float panR,
-                               float left, float right, float& sumL, float& sumR) {
-    const int s = slotSource[slot];
-    const bool stereo = slotStereo[slot] != 0;
-    if (filterActive) {
-        FilterVoice& a = voice.filters[2 * s];
-        FilterVoice& b = voice.filters[2 * s + 1];
-        left = filterPair(a, b, sourceRouting[s], 0, left);
-        right = stereo ? filterPair(a, b, sourceRouting[s], 1, right) : left;
-    } else if (!stereo) {
-        right = left;
-    }
-    sumL += left * level * panL;
-    sumR += right * level * panR;
-}
-
 // What every voice of one sub-block mixes with: the slots in play, the shared
 // gain am and each slot's gain and fold offset before any per-voice change.
 struct Synth::VoiceMixing {
@@ -112,12 +96,32 @@ struct Synth::VoiceMixing {
     float foldZero[kSlotCount];
 };
 
-// The gain, sub gain and pan gains of one slot in one voice at the first sample
-// of the sub-block, and what each gains per sample (0 unless the voice ramps).
-struct Synth::SlotMix {
+// How one slot of one voice joins the voice sums over a sub-block: its gain,
+// sub gain and pan gains at the first sample and what each gains per sample
+// (0 unless the voice ramps), its amplitude envelope, and whether it has a
+// right channel of its own (a Sample slot playing two channels).
+struct SlotMix {
     float gain, sub, panL, panR;
     float gainStep, subStep, panLStep, panRStep;
+    const float* level;
+    bool stereo;
 };
+
+namespace {
+// A slot's signal after its filters into the voice sums, through its envelope
+// and pans. A slot without a right channel of its own gives both sides its
+// left one.
+inline void joinSlot(const SlotMix& m, const float* left, const float* right, float* sumL, float* sumR, int n) {
+    if (!m.stereo) right = left;
+    float panL[kMaxBlock], panR[kMaxBlock];
+    rampValues(m.panL, m.panLStep, n, panL);
+    rampValues(m.panR, m.panRStep, n, panR);
+    for (int t = 0; t < n; ++t) {
+        sumL[t] += left[t] * m.level[t] * panL[t];
+        sumR[t] += right[t] * m.level[t] * panR[t];
+    }
+}
+}  // namespace
 
 // One voice's sums of one sub-block, waiting for its sum filters.
 struct Synth::VoiceSum {
@@ -188,202 +192,192 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
     }
 }
 
+// One voice's render of one sub-block: what its steps hand on to each other.
+struct Synth::VoicePass {
+    VoicePass(Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n)
+        : v(voice), mixing(mixing), sum(sum), n(n) {}
+
+    Voice& v;
+    const VoiceMixing& mixing;
+    VoiceSum& sum;
+    const int n;
+    SlotMix mix[kSlotCount];
+    // The voice's noise, shared by every noise shape and Air source.
+    float white[kMaxBlock];
+    float pink[kMaxBlock];
+    // Every slot's amplitude envelope, one step per sample.
+    float envLevel[kSlotCount][kMaxBlock];
+    // Each slot's output before its gain, for the Resonators that listen to it.
+    float heard[kSlotCount][kMaxBlock];
+    // Each slot's signal on its way to the sums (a Sample slot's left channel)
+    // and a Sample slot's right channel.
+    float signal[kSlotCount][kMaxBlock];
+    float right[kSlotCount][kMaxBlock];
+    // A parallel pair's B inputs, left and right.
+    float parallelInput[kSlotCount][kMaxBlock];
+    float parallelRight[kSlotCount][kMaxBlock];
+    // When some slot is filtered, the other slots' signals wait with the
+    // filtered ones, whose filters run side by side; then all join the sums in
+    // slot order. Otherwise each joins at once.
+    bool anyFiltered = false;
+    bool waiting[kSlotCount] = {};
+    FilterBatch batch;
+};
+
 // One playing voice into its sums of the sub-block, its sum filters handed
 // to sumBatch.
 void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n) {
-    const int slots = mixing.slots;
-    const float* sine = mixing.sine;
-    const float am = mixing.am;
+    VoicePass pass(v, mixing, sum, n);
+    mixSlots(v, mixing, pass.mix, n);
+    voiceNoise(v, mixing.noiseNeeded, pass.white, pass.pink, n);
+    std::fill_n(sum.l, kMaxBlock, 0.0f);
+    std::fill_n(sum.r, kMaxBlock, 0.0f);
+    stepAmpEnvelopes(pass);
+    pass.anyFiltered = anySourceFiltered(pass);
+    for (int i = 0; i < mixing.slots; ++i)
+        if (!slotIsResonator[i] && renderSourceSlot(pass, i)) joinOrWait(pass, i);
+    if (pass.anyFiltered) joinFilteredSlots(pass);
+    if (anyResonator) renderResonators(pass);
+    closeVoiceSum(pass, sumBatch);
+}
 
-    SlotMix mix[kSlotCount];
-    mixSlots(v, mixing, mix, n);
-
-    float white[kMaxBlock];
-    float pink[kMaxBlock];
-    voiceNoise(v, mixing.noiseNeeded, white, pink, n);
-
-    const bool sumActive = sumFilterOn && filterPairActive(v.filters[kSumFilterA], v.filters[kSumFilterB]);
-
-    float* sumL = sum.l;
-    float* sumR = sum.r;
-    std::fill_n(sumL, kMaxBlock, 0.0f);
-    std::fill_n(sumR, kMaxBlock, 0.0f);
-    // Each slot's output before its gain, for the Resonators that listen to it.
-    float heard[kSlotCount][kMaxBlock];
-
-    // A slot's signal before its filters: the gain and, for Wave slots,
-    // the sub oscillator, with the ramps stepping per sample.
-    auto shape = [&](int i, const float* y, bool withSub, float* x) {
-        const SlotMix& m = mix[i];
-        float gain[kMaxBlock];
-        rampValues(m.gain, m.gainStep, n, gain);
-        for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
-        if (withSub) {
-            float sub = m.sub;
-            float subPhase = v.subPhase[i];
-            const float subStep = v.increment[i] * 0.5f;
-            for (int t = 0; t < n; ++t) {
-                if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
-                // One octave down, running also while its gain is 0.
-                subPhase += subStep;
-                if (subPhase >= 1) subPhase -= 1;
-                sub += m.subStep;
-            }
-            v.subPhase[i] = subPhase;
-        }
-    };
-    // A slot signal after its filters into the voice sums, through its
-    // envelope and pan: mono (right = left) or stereo.
-    auto mixInStereo = [&](int i, const float* left, const float* right, const float* env) {
-        const SlotMix& m = mix[i];
-        float panL[kMaxBlock], panR[kMaxBlock];
-        rampValues(m.panL, m.panLStep, n, panL);
-        rampValues(m.panR, m.panRStep, n, panR);
-        for (int t = 0; t < n; ++t) {
-            sumL[t] += left[t] * env[t] * panL[t];
-            sumR[t] += right[t] * env[t] * panR[t];
-        }
-    };
-    auto mixIn = [&](int i, const float* x, const float* env) { mixInStereo(i, x, x, env); };
-    auto sourcePair = [&](int i, float* x, float* scratch, FilterBatch& batch) {
+void Synth::stepAmpEnvelopes(VoicePass& pass) {
+    for (int i = 0; i < pass.mixing.slots; ++i) {
         const int s = slotSource[i];
-        FilterVoice& fa = v.filters[2 * s];
-        FilterVoice& fb = v.filters[2 * s + 1];
-        if (sourceFilterOn[s] && filterPairActive(fa, fb))
-            batch.addPair(fa, fb, sourceRouting[s], 0, x, scratch, n);
-    };
-
-    // Every slot's amplitude envelope, one step per sample.
-    float envLevel[kSlotCount][kMaxBlock];
-    for (int i = 0; i < slots; ++i) v.ampEnv[slotSource[i]].advance(ampRates[slotSource[i]], n, envLevel[i]);
-
-    // When some slot is filtered, the mono slots' signals wait here for
-    // their filters, which run side by side; then all join the sums in
-    // slot order. Otherwise each joins at once.
-    float slotSignal[kSlotCount][kMaxBlock];
-    float parallelInput[kSlotCount][kMaxBlock];
-    bool waiting[kSlotCount] = {};
-    // A Sample slot's right channel; its left waits in slotSignal.
-    float sampleRight[kSlotCount][kMaxBlock];
-    bool stereoSlot[kSlotCount] = {};
-    bool anyFiltered = false;
-    for (int i = 0; i < slots; ++i) {
-        const int s = slotSource[i];
-        if (sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1])) anyFiltered = true;
+        pass.v.ampEnv[s].advance(ampRates[s], pass.n, pass.envLevel[i]);
+        pass.mix[i].level = pass.envLevel[i];
     }
-    FilterBatch batch;
-    auto shapeAndMix = [&](int i, const float* y, bool withSub) {
-        shape(i, y, withSub, slotSignal[i]);
-        if (anyFiltered)
-            waiting[i] = true;
-        else
-            mixIn(i, slotSignal[i], envLevel[i]);
-    };
-    // A Sample slot filters each channel with its own states as it joins.
-    auto joinSample = [&](int i) {
-        const SlotMix& m = mix[i];
-        joinSampleSlot(v, i, n, envLevel[i], m.panL, m.panLStep, m.panR, m.panRStep, slotSignal[i],
-                       sampleRight[i], sumL, sumR);
-    };
+}
 
-    for (int i = 0; i < slots; ++i) {
-        if (slotIsResonator[i]) continue;
-        float* y = heard[i];
+bool Synth::sourceFiltered(const Voice& v, int slot) const {
+    const int s = slotSource[slot];
+    return sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1]);
+}
 
-        if (slotIsFm[i]) {
-            renderFm(v, i, y, n);
-            if (fmFeedbackHeard(fmSettings[slotSource[i]])) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
-            shapeAndMix(i, y, false);
-            continue;
-        }
-        if (slotIsPd[i]) {
-            const float* rendered = pdRendered[&v - voices][i];
-            std::copy(rendered, rendered + n, y);
-            shapeAndMix(i, y, false);
-            continue;
-        }
-        if (slotIsAir[i]) {
-            renderAirSlot(v, i, white, y, n);
-            shapeAndMix(i, y, false);
-            continue;
-        }
+bool Synth::anySourceFiltered(const VoicePass& pass) const {
+    bool any = false;
+    for (int i = 0; i < pass.mixing.slots; ++i)
+        if (sourceFiltered(pass.v, i)) any = true;
+    return any;
+}
 
-        const int wave = slotWave[i];
-        if (wave == kWaveSample) {
-            // A slot without a sample stays silent, without even filter
-            // ringing, and feeds 0.
-            if (!slotSample[i]) {
-                std::fill(y, y + n, 0.0f);
-                continue;
-            }
-            renderSampleSlot(v, i, n, mix[i].gain, mix[i].gainStep, y, slotSignal[i], sampleRight[i]);
-            stereoSlot[i] = true;
-            if (anyFiltered)
-                waiting[i] = true;
-            else
-                joinSample(i);
-            continue;
+// A slot other than a Resonator rendered, into heard (before its gain) and
+// signal (after it); false for a Sample slot without a sample, which stays
+// silent, without even filter ringing, and feeds 0.
+bool Synth::renderSourceSlot(VoicePass& pass, int i) {
+    Voice& v = pass.v;
+    const int n = pass.n;
+    float* y = pass.heard[i];
+    if (slotIsFm[i]) {
+        renderFm(v, i, y, n);
+        if (fmFeedbackHeard(fmSettings[slotSource[i]])) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
+        shapeSlot(pass, i, y, false);
+    } else if (slotIsPd[i]) {
+        const float* rendered = pdRendered[&v - voices][i];
+        std::copy(rendered, rendered + n, y);
+        shapeSlot(pass, i, y, false);
+    } else if (slotIsAir[i]) {
+        renderAirSlot(v, i, pass.white, y, n);
+        shapeSlot(pass, i, y, false);
+    } else if (slotWave[i] == kWaveSample) {
+        if (!slotSample[i]) {
+            std::fill(y, y + n, 0.0f);
+            return false;
         }
-
-        renderWaveSlot(v, i, mixing, white, pink, y, n);
-        shapeAndMix(i, y, true);
+        SlotMix& m = pass.mix[i];
+        renderSampleSlot(v, i, n, m.gain, m.gainStep, y, pass.signal[i], pass.right[i]);
+        m.stereo = slotStereo[i] != 0;
+    } else {
+        renderWaveSlot(v, i, pass.mixing, pass.white, pass.pink, y, n);
+        shapeSlot(pass, i, y, true);
     }
+    return true;
+}
 
-    if (anyFiltered) {
-        // A Sample slot's channels run through the batch too, each with
-        // its own states; a mono sample's right side is its filtered left.
-        float parallelRight[kSlotCount][kMaxBlock];
-        bool filteredStereo[kSlotCount] = {};
-        for (int i = 0; i < slots; ++i) {
-            if (!waiting[i]) continue;
-            if (!stereoSlot[i]) {
-                sourcePair(i, slotSignal[i], parallelInput[i], batch);
-                continue;
-            }
-            const int s = slotSource[i];
-            FilterVoice& fa = v.filters[2 * s];
-            FilterVoice& fb = v.filters[2 * s + 1];
-            if (!(sourceFilterOn[s] && filterPairActive(fa, fb))) continue;
-            batch.addPair(fa, fb, sourceRouting[s], 0, slotSignal[i], parallelInput[i], n);
-            if (slotStereo[i]) batch.addPair(fa, fb, sourceRouting[s], 1, sampleRight[i], parallelRight[i], n);
-            filteredStereo[i] = true;
-        }
-        batch.run(n);
-        for (int i = 0; i < slots; ++i) {
-            if (!waiting[i]) continue;
-            if (!stereoSlot[i]) {
-                mixIn(i, slotSignal[i], envLevel[i]);
-            } else if (!filteredStereo[i]) {
-                joinSample(i);
-            } else {
-                mixInStereo(i, slotSignal[i], slotStereo[i] ? sampleRight[i] : slotSignal[i], envLevel[i]);
-            }
-        }
-    }
-
-    if (anyResonator) {
-        // A Resonator hears its input slot's output of the same samples, and
-        // never another Resonator: their filters run side by side once all
-        // have rendered, and they join the sums in slot order.
-        for (int i = 0; i < slots; ++i) {
-            if (!slotIsResonator[i]) continue;
-            renderResonatorSlot(v, i, heard, heard[i], n);
-            shape(i, heard[i], false, slotSignal[i]);
-            sourcePair(i, slotSignal[i], parallelInput[i], batch);
-        }
-        batch.run(n);
-        for (int i = 0; i < slots; ++i)
-            if (slotIsResonator[i]) mixIn(i, slotSignal[i], envLevel[i]);
-    }
-
+// A slot's signal before its filters: the gain and, for Wave slots, the sub
+// oscillator, with the ramps stepping per sample.
+void Synth::shapeSlot(VoicePass& pass, int i, const float* y, bool withSub) {
+    const SlotMix& m = pass.mix[i];
+    const int n = pass.n;
+    float* x = pass.signal[i];
+    float gain[kMaxBlock];
+    rampValues(m.gain, m.gainStep, n, gain);
+    for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
+    if (!withSub) return;
+    const float* sine = pass.mixing.sine;
+    float sub = m.sub;
+    float subPhase = pass.v.subPhase[i];
+    const float subStep = pass.v.increment[i] * 0.5f;
     for (int t = 0; t < n; ++t) {
-        sumL[t] *= am;
-        sumR[t] *= am;
+        if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
+        // One octave down, running also while its gain is 0.
+        subPhase += subStep;
+        if (subPhase >= 1) subPhase -= 1;
+        sub += m.subStep;
+    }
+    pass.v.subPhase[i] = subPhase;
+}
+
+void Synth::joinOrWait(VoicePass& pass, int i) {
+    if (pass.anyFiltered)
+        pass.waiting[i] = true;
+    else
+        joinSlot(pass.mix[i], pass.signal[i], pass.right[i], pass.sum.l, pass.sum.r, pass.n);
+}
+
+// A slot's channels queued on its source's filter pair, each with its own
+// states; a slot of one channel uses the left ones, and its right side is its
+// filtered left when it joins.
+void Synth::filterStereoSource(VoicePass& pass, int i) {
+    if (!sourceFiltered(pass.v, i)) return;
+    const int s = slotSource[i];
+    FilterVoice& a = pass.v.filters[2 * s];
+    FilterVoice& b = pass.v.filters[2 * s + 1];
+    pass.batch.addPair(a, b, sourceRouting[s], 0, pass.signal[i], pass.parallelInput[i], pass.n);
+    if (pass.mix[i].stereo)
+        pass.batch.addPair(a, b, sourceRouting[s], 1, pass.right[i], pass.parallelRight[i], pass.n);
+}
+
+// The waiting slots through their filters side by side, then into the sums.
+void Synth::joinFilteredSlots(VoicePass& pass) {
+    const int slots = pass.mixing.slots;
+    for (int i = 0; i < slots; ++i)
+        if (pass.waiting[i]) filterStereoSource(pass, i);
+    pass.batch.run(pass.n);
+    for (int i = 0; i < slots; ++i)
+        if (pass.waiting[i]) joinSlot(pass.mix[i], pass.signal[i], pass.right[i], pass.sum.l, pass.sum.r, pass.n);
+}
+
+// A Resonator hears its input slot's output of the same samples, and never
+// another Resonator: their filters run side by side once all have rendered,
+// and they join the sums in slot order.
+void Synth::renderResonators(VoicePass& pass) {
+    const int slots = pass.mixing.slots;
+    for (int i = 0; i < slots; ++i) {
+        if (!slotIsResonator[i]) continue;
+        renderResonatorSlot(pass.v, i, pass.heard, pass.heard[i], pass.n);
+        shapeSlot(pass, i, pass.heard[i], false);
+        filterStereoSource(pass, i);
+    }
+    pass.batch.run(pass.n);
+    for (int i = 0; i < slots; ++i)
+        if (slotIsResonator[i]) joinSlot(pass.mix[i], pass.signal[i], pass.right[i], pass.sum.l, pass.sum.r, pass.n);
+}
+
+// The sums at the shared gain, their sum filters handed to sumBatch.
+void Synth::closeVoiceSum(VoicePass& pass, FilterBatch& sumBatch) {
+    Voice& v = pass.v;
+    VoiceSum& sum = pass.sum;
+    const float am = pass.mixing.am;
+    const int n = pass.n;
+    for (int t = 0; t < n; ++t) {
+        sum.l[t] *= am;
+        sum.r[t] *= am;
     }
     sum.voice = &v;
-    if (sumActive) {
-        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, sumL, sum.scratch[0], n);
-        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sumR, sum.scratch[1], n);
+    if (sumFilterOn && filterPairActive(v.filters[kSumFilterA], v.filters[kSumFilterB])) {
+        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, sum.l, sum.scratch[0], n);
+        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sum.r, sum.scratch[1], n);
     }
 }
 
@@ -426,7 +420,7 @@ void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) c
     const int slots = mixing.slots;
     const float airFactor = mixing.airFactor;
     for (int i = 0; i < slots; ++i)
-        mix[i] = {mixing.baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0};
+        mix[i] = {mixing.baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0, nullptr, false};
     if (v.perVoiceModulated) {
         const float perSample = 1.0f / static_cast<float>(n);
         for (int i = 0; i < slots; ++i) {
@@ -456,7 +450,9 @@ void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) c
                  (gain - gain0) * perSample,
                  (sub - sub0) * perSample,
                  (panL - panL0) * perSample,
-                 (panR - panR0) * perSample};
+                 (panR - panR0) * perSample,
+                 nullptr,
+                 false};
             v.gainNow[i] = gain;
             v.subGainNow[i] = sub;
             v.panLNow[i] = panL;
