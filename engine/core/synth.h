@@ -374,6 +374,7 @@ private:
     bool renderSourceSlot(VoicePass& pass, int i);
     void shapeSlot(VoicePass& pass, int i, const float* y, bool withSub);
     void joinOrWait(VoicePass& pass, int i);
+    void joinSums(VoicePass& pass, int i);
     // A slot's one or two channels through its source's filter pair.
     void filterStereoSource(VoicePass& pass, int i);
     void joinFilteredSlots(VoicePass& pass);

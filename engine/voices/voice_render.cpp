@@ -98,27 +98,25 @@ struct Synth::VoiceMixing {
 
 // How one slot of one voice joins the voice sums over a sub-block: its gain,
 // sub gain and pan gains at the first sample and what each gains per sample
-// (0 unless the voice ramps), its amplitude envelope, and whether it has a
-// right channel of its own (a Sample slot playing two channels).
+// (0 unless the voice ramps), and whether it has a right channel of its own
+// (a Sample slot playing two channels).
 struct SlotMix {
     float gain, sub, panL, panR;
     float gainStep, subStep, panLStep, panRStep;
-    const float* level;
     bool stereo;
 };
 
 namespace {
 // A slot's signal after its filters into the voice sums, through its envelope
-// and pans. A slot without a right channel of its own gives both sides its
-// left one.
-inline void joinSlot(const SlotMix& m, const float* left, const float* right, float* sumL, float* sumR, int n) {
-    if (!m.stereo) right = left;
+// level and pans; a slot of one channel joins with right = left.
+inline void joinSlot(const SlotMix& m, const float* level, const float* left, const float* right, float* sumL,
+                     float* sumR, int n) {
     float panL[kMaxBlock], panR[kMaxBlock];
     rampValues(m.panL, m.panLStep, n, panL);
     rampValues(m.panR, m.panRStep, n, panR);
     for (int t = 0; t < n; ++t) {
-        sumL[t] += left[t] * m.level[t] * panL[t];
-        sumR[t] += right[t] * m.level[t] * panR[t];
+        sumL[t] += left[t] * level[t] * panL[t];
+        sumR[t] += right[t] * level[t] * panR[t];
     }
 }
 }  // namespace
@@ -192,6 +190,11 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
     }
 }
 
+// The steps of the pass are written apart to be read apart; they run as one
+// function, so that the compiler still sees the pass's buffers as the
+// function's own and keeps their loops as tight as one body would.
+#define PASS_STEP inline __attribute__((always_inline))
+
 // One voice's render of one sub-block: what its steps hand on to each other.
 struct Synth::VoicePass {
     VoicePass(Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n)
@@ -241,20 +244,19 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, Filt
     closeVoiceSum(pass, sumBatch);
 }
 
-void Synth::stepAmpEnvelopes(VoicePass& pass) {
+PASS_STEP void Synth::stepAmpEnvelopes(VoicePass& pass) {
     for (int i = 0; i < pass.mixing.slots; ++i) {
         const int s = slotSource[i];
         pass.v.ampEnv[s].advance(ampRates[s], pass.n, pass.envLevel[i]);
-        pass.mix[i].level = pass.envLevel[i];
     }
 }
 
-bool Synth::sourceFiltered(const Voice& v, int slot) const {
+PASS_STEP bool Synth::sourceFiltered(const Voice& v, int slot) const {
     const int s = slotSource[slot];
     return sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1]);
 }
 
-bool Synth::anySourceFiltered(const VoicePass& pass) const {
+PASS_STEP bool Synth::anySourceFiltered(const VoicePass& pass) const {
     bool any = false;
     for (int i = 0; i < pass.mixing.slots; ++i)
         if (sourceFiltered(pass.v, i)) any = true;
@@ -264,7 +266,7 @@ bool Synth::anySourceFiltered(const VoicePass& pass) const {
 // A slot other than a Resonator rendered, into heard (before its gain) and
 // signal (after it); false for a Sample slot without a sample, which stays
 // silent, without even filter ringing, and feeds 0.
-bool Synth::renderSourceSlot(VoicePass& pass, int i) {
+PASS_STEP bool Synth::renderSourceSlot(VoicePass& pass, int i) {
     Voice& v = pass.v;
     const int n = pass.n;
     float* y = pass.heard[i];
@@ -296,7 +298,7 @@ bool Synth::renderSourceSlot(VoicePass& pass, int i) {
 
 // A slot's signal before its filters: the gain and, for Wave slots, the sub
 // oscillator, with the ramps stepping per sample.
-void Synth::shapeSlot(VoicePass& pass, int i, const float* y, bool withSub) {
+PASS_STEP void Synth::shapeSlot(VoicePass& pass, int i, const float* y, bool withSub) {
     const SlotMix& m = pass.mix[i];
     const int n = pass.n;
     float* x = pass.signal[i];
@@ -318,17 +320,27 @@ void Synth::shapeSlot(VoicePass& pass, int i, const float* y, bool withSub) {
     pass.v.subPhase[i] = subPhase;
 }
 
-void Synth::joinOrWait(VoicePass& pass, int i) {
+PASS_STEP void Synth::joinOrWait(VoicePass& pass, int i) {
     if (pass.anyFiltered)
         pass.waiting[i] = true;
     else
-        joinSlot(pass.mix[i], pass.signal[i], pass.right[i], pass.sum.l, pass.sum.r, pass.n);
+        joinSums(pass, i);
+}
+
+// A slot into the voice sums: a Sample slot of two channels with its right
+// channel, any other with its one channel on both sides.
+PASS_STEP void Synth::joinSums(VoicePass& pass, int i) {
+    const float* left = pass.signal[i];
+    if (pass.mix[i].stereo)
+        joinSlot(pass.mix[i], pass.envLevel[i], left, pass.right[i], pass.sum.l, pass.sum.r, pass.n);
+    else
+        joinSlot(pass.mix[i], pass.envLevel[i], left, left, pass.sum.l, pass.sum.r, pass.n);
 }
 
 // A slot's channels queued on its source's filter pair, each with its own
 // states; a slot of one channel uses the left ones, and its right side is its
 // filtered left when it joins.
-void Synth::filterStereoSource(VoicePass& pass, int i) {
+PASS_STEP void Synth::filterStereoSource(VoicePass& pass, int i) {
     if (!sourceFiltered(pass.v, i)) return;
     const int s = slotSource[i];
     FilterVoice& a = pass.v.filters[2 * s];
@@ -339,19 +351,19 @@ void Synth::filterStereoSource(VoicePass& pass, int i) {
 }
 
 // The waiting slots through their filters side by side, then into the sums.
-void Synth::joinFilteredSlots(VoicePass& pass) {
+PASS_STEP void Synth::joinFilteredSlots(VoicePass& pass) {
     const int slots = pass.mixing.slots;
     for (int i = 0; i < slots; ++i)
         if (pass.waiting[i]) filterStereoSource(pass, i);
     pass.batch.run(pass.n);
     for (int i = 0; i < slots; ++i)
-        if (pass.waiting[i]) joinSlot(pass.mix[i], pass.signal[i], pass.right[i], pass.sum.l, pass.sum.r, pass.n);
+        if (pass.waiting[i]) joinSums(pass, i);
 }
 
 // A Resonator hears its input slot's output of the same samples, and never
 // another Resonator: their filters run side by side once all have rendered,
 // and they join the sums in slot order.
-void Synth::renderResonators(VoicePass& pass) {
+PASS_STEP void Synth::renderResonators(VoicePass& pass) {
     const int slots = pass.mixing.slots;
     for (int i = 0; i < slots; ++i) {
         if (!slotIsResonator[i]) continue;
@@ -361,11 +373,11 @@ void Synth::renderResonators(VoicePass& pass) {
     }
     pass.batch.run(pass.n);
     for (int i = 0; i < slots; ++i)
-        if (slotIsResonator[i]) joinSlot(pass.mix[i], pass.signal[i], pass.right[i], pass.sum.l, pass.sum.r, pass.n);
+        if (slotIsResonator[i]) joinSums(pass, i);
 }
 
 // The sums at the shared gain, their sum filters handed to sumBatch.
-void Synth::closeVoiceSum(VoicePass& pass, FilterBatch& sumBatch) {
+PASS_STEP void Synth::closeVoiceSum(VoicePass& pass, FilterBatch& sumBatch) {
     Voice& v = pass.v;
     VoiceSum& sum = pass.sum;
     const float am = pass.mixing.am;
@@ -420,7 +432,7 @@ void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) c
     const int slots = mixing.slots;
     const float airFactor = mixing.airFactor;
     for (int i = 0; i < slots; ++i)
-        mix[i] = {mixing.baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0, nullptr, false};
+        mix[i] = {mixing.baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0, false};
     if (v.perVoiceModulated) {
         const float perSample = 1.0f / static_cast<float>(n);
         for (int i = 0; i < slots; ++i) {
@@ -451,7 +463,6 @@ void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) c
                  (sub - sub0) * perSample,
                  (panL - panL0) * perSample,
                  (panR - panR0) * perSample,
-                 nullptr,
                  false};
             v.gainNow[i] = gain;
             v.subGainNow[i] = sub;
