@@ -20,6 +20,7 @@ namespace {
 constexpr int kMaxBlock = kControlInterval;
 
 float panLeft(float p) { return p > 0 ? std::sqrt(1 - p) : 1.0f; }
+float panRight(float p) { return p < 0 ? std::sqrt(1 + p) : 1.0f; }
 
 // The voice goes idle with its envelopes and filter channels cleared; its
 // sources start clean at its next note.
@@ -33,7 +34,6 @@ void endVoice(Voice& v) {
         f.channel[1] = FilterChannel{};
     }
 }
-float panRight(float p) { return p < 0 ? std::sqrt(1 + p) : 1.0f; }
 
 // A voice whose output turned non-finite may hold the fault anywhere in its
 // state (phases, noise and Air filters, drift, glide, string lines), and
@@ -430,47 +430,49 @@ void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, 
 // on its own.
 void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const {
     const int slots = mixing.slots;
-    const float airFactor = mixing.airFactor;
     for (int i = 0; i < slots; ++i)
         mix[i] = {mixing.baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0, false};
-    if (v.perVoiceModulated) {
-        const float perSample = 1.0f / static_cast<float>(n);
-        for (int i = 0; i < slots; ++i) {
-            const uint8_t flags = v.voiceModFlags[i];
-            SlotMix& m = mix[i];
-            float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
-            if (has(flags, VoiceMod::kLevel)) {
-                const float level = v.voiceLevel[i];
-                const float weight = slotIsResonator[i] || slotIsFm[i] ? 1.0f
-                                     : slotIsAir[i]                   ? level * airFactor
-                                                                      : waveLevel(slotWave[i], slotIsPd[i]);
-                gain = weight * level;
-                sub = level * slotSub[i];
-            }
-            if (has(flags, VoiceMod::kPan)) {
-                panL = panLeft(v.voicePan[i]);
-                panR = panRight(v.voicePan[i]);
-            }
-            const float gain0 = v.rampSnap ? gain : v.gainNow[i];
-            const float sub0 = v.rampSnap ? sub : v.subGainNow[i];
-            const float panL0 = v.rampSnap ? panL : v.panLNow[i];
-            const float panR0 = v.rampSnap ? panR : v.panRNow[i];
-            m = {gain0,
-                 sub0,
-                 panL0,
-                 panR0,
-                 (gain - gain0) * perSample,
-                 (sub - sub0) * perSample,
-                 (panL - panL0) * perSample,
-                 (panR - panR0) * perSample,
-                 false};
-            v.gainNow[i] = gain;
-            v.subGainNow[i] = sub;
-            v.panLNow[i] = panL;
-            v.panRNow[i] = panR;
-        }
-        v.rampSnap = false;
+    if (!v.perVoiceModulated) return;
+    const float perSample = 1.0f / static_cast<float>(n);
+    for (int i = 0; i < slots; ++i) rampSlotMix(v, i, mixing.airFactor, perSample, mix[i]);
+    v.rampSnap = false;
+}
+
+// One slot's gains and pans in a voice that modulates them: from where the
+// last sub-block left them (or at once on a fresh note) to the voice's own,
+// reached at the end of this one.
+void Synth::rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotMix& m) const {
+    const uint8_t flags = v.voiceModFlags[i];
+    float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
+    if (has(flags, VoiceMod::kLevel)) {
+        const float level = v.voiceLevel[i];
+        const float weight = slotIsResonator[i] || slotIsFm[i] ? 1.0f
+                             : slotIsAir[i]                   ? level * airFactor
+                                                              : waveLevel(slotWave[i], slotIsPd[i]);
+        gain = weight * level;
+        sub = level * slotSub[i];
     }
+    if (has(flags, VoiceMod::kPan)) {
+        panL = panLeft(v.voicePan[i]);
+        panR = panRight(v.voicePan[i]);
+    }
+    const float gain0 = v.rampSnap ? gain : v.gainNow[i];
+    const float sub0 = v.rampSnap ? sub : v.subGainNow[i];
+    const float panL0 = v.rampSnap ? panL : v.panLNow[i];
+    const float panR0 = v.rampSnap ? panR : v.panRNow[i];
+    m = {gain0,
+         sub0,
+         panL0,
+         panR0,
+         (gain - gain0) * perSample,
+         (sub - sub0) * perSample,
+         (panL - panL0) * perSample,
+         (panR - panR0) * perSample,
+         false};
+    v.gainNow[i] = gain;
+    v.subGainNow[i] = sub;
+    v.panLNow[i] = panL;
+    v.panRNow[i] = panR;
 }
 
 // The voice's noise, shared by every noise shape and Air source.
