@@ -366,20 +366,10 @@ private:
     struct VoiceSum;
     void prepareVoiceMixing(VoiceMixing& mixing) const;
     void renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n);
-    // The steps of one voice's render, in the order renderVoice runs them.
+    // One voice's render of one sub-block, step by step; a slot's one or two
+    // channels through its source's filter pair.
     struct VoicePass;
-    void stepAmpEnvelopes(VoicePass& pass);
-    bool sourceFiltered(const Voice& v, int slot) const;
-    bool anySourceFiltered(const VoicePass& pass) const;
-    bool renderSourceSlot(VoicePass& pass, int i);
-    void shapeSlot(VoicePass& pass, int i, const float* y, bool withSub);
-    void joinOrWait(VoicePass& pass, int i);
-    void joinSums(VoicePass& pass, int i);
-    // A slot's one or two channels through its source's filter pair.
-    void filterStereoSource(VoicePass& pass, int i);
-    void joinFilteredSlots(VoicePass& pass);
-    void renderResonators(VoicePass& pass);
-    void closeVoiceSum(VoicePass& pass, FilterBatch& sumBatch);
+    void filterStereoSource(VoicePass& pass, int slot);
     void finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, FilterBatch& sumBatch, float* L, float* R,
                       int n);
     void mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const;

@@ -190,16 +190,18 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
     }
 }
 
-// The steps of the pass are written apart to be read apart; they run as one
-// function, so that the compiler still sees the pass's buffers as the
-// function's own and keeps their loops as tight as one body would.
+// The pass's steps are written apart to be read apart, and run as one
+// function: the compiler still sees the pass's buffers as that function's own
+// and keeps their loops as tight as one body would.
 #define PASS_STEP inline __attribute__((always_inline))
 
-// One voice's render of one sub-block: what its steps hand on to each other.
+// One voice's render of one sub-block: what its steps hand on to each other,
+// and the steps, in the order renderVoice runs them.
 struct Synth::VoicePass {
-    VoicePass(Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n)
-        : v(voice), mixing(mixing), sum(sum), n(n) {}
+    VoicePass(Synth& synth, Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n)
+        : synth(synth), v(voice), mixing(mixing), sum(sum), n(n) {}
 
+    Synth& synth;
     Voice& v;
     const VoiceMixing& mixing;
     VoiceSum& sum;
@@ -225,172 +227,176 @@ struct Synth::VoicePass {
     bool anyFiltered = false;
     bool waiting[kSlotCount] = {};
     FilterBatch batch;
+
+    PASS_STEP void clearSums() {
+        std::fill_n(sum.l, kMaxBlock, 0.0f);
+        std::fill_n(sum.r, kMaxBlock, 0.0f);
+    }
+
+    PASS_STEP void stepAmpEnvelopes() {
+        for (int i = 0; i < mixing.slots; ++i) {
+            const int s = synth.slotSource[i];
+            v.ampEnv[s].advance(synth.ampRates[s], n, envLevel[i]);
+        }
+    }
+
+    PASS_STEP bool sourceFiltered(int i) const {
+        const int s = synth.slotSource[i];
+        return synth.sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1]);
+    }
+
+    PASS_STEP void findFilteredSlots() {
+        for (int i = 0; i < mixing.slots; ++i)
+            if (sourceFiltered(i)) anyFiltered = true;
+    }
+
+    // Every slot but the Resonators, each into the sums or waiting for its
+    // filters.
+    PASS_STEP void renderSourceSlots() {
+        for (int i = 0; i < mixing.slots; ++i)
+            if (!synth.slotIsResonator[i] && renderSourceSlot(i)) joinOrWait(i);
+    }
+
+    // A slot other than a Resonator rendered, into heard (before its gain) and
+    // signal (after it); false for a Sample slot without a sample, which stays
+    // silent, without even filter ringing, and feeds 0.
+    PASS_STEP bool renderSourceSlot(int i) {
+        float* y = heard[i];
+        if (synth.slotIsFm[i]) {
+            const int s = synth.slotSource[i];
+            synth.renderFm(v, i, y, n);
+            if (fmFeedbackHeard(synth.fmSettings[s])) blockDc(v.dcBlock[s], synth.dcPole, y, n);
+            shapeSlot(i, y, false);
+        } else if (synth.slotIsPd[i]) {
+            const float* rendered = synth.pdRendered[&v - synth.voices][i];
+            std::copy(rendered, rendered + n, y);
+            shapeSlot(i, y, false);
+        } else if (synth.slotIsAir[i]) {
+            synth.renderAirSlot(v, i, white, y, n);
+            shapeSlot(i, y, false);
+        } else if (synth.slotWave[i] == kWaveSample) {
+            if (!synth.slotSample[i]) {
+                std::fill(y, y + n, 0.0f);
+                return false;
+            }
+            SlotMix& m = mix[i];
+            synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, signal[i], right[i]);
+            m.stereo = synth.slotStereo[i] != 0;
+        } else {
+            synth.renderWaveSlot(v, i, mixing, white, pink, y, n);
+            shapeSlot(i, y, true);
+        }
+        return true;
+    }
+
+    // A slot's signal before its filters: the gain and, for Wave slots, the
+    // sub oscillator, with the ramps stepping per sample.
+    PASS_STEP void shapeSlot(int i, const float* y, bool withSub) {
+        const SlotMix& m = mix[i];
+        float* x = signal[i];
+        float gain[kMaxBlock];
+        rampValues(m.gain, m.gainStep, n, gain);
+        for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
+        if (!withSub) return;
+        const float* sine = mixing.sine;
+        float sub = m.sub;
+        float subPhase = v.subPhase[i];
+        const float subStep = v.increment[i] * 0.5f;
+        for (int t = 0; t < n; ++t) {
+            if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
+            // One octave down, running also while its gain is 0.
+            subPhase += subStep;
+            if (subPhase >= 1) subPhase -= 1;
+            sub += m.subStep;
+        }
+        v.subPhase[i] = subPhase;
+    }
+
+    PASS_STEP void joinOrWait(int i) {
+        if (anyFiltered)
+            waiting[i] = true;
+        else
+            joinSums(i);
+    }
+
+    // A slot into the voice sums: a Sample slot of two channels with its
+    // right channel, any other with its one channel on both sides.
+    PASS_STEP void joinSums(int i) {
+        const float* left = signal[i];
+        if (mix[i].stereo)
+            joinSlot(mix[i], envLevel[i], left, right[i], sum.l, sum.r, n);
+        else
+            joinSlot(mix[i], envLevel[i], left, left, sum.l, sum.r, n);
+    }
+
+    // The waiting slots through their filters side by side, then into the
+    // sums.
+    PASS_STEP void joinFilteredSlots() {
+        for (int i = 0; i < mixing.slots; ++i)
+            if (waiting[i]) synth.filterStereoSource(*this, i);
+        batch.run(n);
+        for (int i = 0; i < mixing.slots; ++i)
+            if (waiting[i]) joinSums(i);
+    }
+
+    // A Resonator hears its input slot's output of the same samples, and
+    // never another Resonator: their filters run side by side once all have
+    // rendered, and they join the sums in slot order.
+    PASS_STEP void renderResonators() {
+        for (int i = 0; i < mixing.slots; ++i) {
+            if (!synth.slotIsResonator[i]) continue;
+            synth.renderResonatorSlot(v, i, heard, heard[i], n);
+            shapeSlot(i, heard[i], false);
+            synth.filterStereoSource(*this, i);
+        }
+        batch.run(n);
+        for (int i = 0; i < mixing.slots; ++i)
+            if (synth.slotIsResonator[i]) joinSums(i);
+    }
+
+    // The sums at the shared gain, their sum filters handed to sumBatch.
+    PASS_STEP void closeVoiceSum(FilterBatch& sumBatch) {
+        const float am = mixing.am;
+        for (int t = 0; t < n; ++t) {
+            sum.l[t] *= am;
+            sum.r[t] *= am;
+        }
+        sum.voice = &v;
+        FilterVoice& a = v.filters[kSumFilterA];
+        FilterVoice& b = v.filters[kSumFilterB];
+        if (synth.sumFilterOn && filterPairActive(a, b)) {
+            sumBatch.addPair(a, b, synth.sumRouting, 0, sum.l, sum.scratch[0], n);
+            sumBatch.addPair(a, b, synth.sumRouting, 1, sum.r, sum.scratch[1], n);
+        }
+    }
 };
 
 // One playing voice into its sums of the sub-block, its sum filters handed
 // to sumBatch.
 void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n) {
-    VoicePass pass(v, mixing, sum, n);
+    VoicePass pass(*this, v, mixing, sum, n);
     mixSlots(v, mixing, pass.mix, n);
     voiceNoise(v, mixing.noiseNeeded, pass.white, pass.pink, n);
-    std::fill_n(sum.l, kMaxBlock, 0.0f);
-    std::fill_n(sum.r, kMaxBlock, 0.0f);
-    stepAmpEnvelopes(pass);
-    pass.anyFiltered = anySourceFiltered(pass);
-    for (int i = 0; i < mixing.slots; ++i)
-        if (!slotIsResonator[i] && renderSourceSlot(pass, i)) joinOrWait(pass, i);
-    if (pass.anyFiltered) joinFilteredSlots(pass);
-    if (anyResonator) renderResonators(pass);
-    closeVoiceSum(pass, sumBatch);
-}
-
-PASS_STEP void Synth::stepAmpEnvelopes(VoicePass& pass) {
-    for (int i = 0; i < pass.mixing.slots; ++i) {
-        const int s = slotSource[i];
-        pass.v.ampEnv[s].advance(ampRates[s], pass.n, pass.envLevel[i]);
-    }
-}
-
-PASS_STEP bool Synth::sourceFiltered(const Voice& v, int slot) const {
-    const int s = slotSource[slot];
-    return sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1]);
-}
-
-PASS_STEP bool Synth::anySourceFiltered(const VoicePass& pass) const {
-    bool any = false;
-    for (int i = 0; i < pass.mixing.slots; ++i)
-        if (sourceFiltered(pass.v, i)) any = true;
-    return any;
-}
-
-// A slot other than a Resonator rendered, into heard (before its gain) and
-// signal (after it); false for a Sample slot without a sample, which stays
-// silent, without even filter ringing, and feeds 0.
-PASS_STEP bool Synth::renderSourceSlot(VoicePass& pass, int i) {
-    Voice& v = pass.v;
-    const int n = pass.n;
-    float* y = pass.heard[i];
-    if (slotIsFm[i]) {
-        renderFm(v, i, y, n);
-        if (fmFeedbackHeard(fmSettings[slotSource[i]])) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
-        shapeSlot(pass, i, y, false);
-    } else if (slotIsPd[i]) {
-        const float* rendered = pdRendered[&v - voices][i];
-        std::copy(rendered, rendered + n, y);
-        shapeSlot(pass, i, y, false);
-    } else if (slotIsAir[i]) {
-        renderAirSlot(v, i, pass.white, y, n);
-        shapeSlot(pass, i, y, false);
-    } else if (slotWave[i] == kWaveSample) {
-        if (!slotSample[i]) {
-            std::fill(y, y + n, 0.0f);
-            return false;
-        }
-        SlotMix& m = pass.mix[i];
-        renderSampleSlot(v, i, n, m.gain, m.gainStep, y, pass.signal[i], pass.right[i]);
-        m.stereo = slotStereo[i] != 0;
-    } else {
-        renderWaveSlot(v, i, pass.mixing, pass.white, pass.pink, y, n);
-        shapeSlot(pass, i, y, true);
-    }
-    return true;
-}
-
-// A slot's signal before its filters: the gain and, for Wave slots, the sub
-// oscillator, with the ramps stepping per sample.
-PASS_STEP void Synth::shapeSlot(VoicePass& pass, int i, const float* y, bool withSub) {
-    const SlotMix& m = pass.mix[i];
-    const int n = pass.n;
-    float* x = pass.signal[i];
-    float gain[kMaxBlock];
-    rampValues(m.gain, m.gainStep, n, gain);
-    for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
-    if (!withSub) return;
-    const float* sine = pass.mixing.sine;
-    float sub = m.sub;
-    float subPhase = pass.v.subPhase[i];
-    const float subStep = pass.v.increment[i] * 0.5f;
-    for (int t = 0; t < n; ++t) {
-        if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
-        // One octave down, running also while its gain is 0.
-        subPhase += subStep;
-        if (subPhase >= 1) subPhase -= 1;
-        sub += m.subStep;
-    }
-    pass.v.subPhase[i] = subPhase;
-}
-
-PASS_STEP void Synth::joinOrWait(VoicePass& pass, int i) {
-    if (pass.anyFiltered)
-        pass.waiting[i] = true;
-    else
-        joinSums(pass, i);
-}
-
-// A slot into the voice sums: a Sample slot of two channels with its right
-// channel, any other with its one channel on both sides.
-PASS_STEP void Synth::joinSums(VoicePass& pass, int i) {
-    const float* left = pass.signal[i];
-    if (pass.mix[i].stereo)
-        joinSlot(pass.mix[i], pass.envLevel[i], left, pass.right[i], pass.sum.l, pass.sum.r, pass.n);
-    else
-        joinSlot(pass.mix[i], pass.envLevel[i], left, left, pass.sum.l, pass.sum.r, pass.n);
+    pass.clearSums();
+    pass.stepAmpEnvelopes();
+    pass.findFilteredSlots();
+    pass.renderSourceSlots();
+    if (pass.anyFiltered) pass.joinFilteredSlots();
+    if (anyResonator) pass.renderResonators();
+    pass.closeVoiceSum(sumBatch);
 }
 
 // A slot's channels queued on its source's filter pair, each with its own
 // states; a slot of one channel uses the left ones, and its right side is its
 // filtered left when it joins.
 PASS_STEP void Synth::filterStereoSource(VoicePass& pass, int i) {
-    if (!sourceFiltered(pass.v, i)) return;
+    if (!pass.sourceFiltered(i)) return;
     const int s = slotSource[i];
     FilterVoice& a = pass.v.filters[2 * s];
     FilterVoice& b = pass.v.filters[2 * s + 1];
     pass.batch.addPair(a, b, sourceRouting[s], 0, pass.signal[i], pass.parallelInput[i], pass.n);
     if (pass.mix[i].stereo)
         pass.batch.addPair(a, b, sourceRouting[s], 1, pass.right[i], pass.parallelRight[i], pass.n);
-}
-
-// The waiting slots through their filters side by side, then into the sums.
-PASS_STEP void Synth::joinFilteredSlots(VoicePass& pass) {
-    const int slots = pass.mixing.slots;
-    for (int i = 0; i < slots; ++i)
-        if (pass.waiting[i]) filterStereoSource(pass, i);
-    pass.batch.run(pass.n);
-    for (int i = 0; i < slots; ++i)
-        if (pass.waiting[i]) joinSums(pass, i);
-}
-
-// A Resonator hears its input slot's output of the same samples, and never
-// another Resonator: their filters run side by side once all have rendered,
-// and they join the sums in slot order.
-PASS_STEP void Synth::renderResonators(VoicePass& pass) {
-    const int slots = pass.mixing.slots;
-    for (int i = 0; i < slots; ++i) {
-        if (!slotIsResonator[i]) continue;
-        renderResonatorSlot(pass.v, i, pass.heard, pass.heard[i], pass.n);
-        shapeSlot(pass, i, pass.heard[i], false);
-        filterStereoSource(pass, i);
-    }
-    pass.batch.run(pass.n);
-    for (int i = 0; i < slots; ++i)
-        if (slotIsResonator[i]) joinSums(pass, i);
-}
-
-// The sums at the shared gain, their sum filters handed to sumBatch.
-PASS_STEP void Synth::closeVoiceSum(VoicePass& pass, FilterBatch& sumBatch) {
-    Voice& v = pass.v;
-    VoiceSum& sum = pass.sum;
-    const float am = pass.mixing.am;
-    const int n = pass.n;
-    for (int t = 0; t < n; ++t) {
-        sum.l[t] *= am;
-        sum.r[t] *= am;
-    }
-    sum.voice = &v;
-    if (sumFilterOn && filterPairActive(v.filters[kSumFilterA], v.filters[kSumFilterB])) {
-        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, sum.l, sum.scratch[0], n);
-        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sum.r, sum.scratch[1], n);
-    }
 }
 
 // A group of voices' sums through their sum filters, side by side, then into
