@@ -198,35 +198,42 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
 // One voice's render of one sub-block: what its steps hand on to each other,
 // and the steps, in the order renderVoice runs them.
 struct Synth::VoicePass {
-    VoicePass(Synth& synth, Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n)
-        : synth(synth), v(voice), mixing(mixing), sum(sum), n(n) {}
+    // What the pass's steps fill and read back: buffers whose addresses the
+    // sources and filters are handed, kept apart from the pass itself so that
+    // those calls leave the pass's own fields in registers.
+    struct Buffers {
+        SlotMix mix[kSlotCount];
+        // The voice's noise, shared by every noise shape and Air source.
+        float white[kMaxBlock];
+        float pink[kMaxBlock];
+        // Every slot's amplitude envelope, one step per sample.
+        float envLevel[kSlotCount][kMaxBlock];
+        // Each slot's output before its gain, for the Resonators that listen to it.
+        float heard[kSlotCount][kMaxBlock];
+        // Each slot's signal on its way to the sums (a Sample slot's left channel)
+        // and a Sample slot's right channel.
+        float signal[kSlotCount][kMaxBlock];
+        float right[kSlotCount][kMaxBlock];
+        // A parallel pair's B inputs, left and right.
+        float parallelInput[kSlotCount][kMaxBlock];
+        float parallelRight[kSlotCount][kMaxBlock];
+        FilterBatch batch;
+    };
+
+    VoicePass(Synth& synth, Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n, Buffers& buffers)
+        : synth(synth), v(voice), mixing(mixing), sum(sum), n(n), buf(buffers) {}
 
     Synth& synth;
     Voice& v;
     const VoiceMixing& mixing;
     VoiceSum& sum;
     const int n;
-    SlotMix mix[kSlotCount];
-    // The voice's noise, shared by every noise shape and Air source.
-    float white[kMaxBlock];
-    float pink[kMaxBlock];
-    // Every slot's amplitude envelope, one step per sample.
-    float envLevel[kSlotCount][kMaxBlock];
-    // Each slot's output before its gain, for the Resonators that listen to it.
-    float heard[kSlotCount][kMaxBlock];
-    // Each slot's signal on its way to the sums (a Sample slot's left channel)
-    // and a Sample slot's right channel.
-    float signal[kSlotCount][kMaxBlock];
-    float right[kSlotCount][kMaxBlock];
-    // A parallel pair's B inputs, left and right.
-    float parallelInput[kSlotCount][kMaxBlock];
-    float parallelRight[kSlotCount][kMaxBlock];
+    Buffers& buf;
     // When some slot is filtered, the other slots' signals wait with the
     // filtered ones, whose filters run side by side; then all join the sums in
     // slot order. Otherwise each joins at once.
     bool anyFiltered = false;
     bool waiting[kSlotCount] = {};
-    FilterBatch batch;
 
     PASS_STEP void clearSums() {
         std::fill_n(sum.l, kMaxBlock, 0.0f);
@@ -236,7 +243,7 @@ struct Synth::VoicePass {
     PASS_STEP void stepAmpEnvelopes() {
         for (int i = 0; i < mixing.slots; ++i) {
             const int s = synth.slotSource[i];
-            v.ampEnv[s].advance(synth.ampRates[s], n, envLevel[i]);
+            v.ampEnv[s].advance(synth.ampRates[s], n, buf.envLevel[i]);
         }
     }
 
@@ -261,7 +268,7 @@ struct Synth::VoicePass {
     // signal (after it); false for a Sample slot without a sample, which stays
     // silent, without even filter ringing, and feeds 0.
     PASS_STEP bool renderSourceSlot(int i) {
-        float* y = heard[i];
+        float* y = buf.heard[i];
         if (synth.slotIsFm[i]) {
             const int s = synth.slotSource[i];
             synth.renderFm(v, i, y, n);
@@ -272,18 +279,18 @@ struct Synth::VoicePass {
             std::copy(rendered, rendered + n, y);
             shapeSlot(i, y, false);
         } else if (synth.slotIsAir[i]) {
-            synth.renderAirSlot(v, i, white, y, n);
+            synth.renderAirSlot(v, i, buf.white, y, n);
             shapeSlot(i, y, false);
         } else if (synth.slotWave[i] == kWaveSample) {
             if (!synth.slotSample[i]) {
                 std::fill(y, y + n, 0.0f);
                 return false;
             }
-            SlotMix& m = mix[i];
-            synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, signal[i], right[i]);
+            SlotMix& m = buf.mix[i];
+            synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, buf.signal[i], buf.right[i]);
             m.stereo = synth.slotStereo[i] != 0;
         } else {
-            synth.renderWaveSlot(v, i, mixing, white, pink, y, n);
+            synth.renderWaveSlot(v, i, mixing, buf.white, buf.pink, y, n);
             shapeSlot(i, y, true);
         }
         return true;
@@ -292,8 +299,8 @@ struct Synth::VoicePass {
     // A slot's signal before its filters: the gain and, for Wave slots, the
     // sub oscillator, with the ramps stepping per sample.
     PASS_STEP void shapeSlot(int i, const float* y, bool withSub) {
-        const SlotMix& m = mix[i];
-        float* x = signal[i];
+        const SlotMix& m = buf.mix[i];
+        float* x = buf.signal[i];
         float gain[kMaxBlock];
         rampValues(m.gain, m.gainStep, n, gain);
         for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
@@ -322,11 +329,11 @@ struct Synth::VoicePass {
     // A slot into the voice sums: a Sample slot of two channels with its
     // right channel, any other with its one channel on both sides.
     PASS_STEP void joinSums(int i) {
-        const float* left = signal[i];
-        if (mix[i].stereo)
-            joinSlot(mix[i], envLevel[i], left, right[i], sum.l, sum.r, n);
+        const float* left = buf.signal[i];
+        if (buf.mix[i].stereo)
+            joinSlot(buf.mix[i], buf.envLevel[i], left, buf.right[i], sum.l, sum.r, n);
         else
-            joinSlot(mix[i], envLevel[i], left, left, sum.l, sum.r, n);
+            joinSlot(buf.mix[i], buf.envLevel[i], left, left, sum.l, sum.r, n);
     }
 
     // The waiting slots through their filters side by side, then into the
@@ -334,7 +341,7 @@ struct Synth::VoicePass {
     PASS_STEP void joinFilteredSlots() {
         for (int i = 0; i < mixing.slots; ++i)
             if (waiting[i]) synth.filterStereoSource(*this, i);
-        batch.run(n);
+        buf.batch.run(n);
         for (int i = 0; i < mixing.slots; ++i)
             if (waiting[i]) joinSums(i);
     }
@@ -345,11 +352,11 @@ struct Synth::VoicePass {
     PASS_STEP void renderResonators() {
         for (int i = 0; i < mixing.slots; ++i) {
             if (!synth.slotIsResonator[i]) continue;
-            synth.renderResonatorSlot(v, i, heard, heard[i], n);
-            shapeSlot(i, heard[i], false);
+            synth.renderResonatorSlot(v, i, buf.heard, buf.heard[i], n);
+            shapeSlot(i, buf.heard[i], false);
             synth.filterStereoSource(*this, i);
         }
-        batch.run(n);
+        buf.batch.run(n);
         for (int i = 0; i < mixing.slots; ++i)
             if (synth.slotIsResonator[i]) joinSums(i);
     }
@@ -374,9 +381,10 @@ struct Synth::VoicePass {
 // One playing voice into its sums of the sub-block, its sum filters handed
 // to sumBatch.
 void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n) {
-    VoicePass pass(*this, v, mixing, sum, n);
-    mixSlots(v, mixing, pass.mix, n);
-    voiceNoise(v, mixing.noiseNeeded, pass.white, pass.pink, n);
+    VoicePass::Buffers buffers;
+    VoicePass pass(*this, v, mixing, sum, n, buffers);
+    mixSlots(v, mixing, buffers.mix, n);
+    voiceNoise(v, mixing.noiseNeeded, buffers.white, buffers.pink, n);
     pass.clearSums();
     pass.stepAmpEnvelopes();
     pass.findFilteredSlots();
@@ -394,9 +402,9 @@ PASS_STEP void Synth::filterStereoSource(VoicePass& pass, int i) {
     const int s = slotSource[i];
     FilterVoice& a = pass.v.filters[2 * s];
     FilterVoice& b = pass.v.filters[2 * s + 1];
-    pass.batch.addPair(a, b, sourceRouting[s], 0, pass.signal[i], pass.parallelInput[i], pass.n);
-    if (pass.mix[i].stereo)
-        pass.batch.addPair(a, b, sourceRouting[s], 1, pass.right[i], pass.parallelRight[i], pass.n);
+    pass.buf.batch.addPair(a, b, sourceRouting[s], 0, pass.buf.signal[i], pass.buf.parallelInput[i], pass.n);
+    if (pass.buf.mix[i].stereo)
+        pass.buf.batch.addPair(a, b, sourceRouting[s], 1, pass.buf.right[i], pass.buf.parallelRight[i], pass.n);
 }
 
 // A group of voices' sums through their sum filters, side by side, then into
