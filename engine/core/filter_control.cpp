@@ -40,28 +40,30 @@ static_assert(param("osc8Filter2LfoBDest") == sourceParam(7, kSourceFilterBOffse
 
 void Synth::updateFilterUnit(FilterUnit& unit, int base) {
     const float* p = params + base;
-    FilterUnitControls controls;
-    controls.on = isOn(p[kOn]);
-    controls.type = static_cast<int32_t>(p[kType]);
     // An off filter reads no more: it keeps its LFOs still and its rates as
     // they were.
-    if (controls.on) {
-        for (int n = 0; n < 2; ++n) {
-            const float* q = p + (n == 0 ? kLfoA : kLfoB);
-            controls.lfo[n] = {static_cast<int32_t>(q[kLfoShape]), q[kLfoRate], q[kLfoDepth], isOn(q[kLfoSingle]),
-                               isOn(q[kLfoPolarity]), static_cast<int32_t>(q[kLfoDest])};
-        }
-        controls.attack = p[kAttack];
-        controls.attackCurve = p[kAttackCurve];
-        controls.decay = p[kDecay];
-        controls.decayCurve = p[kDecayCurve];
-        controls.sustain = p[kSustain];
-        controls.release = p[kRelease];
-        controls.releaseCurve = p[kReleaseCurve];
+    if (!isOn(p[kOn])) {
+        FilterUnitControls off;
+        off.type = static_cast<int32_t>(p[kType]);
+        updateUnit(unit, off);
+        return;
     }
-    controls.tickSamples = kControlInterval;
-    controls.sampleRate = sampleRate;
-    updateUnit(unit, controls);
+    const auto lfo = [](const float* q) {
+        return FilterLfoControls{static_cast<int32_t>(q[kLfoShape]), q[kLfoRate], q[kLfoDepth], isOn(q[kLfoSingle]),
+                                 isOn(q[kLfoPolarity]), static_cast<int32_t>(q[kLfoDest])};
+    };
+    updateUnit(unit, {.on = true,
+                      .type = static_cast<int32_t>(p[kType]),
+                      .lfo = {lfo(p + kLfoA), lfo(p + kLfoB)},
+                      .attack = p[kAttack],
+                      .attackCurve = p[kAttackCurve],
+                      .decay = p[kDecay],
+                      .decayCurve = p[kDecayCurve],
+                      .sustain = p[kSustain],
+                      .release = p[kRelease],
+                      .releaseCurve = p[kReleaseCurve],
+                      .tickSamples = kControlInterval,
+                      .sampleRate = sampleRate});
 }
 
 void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base,

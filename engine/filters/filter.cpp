@@ -61,34 +61,6 @@ inline float allPassChain(const float (&a)[4], float (&state)[4][4], float x) {
 
 }  // namespace
 
-void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
-    unit.on = c.on;
-    unit.type = c.type;
-    unit.cutoffOffset = unit.resonanceOffset = unit.keyOffset = unit.envelopeOffset = 0;
-    unit.resonanceModulated = false;
-    if (!unit.on) return;
-
-    FilterLfo* lfo[2] = {&unit.lfo1, &unit.lfo2};
-    for (int n = 0; n < 2; ++n) {
-        const FilterLfoControls& q = c.lfo[n];
-        const float depth = q.depth;
-        if (!(depth > 0)) continue;
-        const float v = depth * lfo[n]->step(q.rate, q.shape, q.single, q.unipolar, c.tickSamples, c.sampleRate);
-        switch (q.destination) {
-            case 1:
-                unit.resonanceOffset += v;
-                unit.resonanceModulated = true;
-                break;
-            case 2: unit.keyOffset += v; break;
-            case 3: unit.envelopeOffset += v; break;
-            default: unit.cutoffOffset += 4 * v; break;
-        }
-    }
-
-    unit.rates = EnvelopeRates::compute(c.attack, c.attackCurve, c.decay, c.decayCurve, c.sustain, c.release,
-                                        c.releaseCurve, c.tickSamples / c.sampleRate);
-}
-
 void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resonance, float position, float maxCutoff,
                                   float sampleRate, float keyTrack) {
     type = filterType;

@@ -143,10 +143,6 @@ struct FilterVoice {
     static float tick(const FilterVoice& c, FilterChannel& s, float x);
 };
 
-// The control-rate update of a unit: its LFOs step and its offsets and
-// envelope rates follow. An off unit keeps its LFOs still and its rates.
-void updateUnit(FilterUnit& unit, const FilterUnitControls& controls);
-
 // The two filters of a source or of the voice sum, for one sample of one
 // channel (0 left or mono, 1 right). Routing 1 runs them in parallel, any
 // other value in series; a bypassed filter is left out and keeps its state.

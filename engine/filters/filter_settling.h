@@ -6,9 +6,10 @@
 
 #include "engine/filters/filter.h"
 
-// A voice's filter settled at a control tick, inline where the engine settles
-// its eighteen filters of every voice, so that the settings it hands over
-// never leave registers.
+// The filters at a control tick: a unit updated and a voice's filter settled,
+// inline where the engine runs them for its eighteen units and every voice's
+// filters, so that the controls and settings it hands over never leave
+// registers.
 
 namespace corvalune {
 namespace filter_math {
@@ -24,6 +25,36 @@ inline float cutoffPosition(float hz) {
 }
 
 }  // namespace filter_math
+
+// The control-rate update of a unit: its LFOs step and its offsets and
+// envelope rates follow. An off unit keeps its LFOs still and its rates.
+inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
+    unit.on = c.on;
+    unit.type = c.type;
+    unit.cutoffOffset = unit.resonanceOffset = unit.keyOffset = unit.envelopeOffset = 0;
+    unit.resonanceModulated = false;
+    if (!unit.on) return;
+
+    FilterLfo* lfo[2] = {&unit.lfo1, &unit.lfo2};
+    for (int n = 0; n < 2; ++n) {
+        const FilterLfoControls& q = c.lfo[n];
+        const float depth = q.depth;
+        if (!(depth > 0)) continue;
+        const float v = depth * lfo[n]->step(q.rate, q.shape, q.single, q.unipolar, c.tickSamples, c.sampleRate);
+        switch (q.destination) {
+            case 1:
+                unit.resonanceOffset += v;
+                unit.resonanceModulated = true;
+                break;
+            case 2: unit.keyOffset += v; break;
+            case 3: unit.envelopeOffset += v; break;
+            default: unit.cutoffOffset += 4 * v; break;
+        }
+    }
+
+    unit.rates = EnvelopeRates::compute(c.attack, c.attackCurve, c.decay, c.decayCurve, c.sustain, c.release,
+                                        c.releaseCurve, c.tickSamples / c.sampleRate);
+}
 
 // One voice's filter at a control tick: its envelope steps, and its bypass
 // and coefficients follow the unit and the voice's settings.
