@@ -25,6 +25,7 @@ namespace corvalune {
 class WavetableBank;
 struct UserWavetable;
 struct Sample;
+struct SlotMix;
 
 inline constexpr int kModSlotCount = 14;
 inline constexpr int kMacroCount = 8;
@@ -169,8 +170,7 @@ public:
     // sample, rampStep: the 3 ms fade step); the Grains mode of it; one
     // interpolated frame from the copy that suits the step; one slot played
     // for n samples of a voice (heard: the mean of both channels before the
-    // gain, left and right: after it) and joined through its filters,
-    // envelope and pan to the voice sums; the playheads of one slot.
+    // gain, left and right: after it); the playheads of one slot.
     void setupSampleSettings(int slot, int source);
     static void setupSampleLoop(SampleSettings& settings, const Sample& sample);
     // The same, taken from `cache` while its inputs are those it was worked
@@ -183,16 +183,9 @@ public:
     static void readSample(const Sample& sample, float& left, float& right, double position, float step);
     void renderSampleSlot(Voice& voice, int slot, int n, float gain, float gainStep, float* heard, float* left,
                           float* right);
-    void joinSampleSlot(Voice& voice, int slot, int n, const float* level, float panL, float panLStep, float panR,
-                        float panRStep, const float* left, const float* right, float* sumL, float* sumR);
     int samplePlayheads(int slot, float* out, int capacity) const;
     // The wavefolder curve sin(pi x / 2), read from the bank's sine table.
     float foldSine(float x) const;
-    // Adds one stereo source at one sample to a voice sum: both channels come
-    // already scaled by the slot's gain and pass the source's filter pair when
-    // filterActive; a mono source's right channel is a copy of its left.
-    void filterStereoSource(Voice& voice, int slot, bool filterActive, float level, float panL, float panR,
-                            float left, float right, float& sumL, float& sumR);
 
     // Filters: the control-rate update of one filter from its parameter block at
     // `base`, then per voice and tick its envelope step and coefficients.
@@ -370,13 +363,17 @@ private:
 
     // The voice render's parts, in the order renderVoices runs them.
     struct VoiceMixing;
-    struct SlotMix;
     struct VoiceSum;
     void prepareVoiceMixing(VoiceMixing& mixing) const;
     void renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n);
+    // One voice's render of one sub-block, step by step; a slot's one or two
+    // channels through its source's filter pair.
+    struct VoicePass;
+    void filterStereoSource(VoicePass& pass, int slot);
     void finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, FilterBatch& sumBatch, float* L, float* R,
                       int n);
     void mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const;
+    void rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotMix& m) const;
     static void voiceNoise(Voice& v, bool needed, float* white, float* pink, int n);
     void renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const;
     void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,
