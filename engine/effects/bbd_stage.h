@@ -6,6 +6,10 @@
 
 namespace corvalune {
 
+// A BBD amount gliding out lands on 0 below this, so the chips leave the path
+// and their noise stops.
+inline constexpr float kBbdQuiet = 1e-4f;
+
 // One bucket-brigade chip on one signal path: the clock-dependent low-pass
 // (two one-poles) and the chip's faint filtered noise. The saturation at the
 // chip's input is the delay lines' own (bbdSaturate).

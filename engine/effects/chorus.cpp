@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/effects/noise_gate.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -27,9 +27,8 @@ void Chorus::prepare(float rate) {
     lfoCos = 1;
     stepSin = 0;
     stepCos = 1;
-    smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
-    followerRelease = std::exp(-1 / (0.6f * rate));
-    follower = 0;
+    smoothCoef = Glide::coef(0.02f, rate);
+    hissGate.prepare(rate);
     bbdAmount = bbdTarget;
     primed = false;
     silent = {};
@@ -66,9 +65,8 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     const float s = lfoSin * stepCos + lfoCos * stepSin;
     lfoCos = lfoCos * stepCos - lfoSin * stepSin;
     lfoSin = s;
-    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
-    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
-    depth += (depthTarget - depth) * smoothCoef;
+    Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
+    Glide::step(depth, depthTarget, smoothCoef);
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
 
@@ -76,7 +74,7 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     const float wR = b > 0 ? r + b * (bbdSaturate(r) - r) : r;
     lineL.push(wL);
     lineR.push(wR);
-    const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
+    const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
     const float dL = base + depth * lfoSin, dR = base - depth * lfoSin;
     // With the chips out, silent lines read +0 and pass it through unchanged.
     if (silent.feed(l, r, lineL.mask + 1) && b == 0 && std::isfinite(dL) && std::isfinite(dR)) {

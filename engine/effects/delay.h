@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/effects/bbd_stage.h"
 #include "engine/core/delay_line.h"
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/noise_gate.h"
 
 namespace corvalune {
 
@@ -31,8 +32,7 @@ struct Delay {
     float bbdTarget = 0;
     // Follows what passes through the lines, so the chips' noise stops once
     // the last echo has died away.
-    float follower = 0;
-    float followerRelease = 0;
+    NoiseGate hissGate;
     // The first update after prepare has set the glides: until then the
     // targets are the construction values or the old rate's lengths.
     bool primed = false;

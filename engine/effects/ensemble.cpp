@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/effects/noise_gate.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -41,9 +41,8 @@ void Ensemble::prepare(float rate) {
     slowCos = fastCos = 1;
     slowStepSin = fastStepSin = 0;
     slowStepCos = fastStepCos = 1;
-    smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
-    followerRelease = std::exp(-1 / (0.6f * rate));
-    follower = 0;
+    smoothCoef = Glide::coef(0.02f, rate);
+    hissGate.prepare(rate);
     for (auto& channel : bbd)
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
@@ -83,13 +82,12 @@ void Ensemble::update(bool bbdOn, float rate, float depth) {
 void Ensemble::process(float l, float r, float& outL, float& outR) {
     rotate(slowSin, slowCos, slowStepSin, slowStepCos);
     rotate(fastSin, fastCos, fastStepSin, fastStepCos);
-    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
-    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
-    slowDepth += (slowDepthTarget - slowDepth) * smoothCoef;
-    fastDepth += (fastDepthTarget - fastDepth) * smoothCoef;
+    Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
+    Glide::step(slowDepth, slowDepthTarget, smoothCoef);
+    Glide::step(fastDepth, fastDepthTarget, smoothCoef);
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
-    const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
+    const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
 
     // Tap modulation: the left taps at 0, 120 and 240 degrees; right tap j is
     // left tap j - 1 inverted, so the two sides never move together.

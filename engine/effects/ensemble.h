@@ -2,8 +2,9 @@
 
 #include <cstddef>  // delay_line.h uses size_t without including it
 
-#include "engine/effects/bbd_stage.h"
 #include "engine/core/delay_line.h"
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/noise_gate.h"
 #include "engine/effects/silent_run.h"
 
 namespace corvalune {
@@ -23,8 +24,7 @@ struct Ensemble {
                           {{.stages = 512}, {.stages = 512}, {.stages = 512}}};
     float smoothCoef = 0;
     // Follows the input so the chips' noise stops when nothing passes.
-    float follower = 0;
-    float followerRelease = 0;
+    NoiseGate hissGate;
     float bbdAmount = 0;
     float bbdTarget = 0;
     // Quadrature oscillators, turned by a fixed rotation per sample.

@@ -1,6 +1,7 @@
 #include "engine/effects/phaser.h"
 
 #include "engine/core/dsp_math.h"
+#include "engine/modulation/glide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ void Phaser::prepare(float rate) {
     std::fill(std::begin(stateL), std::end(stateL), 0.0f);
     std::fill(std::begin(stateR), std::end(stateR), 0.0f);
     lastL = lastR = 0;
-    fadeCoef = 1 - std::exp(-1 / (0.02f * rate));
+    fadeCoef = Glide::coef(0.02f, rate);
     primed = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/modulation/glide.h"
+
 namespace corvalune {
 
 // Stereo phaser: 4 or 8 first-order all-pass stages per channel whose break
@@ -28,12 +30,8 @@ struct Phaser {
     // Once per sample, before the two ticks: the crossfade between the counts.
     void glideStages() {
         if (stages == 4 && eightTarget == 0) return;
-        eight += (eightTarget - eight) * fadeCoef;
-        if (eightTarget == 1 && eight > 0.9999f) eight = 1;
-        if (eightTarget == 0 && eight < 1e-4f) {
-            eight = 0;
-            stages = 4;
-        }
+        Glide::stepSwitch(eight, eightTarget, fadeCoef);
+        if (eightTarget == 0 && eight == 0) stages = 4;
     }
 
     // One sample of one channel; g is the feedback, w the wet level. The

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include "engine/core/dsp_math.h"
+#include "engine/modulation/glide.h"
 #include "engine/sources/wavetable_bank.h"
 
 namespace corvalune {
@@ -170,9 +171,9 @@ void Reverb::prepare(float rate) {
     for (auto& stage : diffusers)
         for (DelayLine& line : stage) line.prepare(longLines);
     for (DelayLine& line : fdnLines) line.prepare(longLines);
-    smoothCoef = 1 - std::exp(-1 / (0.15f * rate));
-    typeCoef = 1 - std::exp(-1 / (0.03f * rate));
-    freezeCoef = 1 - std::exp(-1 / (0.05f * rate));
+    smoothCoef = Glide::coef(0.15f, rate);
+    typeCoef = Glide::coef(0.03f, rate);
+    freezeCoef = Glide::coef(0.05f, rate);
 
     for (int s = 0; s < kDiffuserStages; ++s)
         for (int j = 0; j < kReverbLines; ++j) {

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "engine/core/dsp_math.h"
+#include "engine/modulation/glide.h"
 #include "engine/core/synth.h"
 
 namespace corvalune {
 
 void Slicer::prepare(float rate) {
     sampleRate = rate;
-    riseCoef = 1 - std::exp(-1 / (0.0015f * rate));
-    fallCoef = 1 - std::exp(-1 / (0.005f * rate));
+    riseCoef = Glide::coef(0.0015f, rate);
+    fallCoef = Glide::coef(0.005f, rate);
     lookahead = 0.015 * rate;
     stepPos = 0;
     gain = 1;
@@ -52,7 +53,7 @@ float Slicer::next() {
         gain = target;
         snap = false;
     } else {
-        gain += (target - gain) * (target > gain ? riseCoef : fallCoef);
+        Glide::step(gain, target, target > gain ? riseCoef : fallCoef);
     }
     return gain;
 }
