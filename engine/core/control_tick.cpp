@@ -52,11 +52,12 @@ constexpr int kMacroFirst = param("macro1");
 constexpr struct {
     int place;
     int bit;
-} kLofiStages[] = {
-    {param("wowPlace"), 1}, {param("flutterPlace"), 2}, {param("crushPlace"), 4}, {param("tapePlace"), 8}};
+} kLofiStages[] = {{param("wowPlace"), Lofi::kWow},
+                   {param("flutterPlace"), Lofi::kFlutter},
+                   {param("crushPlace"), Lofi::kCrush},
+                   {param("tapePlace"), Lofi::kTape}};
 constexpr int kVinylOn = param("vinylOn");
 constexpr int kVinylPlace = param("vinylPlace");
-constexpr int kVinylBit = 16;
 
 
 // The routing the main thread writes, read once at the start of a tick so
@@ -279,15 +280,15 @@ void Synth::stepVibrato(ControlTick& tick) {
 // fading out; the others run at their places with neutral settings when off,
 // so their lines stay warm.
 void Synth::updateLofiPlaces() {
-    lofiPlaces[0] = lofiPlaces[1] = lofiPlaces[2] = 0;
+    for (int32_t& mask : lofiPlaces) mask = 0;
     for (const auto& stage : kLofiStages) {
         const int place = static_cast<int>(params[stage.place]);
-        if (place >= 0 && place < 3) lofiPlaces[place] += stage.bit;
+        if (place >= Lofi::kPre && place < Lofi::kPlaceCount) lofiPlaces[place] += stage.bit;
     }
     lofi.setVinyl(isOn(params[kVinylOn]));
     if (isOn(params[kVinylOn]) || lofi.vinyl > 0) {
         const int place = static_cast<int>(params[kVinylPlace]);
-        if (place >= 0 && place < 3) lofiPlaces[place] += kVinylBit;
+        if (place >= Lofi::kPre && place < Lofi::kPlaceCount) lofiPlaces[place] += Lofi::kVinyl;
     }
     const bool tapeOn = isOn(params[param("tapeOn")]);
     lofi.update({
@@ -304,9 +305,14 @@ void Synth::updateLofiPlaces() {
         .tapeDrive = tapeOn ? params[param("tapeDrive")] : 0.0f,
         .tapeHiss = tapeOn ? params[param("tapeHiss")] : 0.0f,
     });
-    lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), isOn(params[param("vinylMode")]),
-                     tapeOn ? params[param("tapeDropouts")] : 0.0f, params[param("vinylCrackle")],
-                     params[param("vinylNoise")], params[param("vinylWear")]);
+    lofi.updateMedia({
+        .machine = static_cast<int>(params[param("tapeMachine")]),
+        .vinylAlways = isOn(params[param("vinylMode")]),
+        .dropouts = tapeOn ? params[param("tapeDropouts")] : 0.0f,
+        .crackle = params[param("vinylCrackle")],
+        .noise = params[param("vinylNoise")],
+        .wear = params[param("vinylWear")],
+    });
 }
 
 // Voice-wide pitch factors. 73.6 = 4.6 x 16: a glide covers 99 % of its

@@ -111,25 +111,24 @@ void Lofi::update(const LofiControls& c) {
     hissPole = pole(1500, sampleRate);
 }
 
-void Lofi::updateMedia(int machine, bool vinylAlwaysOn, float dropoutAmount, float crackle, float noise,
-                       float wear) {
-    vinylAlways = vinylAlwaysOn;
-    vhsTarget = machine == 1 ? 1.0f : 0.0f;
-    dropouts = dropoutAmount;
-    dropoutRate = dropoutAmount > 0 ? (0.1f + 1.9f * dropoutAmount * dropoutAmount) / sampleRate : 0.0f;
+void Lofi::updateMedia(const LofiMediaControls& c) {
+    vinylAlways = c.vinylAlways;
+    vhsTarget = c.machine == 1 ? 1.0f : 0.0f;
+    dropouts = c.dropouts;
+    dropoutRate = c.dropouts > 0 ? (0.1f + 1.9f * c.dropouts * c.dropouts) / sampleRate : 0.0f;
 
     vhsPole = pole(std::min(9000 - 4000 * tapeDriveParam, 0.45f * sampleRate), sampleRate);
     bumpG = std::tan(kPi * 80 / sampleRate);
     vhsHissPole = pole(5000, sampleRate);
     dropoutPole = pole(1800, sampleRate);
 
-    crackleRate = crackle > 0 ? (2 + 70 * crackle * crackle) * (1 + 2 * wear) / sampleRate : 0.0f;
-    crackleLevel = 0.12f * crackle;
-    vinylNoiseGain = 0.02f * noise * noise;
+    crackleRate = c.crackle > 0 ? (2 + 70 * c.crackle * c.crackle) * (1 + 2 * c.wear) / sampleRate : 0.0f;
+    crackleLevel = 0.12f * c.crackle;
+    vinylNoiseGain = 0.02f * c.noise * c.noise;
 
     // Wear narrows the band from 25 Hz..16 kHz to 180 Hz..4.5 kHz.
-    wearLowPole = pole(std::min(16000 * std::pow(0.28125f, wear), 0.45f * sampleRate), sampleRate);
-    wearHighPole = pole(25 * std::pow(7.2f, wear), sampleRate);
+    wearLowPole = pole(std::min(16000 * std::pow(0.28125f, c.wear), 0.45f * sampleRate), sampleRate);
+    wearHighPole = pole(25 * std::pow(7.2f, c.wear), sampleRate);
     vinylNoisePoleHigh = pole(2500, sampleRate);
     vinylNoisePoleLow = pole(40, sampleRate);
 }
