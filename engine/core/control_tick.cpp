@@ -4,6 +4,7 @@
 
 #include "engine/core/apply_offset.h"
 #include "engine/core/dsp_math.h"
+#include "engine/core/effect_controls.h"
 #include "engine/core/per_voice_target.h"
 #include "engine/core/synth.h"
 
@@ -159,7 +160,7 @@ void Synth::updateControl() {
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) updateVoice(v, tick);
     slicerControl();
-    delay.update(params, tempo());
+    delay.update(delayControls(params, tempo()));
     updateReverb();
     updateEnsembleChorusPhaser();
     // Once the page has been cleaned up after show-moves went off, nothing is
@@ -290,29 +291,8 @@ void Synth::updateLofiPlaces() {
         const int place = static_cast<int>(params[kVinylPlace]);
         if (place >= Lofi::kPre && place < Lofi::kPlaceCount) lofiPlaces[place] += Lofi::kVinyl;
     }
-    const bool tapeOn = isOn(params[param("tapeOn")]);
-    lofi.update({
-        .randomWow = isOn(params[param("wowShape")]),
-        .hissAlways = isOn(params[param("tapeHissMode")]),
-        .n = kControlInterval,
-        .wowDepth = isOn(params[param("wowOn")]) ? params[param("wowDepth")] : 0.0f,
-        .wowRate = params[param("wowRate")],
-        .flutterDepth = isOn(params[param("flutterOn")]) ? params[param("flutterDepth")] : 0.0f,
-        .flutterRate = params[param("flutterRate")],
-        .crushBits = params[param("crushBits")],
-        .crushRate = params[param("crushRate")],
-        .crushMix = isOn(params[param("crushOn")]) ? params[param("crushMix")] : 0.0f,
-        .tapeDrive = tapeOn ? params[param("tapeDrive")] : 0.0f,
-        .tapeHiss = tapeOn ? params[param("tapeHiss")] : 0.0f,
-    });
-    lofi.updateMedia({
-        .machine = static_cast<int>(params[param("tapeMachine")]),
-        .vinylAlways = isOn(params[param("vinylMode")]),
-        .dropouts = tapeOn ? params[param("tapeDropouts")] : 0.0f,
-        .crackle = params[param("vinylCrackle")],
-        .noise = params[param("vinylNoise")],
-        .wear = params[param("vinylWear")],
-    });
+    lofi.update(lofiControls(params, kControlInterval));
+    lofi.updateMedia(lofiMediaControls(params));
 }
 
 // Voice-wide pitch factors. 73.6 = 4.6 x 16: a glide covers 99 % of its
@@ -524,9 +504,7 @@ void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
 void Synth::updateReverb() {
     reverb.updateType(params[param("reverbType")], params[param("reverbFreeze")], params[param("reverbShimmer")],
                       params[param("reverbShift")]);
-    reverb.update(kControlInterval, params[param("reverbSize")], params[param("reverbDecay")],
-                  params[param("reverbPredelay")], params[param("reverbDamp")], params[param("reverbLoCut")],
-                  params[param("reverbMod")]);
+    reverb.update(reverbControls(params, kControlInterval));
 }
 
 void Synth::updateEnsembleChorusPhaser() {

@@ -103,7 +103,7 @@ void Synth::prepare(double rate) {
     slicer.prepare(sampleRate);
     lofi.prepare(sampleRate);
     delay.prepare(sampleRate);
-    reverb.prepare(sampleRate);
+    reverb.prepare(sampleRate, WavetableBank::get()->sine.data());
 
     // One period of 27.5 Hz plus a little, per string line.
     int n = 64;

@@ -5,7 +5,6 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/core/note_length.h"
-#include "engine/core/param_catalogue.h"
 #include "engine/modulation/glide.h"
 
 namespace corvalune {
@@ -54,15 +53,12 @@ void Delay::prepare(float rate) {
     primed = false;
 }
 
-void Delay::update(const float* params, double tempo) {
-    const float seconds =
-        isOn(params[param("delaySync")])
-            ? static_cast<float>(noteLengthBeats(static_cast<int>(params[param("delayNote")])) * 60 / tempo)
-            : params[param("delayTime")];
+void Delay::update(const DelayControls& c) {
+    const float seconds = c.sync ? static_cast<float>(noteLengthBeats(c.note) * 60 / c.tempo) : c.time;
     timeTarget = clampTime(seconds * sampleRate, maxTime());
-    feedback = params[param("delayFeedback")];
-    pingPongTarget = isOn(params[param("delayMode")]) ? 1.0f : 0.0f;
-    bbdTarget = isOn(params[param("delayBbd")]) ? 1.0f : 0.0f;
+    feedback = c.feedback;
+    pingPongTarget = c.pingPong ? 1.0f : 0.0f;
+    bbdTarget = c.bbd ? 1.0f : 0.0f;
 
     // The chip grows with the delay, keeping its clock at or below 100 kHz
     // from 2.56 ms up; a long delay is therefore darker.
@@ -87,8 +83,8 @@ void Delay::update(const float* params, double tempo) {
         bbdAmount = bbdTarget;
     }
 
-    loCutPole = std::exp(-kTwoPi * params[param("delayLoCut")] / sampleRate);
-    hiCutPole = std::exp(-kTwoPi * std::min(params[param("delayHiCut")], 0.45f * sampleRate) / sampleRate);
+    loCutPole = std::exp(-kTwoPi * c.loCut / sampleRate);
+    hiCutPole = std::exp(-kTwoPi * std::min(c.hiCut, 0.45f * sampleRate) / sampleRate);
 }
 
 void Delay::process(float inL, float inR, float& outL, float& outR) {

@@ -6,6 +6,19 @@
 
 namespace corvalune {
 
+// One tick's controls of the delay.
+struct DelayControls {
+    bool sync = false;      // the time follows the tempo
+    int note = 0;           // the note length while synced (see noteLengthBeats)
+    float time = 0;         // seconds while free
+    double tempo = 120;     // beats per minute
+    float feedback = 0;
+    bool pingPong = false;
+    bool bbd = false;
+    float loCut = 0;  // Hz
+    float hiCut = 0;  // Hz
+};
+
 // Stereo or ping-pong delay, free or synced to the tempo, with band-limited,
 // softly saturating feedback and an optional bucket-brigade colouring whose
 // chip size follows the delay time. Time, mode and BBD changes glide over
@@ -38,9 +51,8 @@ struct Delay {
     bool primed = false;
 
     void prepare(float rate);
-    // Control rate, from the "delay..." parameters of `params` (catalogue
-    // order) and the tempo in beats per minute.
-    void update(const float* params, double tempo);
+    // Control rate.
+    void update(const DelayControls& c);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
 

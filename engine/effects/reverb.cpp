@@ -7,7 +7,6 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/modulation/glide.h"
-#include "engine/sources/wavetable_bank.h"
 
 namespace corvalune {
 namespace {
@@ -163,7 +162,7 @@ inline void hadamard8(__m128& x, __m128& y) {
 
 }  // namespace
 
-void Reverb::prepare(float rate) {
+void Reverb::prepare(float rate, const float* sineTable) {
     sampleRate = rate;
     const int longLines = static_cast<int>(0.45f * rate) + 68;
     preDelayL.prepare(static_cast<int>(0.26f * rate) + 12);
@@ -190,9 +189,8 @@ void Reverb::prepare(float rate) {
     primedLengths = false;
     diffusersSettled = fdnSettled = false;
 
-    const float* sine = WavetableBank::get()->sine.data();
-    shifterL.prepare(rate, sine);
-    shifterR.prepare(rate, sine);
+    shifterL.prepare(rate, sineTable);
+    shifterR.prepare(rate, sineTable);
 
     spring.prepare(rate);
 
@@ -275,13 +273,13 @@ void Reverb::limitShimmer(float shortest, float size, float decay) {
     shimmerTarget = std::min(shimmerTarget, std::max(bound, shimmerEdge(size, decay)));
 }
 
-void Reverb::update(int n, float size, float decay, float predelay, float damping, float loCut, float mod) {
-    const float k = 1.6f * size + 0.4f;
+void Reverb::update(const ReverbControls& c) {
+    const float k = 1.6f * c.size + 0.4f;
     const float longest = 0.45f * sampleRate;
 
     // New targets may start the glides again.
     diffusersSettled = fdnSettled = false;
-    modPhase += static_cast<float>(n) * 0.31f / sampleRate;
+    modPhase += static_cast<float>(c.n) * 0.31f / sampleRate;
     modPhase -= std::floor(modPhase);
 
     for (int s = 0; s < kDiffuserStages; ++s)
@@ -292,22 +290,22 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
     // Line i is 2^(i/8) times the shortest; even and odd lines wobble at
     // different rates and phases so the modes never move together.
     const float shortest = 0.05f * k;  // s
-    const float depth = 0.0009f * mod * sampleRate;
+    const float depth = 0.0009f * c.mod * sampleRate;
     for (int i = 0; i < kReverbLines; ++i) {
         const float nominal = shortest * std::exp2(static_cast<float>(i) / 8);  // s
         const float psi = (i % 2 == 0 ? 1.7f * modPhase : modPhase) + static_cast<float>(i) / 8;
         fdnTarget[i] = std::clamp(nominal * sampleRate + depth * std::sin(kTwoPi * psi), 2.0f, longest);
         // 60 dB down over the decay time at the nominal length.
-        fdnGain[i] = std::pow(10.0f, -3 * nominal / decay);
+        fdnGain[i] = std::pow(10.0f, -3 * nominal / c.decay);
     }
-    limitShimmer(shortest, size, decay);
+    limitShimmer(shortest, c.size, c.decay);
 
-    const float cutoff = 20000 * std::pow(0.075f, damping);
+    const float cutoff = 20000 * std::pow(0.075f, c.damping);
     dampPole = cutoff > 0.45f * sampleRate ? 0.0f : std::exp(-kTwoPi * cutoff / sampleRate);
-    loCutPole = std::exp(-kTwoPi * loCut / sampleRate);
-    preDelayTarget = std::max(2.0f, predelay * sampleRate);
+    loCutPole = std::exp(-kTwoPi * c.loCut / sampleRate);
+    preDelayTarget = std::max(2.0f, c.predelay * sampleRate);
 
-    if (springActive) spring.update(n, size, decay, damping, mod);
+    if (springActive) spring.update(c.n, c.size, c.decay, c.damping, c.mod);
 
     shimmerLowPole = std::exp(-kTwoPi * 7000 / sampleRate);
     shimmerHighPole = std::exp(-kTwoPi * 150 / sampleRate);

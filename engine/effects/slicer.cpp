@@ -5,7 +5,6 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/modulation/glide.h"
-#include "engine/core/synth.h"
 
 namespace corvalune {
 
@@ -58,15 +57,15 @@ float Slicer::next() {
     return gain;
 }
 
-void Synth::slicerControl() {
-    slicer.steps = std::clamp(static_cast<int>(params[param("slicerLength")]), 0, 15) + 1;
-    if (slicer.stepPos >= slicer.steps) slicer.stepPos = std::fmod(slicer.stepPos, slicer.steps);
-    slicer.on = isOn(params[param("slicerOn")]);
-    for (int j = 0; j < 16; ++j) slicer.pattern[j] = params[param("slicerStep1") + j];
-    slicer.stepsPerBeat = kSlicerStepsPerBeat[std::clamp(static_cast<int>(params[param("slicerRate")]), 0, 5)];
-    slicer.depth = params[param("slicerDepth")];
-    slicer.gate = params[param("slicerGate")];
-    slicer.stepsPerSample = tempo() / 60 * slicer.stepsPerBeat / slicer.sampleRate;
+void Slicer::update(const SlicerControls& c) {
+    steps = std::clamp(c.length, 0, 15) + 1;
+    if (stepPos >= steps) stepPos = std::fmod(stepPos, steps);
+    on = c.on;
+    for (int j = 0; j < 16; ++j) pattern[j] = c.pattern[j];
+    stepsPerBeat = kSlicerStepsPerBeat[std::clamp(c.rate, 0, 5)];
+    depth = c.depth;
+    gate = c.gate;
+    stepsPerSample = c.tempo / 60 * stepsPerBeat / sampleRate;
 }
 
 }  // namespace corvalune
