@@ -23,10 +23,8 @@ void Chorus::prepare(float rate) {
     lineR.prepare(length);
     bbd[0].reset(256);
     bbd[1].reset(256);
-    lfoSin = 0;
-    lfoCos = 1;
-    stepSin = 0;
-    stepCos = 1;
+    lfo = {};
+    step = {};
     smoothCoef = Glide::coef(0.02f, rate);
     hissGate.prepare(rate);
     bbdAmount = bbdTarget;
@@ -42,15 +40,8 @@ void Chorus::update(bool bbdOn, float rate, float amount) {
 
     // 0.1 .. 8 Hz, evenly spread over the knob's travel in octaves.
     const float f = 0.1f * std::pow(80.0f, rate);
-    const float w = kTwoPi * f / sampleRate;
-    stepSin = std::sin(w);
-    stepCos = std::cos(w);
-    // Rounding in the rotation would otherwise let the oscillator grow or die out.
-    const float length = std::sqrt(lfoSin * lfoSin + lfoCos * lfoCos);
-    if (length > 0) {
-        lfoSin /= length;
-        lfoCos /= length;
-    }
+    step = Rotation::by(kTwoPi * f / sampleRate);
+    lfo.normalise();
 
     // The depth glides like the BBD amount: a jump would move the read
     // point by up to 144 samples at once, a click.
@@ -62,9 +53,7 @@ void Chorus::update(bool bbdOn, float rate, float amount) {
 }
 
 void Chorus::process(float l, float r, float& outL, float& outR) {
-    const float s = lfoSin * stepCos + lfoCos * stepSin;
-    lfoCos = lfoCos * stepCos - lfoSin * stepSin;
-    lfoSin = s;
+    lfo.turn(step);
     Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
     Glide::step(depth, depthTarget, smoothCoef);
     const float b = bbdAmount;
@@ -75,7 +64,7 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     lineL.push(wL);
     lineR.push(wR);
     const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
-    const float dL = base + depth * lfoSin, dR = base - depth * lfoSin;
+    const float dL = base + depth * lfo.sin, dR = base - depth * lfo.sin;
     // With the chips out, silent lines read +0 and pass it through unchanged.
     if (silent.feed(l, r, lineL.mask + 1) && b == 0 && std::isfinite(dL) && std::isfinite(dR)) {
         bbd[0].s1 = bbd[0].s2 = bbd[1].s1 = bbd[1].s2 = 0;  // as lowPass leaves them for a +0 read

@@ -6,6 +6,7 @@
 #include "engine/effects/bbd_stage.h"
 #include "engine/effects/noise_gate.h"
 #include "engine/effects/silent_run.h"
+#include "engine/modulation/rotation.h"
 
 namespace corvalune {
 
@@ -24,8 +25,8 @@ struct Chorus {
     float bbdAmount = 0;
     float bbdTarget = 0;
     // Quadrature oscillator, turned by a fixed rotation per sample.
-    float lfoSin = 0, lfoCos = 1;
-    float stepSin = 0, stepCos = 1;
+    Rotation lfo;
+    Rotation step;
     SilentRun silent;  // of the lines' input
 
     void prepare(float rate);

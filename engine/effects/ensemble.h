@@ -6,6 +6,7 @@
 #include "engine/effects/bbd_stage.h"
 #include "engine/effects/noise_gate.h"
 #include "engine/effects/silent_run.h"
+#include "engine/modulation/rotation.h"
 
 namespace corvalune {
 
@@ -28,10 +29,10 @@ struct Ensemble {
     float bbdAmount = 0;
     float bbdTarget = 0;
     // Quadrature oscillators, turned by a fixed rotation per sample.
-    float slowSin = 0, slowCos = 1;
-    float slowStepSin = 0, slowStepCos = 1;
-    float fastSin = 0, fastCos = 1;
-    float fastStepSin = 0, fastStepCos = 1;
+    Rotation slowLfo;
+    Rotation slowStep;
+    Rotation fastLfo;
+    Rotation fastStep;
     SilentRun silent;  // of the lines' input
 
     void prepare(float rate);

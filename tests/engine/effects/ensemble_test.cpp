@@ -150,9 +150,9 @@ TEST(Ensemble, LfoRatesFollowTheRateKnob) {
             const double expected = 2 * kPiD * hz * n / kRate;
             return std::remainder(std::atan2(double(s), double(co)) - expected, 2 * kPiD);
         };
-        EXPECT_NEAR(phaseError(e.slowSin, e.slowCos, c.slowHz), 0, 2e-3) << c.rate;
-        EXPECT_NEAR(phaseError(e.fastSin, e.fastCos, c.fastHz), 0, 2e-3) << c.rate;
-        EXPECT_NEAR(std::hypot(e.fastSin, e.fastCos), 1, 1e-5);
+        EXPECT_NEAR(phaseError(e.slowLfo.sin, e.slowLfo.cos, c.slowHz), 0, 2e-3) << c.rate;
+        EXPECT_NEAR(phaseError(e.fastLfo.sin, e.fastLfo.cos, c.fastHz), 0, 2e-3) << c.rate;
+        EXPECT_NEAR(std::hypot(e.fastLfo.sin, e.fastLfo.cos), 1, 1e-5);
     }
 }
 
