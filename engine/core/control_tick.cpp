@@ -508,11 +508,10 @@ void Synth::updateReverb() {
 }
 
 void Synth::updateEnsembleChorusPhaser() {
-    const bool fxBbd = isOn(params[param("fxBbd")]);
-    ensemble.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
-    chorus.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
-    phaser.update(isOn(params[param("phaserStages")]) ? 8 : 4, kControlInterval, params[param("phaserRate")],
-                  params[param("phaserDepth")], params[param("phaserWidth")]);
+    const ChorusControls shared = chorusControls(params);
+    ensemble.update(shared);
+    chorus.update(shared);
+    phaser.update(phaserControls(params, kControlInterval));
 }
 
 }  // namespace corvalune

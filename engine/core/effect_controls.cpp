@@ -40,6 +40,24 @@ LofiMediaControls lofiMediaControls(const float* params) {
     };
 }
 
+ChorusControls chorusControls(const float* params) {
+    return {
+        .bbd = isOn(params[param("fxBbd")]),
+        .rate = params[param("fxRate")],
+        .depth = params[param("fxDepth")],
+    };
+}
+
+PhaserControls phaserControls(const float* params, int n) {
+    return {
+        .stages = isOn(params[param("phaserStages")]) ? 8 : 4,
+        .n = n,
+        .rate = params[param("phaserRate")],
+        .depth = params[param("phaserDepth")],
+        .width = params[param("phaserWidth")],
+    };
+}
+
 DelayControls delayControls(const float* params, double tempo) {
     return {
         .sync = isOn(params[param("delaySync")]),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/effects/chorus_controls.h"
 #include "engine/effects/delay.h"
 #include "engine/effects/lofi.h"
+#include "engine/effects/phaser.h"
 #include "engine/effects/reverb.h"
 #include "engine/effects/slicer.h"
 
@@ -12,6 +14,8 @@ namespace corvalune {
 // `n` is the samples per control tick, `tempo` in beats per minute.
 LofiControls lofiControls(const float* params, int n);
 LofiMediaControls lofiMediaControls(const float* params);
+ChorusControls chorusControls(const float* params);
+PhaserControls phaserControls(const float* params, int n);
 DelayControls delayControls(const float* params, double tempo);
 ReverbControls reverbControls(const float* params, int n);
 SlicerControls slicerControls(const float* params, double tempo);

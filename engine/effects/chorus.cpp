@@ -32,20 +32,20 @@ void Chorus::prepare(float rate) {
     silent = {};
 }
 
-void Chorus::update(bool bbdOn, float rate, float amount) {
-    bbdTarget = bbdOn ? 1.0f : 0.0f;
+void Chorus::update(const ChorusControls& c) {
+    bbdTarget = c.bbd ? 1.0f : 0.0f;
     const float chipDelay = std::max(1.0f, baseDelay(sampleRate)) / sampleRate;
     bbd[0].setClock(chipDelay, sampleRate);
     bbd[1].setClock(chipDelay, sampleRate);
 
     // 0.1 .. 8 Hz, evenly spread over the knob's travel in octaves.
-    const float f = 0.1f * std::pow(80.0f, rate);
+    const float f = 0.1f * std::pow(80.0f, c.rate);
     step = Rotation::by(kTwoPi * f / sampleRate);
     lfo.normalise();
 
     // The depth glides like the BBD amount: a jump would move the read
     // point by up to 144 samples at once, a click.
-    depthTarget = amount * 0.003f * sampleRate;
+    depthTarget = c.depth * 0.003f * sampleRate;
     if (!primed) {
         primed = true;
         depth = depthTarget;

@@ -33,14 +33,14 @@ void Ensemble::prepare(float rate) {
     silent = {};
 }
 
-void Ensemble::update(bool bbdOn, float rate, float depth) {
-    bbdTarget = bbdOn ? 1.0f : 0.0f;
+void Ensemble::update(const ChorusControls& c) {
+    bbdTarget = c.bbd ? 1.0f : 0.0f;
     const float chipDelay = std::max(1.0f, baseDelay(sampleRate)) / sampleRate;
     for (auto& channel : bbd)
         for (BbdStage& stage : channel) stage.setClock(chipDelay, sampleRate);
 
     // "fxRate" scales both LFOs by 1/4 .. 4 around the centre.
-    const float k = std::exp2((rate - 0.5f) * 4);
+    const float k = std::exp2((c.rate - 0.5f) * 4);
     slowStep = Rotation::by(kTwoPi * 0.6f * k / sampleRate);
     fastStep = Rotation::by(kTwoPi * 6 * k / sampleRate);
     slowLfo.normalise();
@@ -49,8 +49,8 @@ void Ensemble::update(bool bbdOn, float rate, float depth) {
     // The fast shimmer narrows as it speeds up, so it never turns into vibrato.
     // Both depths glide like the BBD amount: a jump moves the read points at
     // once, a click.
-    slowDepthTarget = 0.0016f * depth * sampleRate;
-    fastDepthTarget = 0.00022f * depth * sampleRate / std::max(k, 1.0f);
+    slowDepthTarget = 0.0016f * c.depth * sampleRate;
+    fastDepthTarget = 0.00022f * c.depth * sampleRate / std::max(k, 1.0f);
     if (!primed) {
         primed = true;
         slowDepth = slowDepthTarget;

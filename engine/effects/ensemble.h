@@ -4,6 +4,7 @@
 
 #include "engine/core/delay_line.h"
 #include "engine/effects/bbd_stage.h"
+#include "engine/effects/chorus_controls.h"
 #include "engine/effects/noise_gate.h"
 #include "engine/effects/silent_run.h"
 #include "engine/modulation/rotation.h"
@@ -36,8 +37,8 @@ struct Ensemble {
     SilentRun silent;  // of the lines' input
 
     void prepare(float rate);
-    // Control rate: BBD switch, "fxRate" and "fxDepth".
-    void update(bool bbdOn, float rate, float depth);
+    // Control rate.
+    void update(const ChorusControls& c);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
 };

@@ -19,7 +19,8 @@ void Phaser::prepare(float rate) {
     primed = false;
 }
 
-void Phaser::update(int requested, int n, float rate, float depth, float width) {
+void Phaser::update(const PhaserControls& c) {
+    const int requested = c.stages;
     const float target = requested > 4 ? 1.0f : 0.0f;
     if (!primed) {
         // A freshly prepared phaser starts at its count, without a crossfade.
@@ -35,12 +36,12 @@ void Phaser::update(int requested, int n, float rate, float depth, float width) 
         stages = 8;
     }
     eightTarget = target;
-    phase += n * rate / sampleRate;
+    phase += c.n * c.rate / sampleRate;
     phase -= std::floor(phase);
-    const float theta = width * kPi / 180;
+    const float theta = c.width * kPi / 180;
     const float limit = 0.45f * sampleRate;
-    const float fL = std::min(800 * std::exp2(2 * depth * std::sin(2 * kPi * phase)), limit);
-    const float fR = std::min(800 * std::exp2(2 * depth * std::sin(2 * kPi * phase + theta)), limit);
+    const float fL = std::min(800 * std::exp2(2 * c.depth * std::sin(2 * kPi * phase)), limit);
+    const float fR = std::min(800 * std::exp2(2 * c.depth * std::sin(2 * kPi * phase + theta)), limit);
     const float tL = std::tan(kPi * fL / sampleRate);
     const float tR = std::tan(kPi * fR / sampleRate);
     coefL = (tL - 1) / (tL + 1);
