@@ -502,8 +502,7 @@ void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
 }
 
 void Synth::updateReverb() {
-    reverb.updateType(params[param("reverbType")], params[param("reverbFreeze")], params[param("reverbShimmer")],
-                      params[param("reverbShift")]);
+    reverb.updateType(reverbTypeControls(params));
     reverb.update(reverbControls(params, kControlInterval));
 }
 

@@ -72,6 +72,15 @@ DelayControls delayControls(const float* params, double tempo) {
     };
 }
 
+ReverbTypeControls reverbTypeControls(const float* params) {
+    return {
+        .type = static_cast<int>(params[param("reverbType")]),
+        .freeze = isOn(params[param("reverbFreeze")]),
+        .shimmer = params[param("reverbShimmer")],
+        .shift = static_cast<int>(params[param("reverbShift")]),
+    };
+}
+
 ReverbControls reverbControls(const float* params, int n) {
     return {
         .n = n,

@@ -17,6 +17,7 @@ LofiMediaControls lofiMediaControls(const float* params);
 ChorusControls chorusControls(const float* params);
 PhaserControls phaserControls(const float* params, int n);
 DelayControls delayControls(const float* params, double tempo);
+ReverbTypeControls reverbTypeControls(const float* params);
 ReverbControls reverbControls(const float* params, int n);
 SlicerControls slicerControls(const float* params, double tempo);
 

@@ -205,8 +205,8 @@ void Reverb::prepare(float rate, const float* sineTable) {
     for (int c = 0; c < 2; ++c) shimmerFeedback[c] = shimmerLow[c] = shimmerHigh[c] = 0;
 }
 
-void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, float shift) {
-    const int t = static_cast<int>(type);
+void Reverb::updateType(const ReverbTypeControls& c) {
+    const int t = c.type;
     springSelected = t == 2;
     // The newly selected reverberator starts at once; the other one keeps
     // ringing until process finds its tail silent.
@@ -215,10 +215,10 @@ void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, flo
     else
         hallActive = true;
 
-    freezeTarget = isOn(freezeSwitch) ? 1.0f : 0.0f;
-    shimmerTarget = t == 1 ? kFullShimmer * shimmerAmount : 0.0f;
+    freezeTarget = c.freeze ? 1.0f : 0.0f;
+    shimmerTarget = t == 1 ? kFullShimmer * c.shimmer : 0.0f;
 
-    shiftIndex = std::clamp(static_cast<int>(shift), 0, 3);
+    shiftIndex = std::clamp(c.shift, 0, 3);
     const float ratio = kShiftRatio[shiftIndex];
     shifterL.setRatio(ratio);
     shifterR.setRatio(ratio);

@@ -12,6 +12,14 @@ namespace corvalune {
 inline constexpr int kDiffuserStages = 4;
 inline constexpr int kReverbLines = 8;
 
+// One tick's choice of reverberator and what goes with it.
+struct ReverbTypeControls {
+    int type = 0;         // 0 Hall, 1 Shimmer, 2 Spring
+    bool freeze = false;
+    float shimmer = 0;    // the amount, 0..1
+    int shift = 0;        // 0 octave, 1 fifth, 2 two octaves, 3 octave down
+};
+
 // One tick's controls of the hall and the spring.
 struct ReverbControls {
     int n = 0;             // samples since the last update
@@ -71,10 +79,8 @@ struct Reverb {
     // `sineTable` is the shared 2049-point sine cycle the shimmer's shifters
     // crossfade with.
     void prepare(float rate, const float* sineTable);
-    // Control rate, before update: type (0 Hall, 1 Shimmer, 2 Spring), the
-    // Freeze switch, the shimmer amount and the interval choice (0 octave,
-    // 1 fifth, 2 two octaves, 3 octave down), all as the parameters hold them.
-    void updateType(float type, float freezeSwitch, float shimmerAmount, float shift);
+    // Control rate, before update.
+    void updateType(const ReverbTypeControls& c);
     // Control rate.
     void update(const ReverbControls& c);
     // Within update, after the decay gains: keeps the shimmer's loop gain

@@ -28,7 +28,10 @@ constexpr float kRate = 48000;
 enum Type { kHall = 0, kShimmer = 1, kSpring = 2 };
 
 struct Settings {
-    float type = kHall, freeze = 0, shimmer = 0.5f, shift = 0;
+    int type = kHall;
+    bool freeze = false;
+    float shimmer = 0.5f;
+    int shift = 0;
     float size = 0.6f, decay = 3.5f, predelay = 0.02f, damp = 0.4f, loCut = 120, mod = 0.3f;
 };
 
@@ -43,7 +46,7 @@ struct Rig {
     explicit Rig(const Settings& settings, float rate = kRate) : s(settings) { reverb->prepare(rate, WavetableBank::get()->sine.data()); }
 
     void control() {
-        reverb->updateType(s.type, s.freeze, s.shimmer, s.shift);
+        reverb->updateType({.type = s.type, .freeze = s.freeze, .shimmer = s.shimmer, .shift = s.shift});
         reverb->update({.n = 16,
                         .size = s.size,
                         .decay = s.decay,
@@ -518,8 +521,7 @@ TEST(ReverbEffect, WidthZeroMakesTheWetMono) {
         synth->prepare(48000);  // the mix values sit at their targets
         Reverb& r = synth->reverb;
         const float* p = synth->params;
-        r.updateType(p[param("reverbType")], p[param("reverbFreeze")], p[param("reverbShimmer")],
-                     p[param("reverbShift")]);
+        r.updateType(reverbTypeControls(p));
         r.update(reverbControls(p, 16));
         float l, rr;
         r.process(1, 0.2f, l, rr);  // an uneven impulse leaves a stereo tail
@@ -658,7 +660,7 @@ TEST(ReverbEffect, HallLinesMatchThePlainForm) {
     auto plain = std::make_unique<Reverb>();
     for (Reverb* r : {engine.get(), plain.get()}) {
         r->prepare(kRate, WavetableBank::get()->sine.data());
-        r->updateType(kHall, 0, 0, 0);
+        r->updateType({.type = kHall});
     }
     uint32_t noise = 1;
     int mismatches = 0;
