@@ -59,10 +59,8 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
 
-    const float wL = b > 0 ? l + b * (bbdSaturate(l) - l) : l;
-    const float wR = b > 0 ? r + b * (bbdSaturate(r) - r) : r;
-    lineL.push(wL);
-    lineR.push(wR);
+    lineL.push(bbdInput(l, b));
+    lineR.push(bbdInput(r, b));
     const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
     const float dL = base + depth * lfo.sin, dR = base - depth * lfo.sin;
     // With the chips out, silent lines read +0 and pass it through unchanged.

@@ -108,7 +108,7 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     float out[2];
     for (int ch = 0; ch < 2; ++ch) {
         const float x = in[ch];
-        const float w = b > 0 ? x + b * (bbdSaturate(x) - x) : x;
+        const float w = bbdInput(x, b);
         float sum = 0;
         for (int j = 0; j < 3; ++j) {
             DelayLine& line = lines[ch][j];
