@@ -59,8 +59,9 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
 
-    lineL.push(bbdInput(l, b));
-    lineR.push(bbdInput(r, b));
+    const float wL = bbdInput(l, b), wR = bbdInput(r, b);
+    lineL.push(wL);
+    lineR.push(wR);
     const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
     const float dL = base + depth * lfo.sin, dR = base - depth * lfo.sin;
     // With the chips out, silent lines read +0 and pass it through unchanged.

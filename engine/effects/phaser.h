@@ -39,8 +39,14 @@ struct Phaser {
     // Once per sample, before the two ticks: the crossfade between the counts.
     void glideStages() {
         if (stages == 4 && eightTarget == 0) return;
-        Glide::stepSwitch(eight, eightTarget, fadeCoef);
-        if (eightTarget == 0 && eight == 0) stages = 4;
+        // A switch's glide (Glide::stepSwitch) that also drops the last four
+        // stages where it lands on 0.
+        Glide::step(eight, eightTarget, fadeCoef);
+        if (eightTarget == 1 && eight > 0.9999f) eight = 1;
+        if (eightTarget == 0 && eight < 1e-4f) {
+            eight = 0;
+            stages = 4;
+        }
     }
 
     // One sample of one channel; g is the feedback, w the wet level. The
