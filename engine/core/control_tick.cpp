@@ -4,6 +4,7 @@
 
 #include "engine/core/apply_offset.h"
 #include "engine/core/dsp_math.h"
+#include "engine/core/effect_controls.h"
 #include "engine/core/per_voice_target.h"
 #include "engine/core/synth.h"
 
@@ -52,11 +53,12 @@ constexpr int kMacroFirst = param("macro1");
 constexpr struct {
     int place;
     int bit;
-} kLofiStages[] = {
-    {param("wowPlace"), 1}, {param("flutterPlace"), 2}, {param("crushPlace"), 4}, {param("tapePlace"), 8}};
+} kLofiStages[] = {{param("wowPlace"), Lofi::kWow},
+                   {param("flutterPlace"), Lofi::kFlutter},
+                   {param("crushPlace"), Lofi::kCrush},
+                   {param("tapePlace"), Lofi::kTape}};
 constexpr int kVinylOn = param("vinylOn");
 constexpr int kVinylPlace = param("vinylPlace");
-constexpr int kVinylBit = 16;
 
 
 // The routing the main thread writes, read once at the start of a tick so
@@ -158,7 +160,7 @@ void Synth::updateControl() {
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) updateVoice(v, tick);
     slicerControl();
-    delay.update(params, tempo());
+    delay.update(delayControls(params, tempo()));
     updateReverb();
     updateEnsembleChorusPhaser();
     // Once the page has been cleaned up after show-moves went off, nothing is
@@ -279,34 +281,18 @@ void Synth::stepVibrato(ControlTick& tick) {
 // fading out; the others run at their places with neutral settings when off,
 // so their lines stay warm.
 void Synth::updateLofiPlaces() {
-    lofiPlaces[0] = lofiPlaces[1] = lofiPlaces[2] = 0;
+    for (int32_t& mask : lofiPlaces) mask = 0;
     for (const auto& stage : kLofiStages) {
         const int place = static_cast<int>(params[stage.place]);
-        if (place >= 0 && place < 3) lofiPlaces[place] += stage.bit;
+        if (place >= Lofi::kPre && place < Lofi::kPlaceCount) lofiPlaces[place] += stage.bit;
     }
     lofi.setVinyl(isOn(params[kVinylOn]));
     if (isOn(params[kVinylOn]) || lofi.vinyl > 0) {
         const int place = static_cast<int>(params[kVinylPlace]);
-        if (place >= 0 && place < 3) lofiPlaces[place] += kVinylBit;
+        if (place >= Lofi::kPre && place < Lofi::kPlaceCount) lofiPlaces[place] += Lofi::kVinyl;
     }
-    const bool tapeOn = isOn(params[param("tapeOn")]);
-    lofi.update({
-        .randomWow = isOn(params[param("wowShape")]),
-        .hissAlways = isOn(params[param("tapeHissMode")]),
-        .n = kControlInterval,
-        .wowDepth = isOn(params[param("wowOn")]) ? params[param("wowDepth")] : 0.0f,
-        .wowRate = params[param("wowRate")],
-        .flutterDepth = isOn(params[param("flutterOn")]) ? params[param("flutterDepth")] : 0.0f,
-        .flutterRate = params[param("flutterRate")],
-        .crushBits = params[param("crushBits")],
-        .crushRate = params[param("crushRate")],
-        .crushMix = isOn(params[param("crushOn")]) ? params[param("crushMix")] : 0.0f,
-        .tapeDrive = tapeOn ? params[param("tapeDrive")] : 0.0f,
-        .tapeHiss = tapeOn ? params[param("tapeHiss")] : 0.0f,
-    });
-    lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), isOn(params[param("vinylMode")]),
-                     tapeOn ? params[param("tapeDropouts")] : 0.0f, params[param("vinylCrackle")],
-                     params[param("vinylNoise")], params[param("vinylWear")]);
+    lofi.update(lofiControls(params, kControlInterval));
+    lofi.updateMedia(lofiMediaControls(params));
 }
 
 // Voice-wide pitch factors. 73.6 = 4.6 x 16: a glide covers 99 % of its
@@ -516,19 +502,15 @@ void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
 }
 
 void Synth::updateReverb() {
-    reverb.updateType(params[param("reverbType")], params[param("reverbFreeze")], params[param("reverbShimmer")],
-                      params[param("reverbShift")]);
-    reverb.update(kControlInterval, params[param("reverbSize")], params[param("reverbDecay")],
-                  params[param("reverbPredelay")], params[param("reverbDamp")], params[param("reverbLoCut")],
-                  params[param("reverbMod")]);
+    reverb.updateType(reverbTypeControls(params));
+    reverb.update(reverbControls(params, kControlInterval));
 }
 
 void Synth::updateEnsembleChorusPhaser() {
-    const bool fxBbd = isOn(params[param("fxBbd")]);
-    ensemble.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
-    chorus.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
-    phaser.update(isOn(params[param("phaserStages")]) ? 8 : 4, kControlInterval, params[param("phaserRate")],
-                  params[param("phaserDepth")], params[param("phaserWidth")]);
+    const ChorusControls shared = chorusControls(params);
+    ensemble.update(shared);
+    chorus.update(shared);
+    phaser.update(phaserControls(params, kControlInterval));
 }
 
 }  // namespace corvalune

@@ -103,7 +103,7 @@ void Synth::prepare(double rate) {
     slicer.prepare(sampleRate);
     lofi.prepare(sampleRate);
     delay.prepare(sampleRate);
-    reverb.prepare(sampleRate);
+    reverb.prepare(sampleRate, WavetableBank::get()->sine.data());
 
     // One period of 27.5 Hz plus a little, per string line.
     int n = 64;
@@ -257,7 +257,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
             for (int k = 0; k <= kOutputGain; ++k) mixCurrent[k] += mixCoef * (mixTarget[k] - mixCurrent[k]);
 
             lofi.tick();
-            lofi.process(l, r, lofiPlaces[0]);
+            lofi.process(l, r, lofiPlaces[Lofi::kPre]);
 
             float eL, eR, cL, cR;
             ensemble.process(l, r, eL, eR);
@@ -274,7 +274,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
             l = Phaser::tick(xL, phaser.coefL, g, w, phaser.stages, phaser.stateL, phaser.lastL, phaser.eight);
             r = Phaser::tick(xR, phaser.coefR, g, w, phaser.stages, phaser.stateR, phaser.lastR, phaser.eight);
 
-            lofi.process(l, r, lofiPlaces[1]);
+            lofi.process(l, r, lofiPlaces[Lofi::kPost]);
 
             mixCurrent[kSlicerPlace] += mixCoef * (mixTarget[kSlicerPlace] - mixCurrent[kSlicerPlace]);
             const float place = mixCurrent[kSlicerPlace];
@@ -306,7 +306,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
             l = (l * reverbDry + (mid + side) * reverbWet) * post;
             r = (r * reverbDry + (mid - side) * reverbWet) * post;
 
-            lofi.process(l, r, lofiPlaces[2]);
+            lofi.process(l, r, lofiPlaces[Lofi::kOut]);
 
             left[pos + i] = l * mixCurrent[kOutputGain];
             right[pos + i] = r * mixCurrent[kOutputGain];

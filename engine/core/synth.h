@@ -275,7 +275,7 @@ public:
     float slotPanR[kSlotCount] = {};
     float smoothedFrame[kSourceCount] = {};
     const WavetableBank* bank = nullptr;
-    int32_t lofiPlaces[3] = {};
+    int32_t lofiPlaces[Lofi::kPlaceCount] = {};
     EnvelopeRates ampRates[kSourceCount];
     FilterUnit filterUnits[kFilterUnitCount];
     float maxCutoff = 20000;

@@ -5,8 +5,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/core/note_length.h"
-#include "engine/core/param_catalogue.h"
-#include "engine/effects/noise_gate.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -39,7 +38,7 @@ void Delay::prepare(float rate) {
     const int length = static_cast<int>(2.5f * rate) + 12;
     lineL.prepare(length);
     lineR.prepare(length);
-    smoothCoef = 1 - std::exp(-1 / (0.08f * rate));
+    smoothCoef = Glide::coef(0.08f, rate);
     // A target left from another rate may lie beyond the new lines.
     timeTarget = clampTime(timeTarget, maxTime());
     time = timeTarget;
@@ -49,21 +48,17 @@ void Delay::prepare(float rate) {
     feedbackSignal[0] = feedbackSignal[1] = 0;
     bbdL.reset(4096);
     bbdR.reset(4096);
-    followerRelease = std::exp(-1 / (0.6f * rate));
-    follower = 0;
+    hissGate.prepare(rate);
     bbdAmount = bbdTarget;
     primed = false;
 }
 
-void Delay::update(const float* params, double tempo) {
-    const float seconds =
-        isOn(params[param("delaySync")])
-            ? static_cast<float>(noteLengthBeats(static_cast<int>(params[param("delayNote")])) * 60 / tempo)
-            : params[param("delayTime")];
+void Delay::update(const DelayControls& c) {
+    const float seconds = c.sync ? static_cast<float>(noteLengthBeats(c.note) * 60 / c.tempo) : c.time;
     timeTarget = clampTime(seconds * sampleRate, maxTime());
-    feedback = params[param("delayFeedback")];
-    pingPongTarget = isOn(params[param("delayMode")]) ? 1.0f : 0.0f;
-    bbdTarget = isOn(params[param("delayBbd")]) ? 1.0f : 0.0f;
+    feedback = c.feedback;
+    pingPongTarget = c.pingPong ? 1.0f : 0.0f;
+    bbdTarget = c.bbd ? 1.0f : 0.0f;
 
     // The chip grows with the delay, keeping its clock at or below 100 kHz
     // from 2.56 ms up; a long delay is therefore darker.
@@ -88,15 +83,14 @@ void Delay::update(const float* params, double tempo) {
         bbdAmount = bbdTarget;
     }
 
-    loCutPole = std::exp(-kTwoPi * params[param("delayLoCut")] / sampleRate);
-    hiCutPole = std::exp(-kTwoPi * std::min(params[param("delayHiCut")], 0.45f * sampleRate) / sampleRate);
+    loCutPole = std::exp(-kTwoPi * c.loCut / sampleRate);
+    hiCutPole = std::exp(-kTwoPi * std::min(c.hiCut, 0.45f * sampleRate) / sampleRate);
 }
 
 void Delay::process(float inL, float inR, float& outL, float& outR) {
-    time += (timeTarget - time) * smoothCoef;
-    pingPong += (pingPongTarget - pingPong) * smoothCoef;
-    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
-    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
+    Glide::step(time, timeTarget, smoothCoef);
+    Glide::step(pingPong, pingPongTarget, smoothCoef);
+    Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
     const float p = pingPong;
     const float b = bbdAmount;
     const float fL = feedbackSignal[0];
@@ -119,7 +113,7 @@ void Delay::process(float inL, float inR, float& outL, float& outR) {
     // the first note to the last echo. The noise is added after the feedback
     // is taken, so it never holds its own gate open.
     const float carried = std::max({std::fabs(wL), std::fabs(wR), std::fabs(outL), std::fabs(outR)});
-    const float hiss = noiseGate(follower, carried, followerRelease);
+    const float hiss = hissGate.open(carried);
     if (b > 0) {
         outL += kChipHissLevel * b * bbdL.noiseSample() * hiss;
         outR += kChipHissLevel * b * bbdR.noiseSample() * hiss;

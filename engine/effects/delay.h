@@ -1,9 +1,23 @@
 #pragma once
 
-#include "engine/effects/bbd_stage.h"
 #include "engine/core/delay_line.h"
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/noise_gate.h"
 
 namespace corvalune {
+
+// One tick's controls of the delay.
+struct DelayControls {
+    bool sync = false;      // the time follows the tempo
+    int note = 0;           // the note length while synced (see noteLengthBeats)
+    float time = 0;         // seconds while free
+    double tempo = 120;     // beats per minute
+    float feedback = 0;
+    bool pingPong = false;
+    bool bbd = false;
+    float loCut = 0;  // Hz
+    float hiCut = 0;  // Hz
+};
 
 // Stereo or ping-pong delay, free or synced to the tempo, with band-limited,
 // softly saturating feedback and an optional bucket-brigade colouring whose
@@ -31,16 +45,14 @@ struct Delay {
     float bbdTarget = 0;
     // Follows what passes through the lines, so the chips' noise stops once
     // the last echo has died away.
-    float follower = 0;
-    float followerRelease = 0;
+    NoiseGate hissGate;
     // The first update after prepare has set the glides: until then the
     // targets are the construction values or the old rate's lengths.
     bool primed = false;
 
     void prepare(float rate);
-    // Control rate, from the "delay..." parameters of `params` (catalogue
-    // order) and the tempo in beats per minute.
-    void update(const float* params, double tempo);
+    // Control rate.
+    void update(const DelayControls& c);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
 

@@ -26,6 +26,16 @@ struct LofiControls {
     float tapeHiss = 0;
 };
 
+// One tick's controls of the tape machine, the dropouts and the vinyl surface.
+struct LofiMediaControls {
+    int machine = 0;           // 0 Cassette, 1 VHS
+    bool vinylAlways = false;  // surface noise also while nothing plays
+    float dropouts = 0;        // 0 while the tape stage is off
+    float crackle = 0;
+    float noise = 0;
+    float wear = 0;
+};
+
 // Worn-media imitation in five stages: wow and flutter (a modulated delay),
 // a sample-rate and bit-depth crusher, tape (saturation, tone loss, hiss, a VHS
 // head and dropouts) and vinyl (wear filtering, surface noise, crackle). One
@@ -40,6 +50,15 @@ struct Lofi {
         kCrush = 4,
         kTape = 8,
         kVinyl = 16,
+    };
+    // The places of the chain a stage may run at, as the place parameters
+    // number them: before the ensemble and chorus, after the phaser, and at
+    // the output after the reverb.
+    enum Place : int32_t {
+        kPre = 0,
+        kPost = 1,
+        kOut = 2,
+        kPlaceCount = 3,
     };
 
     float sampleRate = 48000;
@@ -129,9 +148,8 @@ struct Lofi {
 
     // Control rate: wow and flutter delays, crush, tape drive and hiss.
     void update(const LofiControls& c);
-    // Control rate, right after update: machine (0 Cassette, 1 VHS), dropouts
-    // and the vinyl surface.
-    void updateMedia(int machine, bool vinylAlways, float dropouts, float crackle, float noise, float wear);
+    // Control rate, right after update: machine, dropouts and the vinyl surface.
+    void updateMedia(const LofiMediaControls& c);
     // Control rate: the "vinylOn" switch.
     void setVinyl(bool on) {
         vinylTarget = on ? 1.0f : 0.0f;

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 
 #include "engine/core/dsp_math.h"
-#include "engine/sources/wavetable_bank.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -162,7 +162,7 @@ inline void hadamard8(__m128& x, __m128& y) {
 
 }  // namespace
 
-void Reverb::prepare(float rate) {
+void Reverb::prepare(float rate, const float* sineTable) {
     sampleRate = rate;
     const int longLines = static_cast<int>(0.45f * rate) + 68;
     preDelayL.prepare(static_cast<int>(0.26f * rate) + 12);
@@ -170,9 +170,9 @@ void Reverb::prepare(float rate) {
     for (auto& stage : diffusers)
         for (DelayLine& line : stage) line.prepare(longLines);
     for (DelayLine& line : fdnLines) line.prepare(longLines);
-    smoothCoef = 1 - std::exp(-1 / (0.15f * rate));
-    typeCoef = 1 - std::exp(-1 / (0.03f * rate));
-    freezeCoef = 1 - std::exp(-1 / (0.05f * rate));
+    smoothCoef = Glide::coef(0.15f, rate);
+    typeCoef = Glide::coef(0.03f, rate);
+    freezeCoef = Glide::coef(0.05f, rate);
 
     for (int s = 0; s < kDiffuserStages; ++s)
         for (int j = 0; j < kReverbLines; ++j) {
@@ -189,9 +189,8 @@ void Reverb::prepare(float rate) {
     primedLengths = false;
     diffusersSettled = fdnSettled = false;
 
-    const float* sine = WavetableBank::get()->sine.data();
-    shifterL.prepare(rate, sine);
-    shifterR.prepare(rate, sine);
+    shifterL.prepare(rate, sineTable);
+    shifterR.prepare(rate, sineTable);
 
     spring.prepare(rate);
 
@@ -206,8 +205,8 @@ void Reverb::prepare(float rate) {
     for (int c = 0; c < 2; ++c) shimmerFeedback[c] = shimmerLow[c] = shimmerHigh[c] = 0;
 }
 
-void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, float shift) {
-    const int t = static_cast<int>(type);
+void Reverb::updateType(const ReverbTypeControls& c) {
+    const int t = c.type;
     springSelected = t == 2;
     // The newly selected reverberator starts at once; the other one keeps
     // ringing until process finds its tail silent.
@@ -216,10 +215,10 @@ void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, flo
     else
         hallActive = true;
 
-    freezeTarget = isOn(freezeSwitch) ? 1.0f : 0.0f;
-    shimmerTarget = t == 1 ? kFullShimmer * shimmerAmount : 0.0f;
+    freezeTarget = c.freeze ? 1.0f : 0.0f;
+    shimmerTarget = t == 1 ? kFullShimmer * c.shimmer : 0.0f;
 
-    shiftIndex = std::clamp(static_cast<int>(shift), 0, 3);
+    shiftIndex = std::clamp(c.shift, 0, 3);
     const float ratio = kShiftRatio[shiftIndex];
     shifterL.setRatio(ratio);
     shifterR.setRatio(ratio);
@@ -274,13 +273,13 @@ void Reverb::limitShimmer(float shortest, float size, float decay) {
     shimmerTarget = std::min(shimmerTarget, std::max(bound, shimmerEdge(size, decay)));
 }
 
-void Reverb::update(int n, float size, float decay, float predelay, float damping, float loCut, float mod) {
-    const float k = 1.6f * size + 0.4f;
+void Reverb::update(const ReverbControls& c) {
+    const float k = 1.6f * c.size + 0.4f;
     const float longest = 0.45f * sampleRate;
 
     // New targets may start the glides again.
     diffusersSettled = fdnSettled = false;
-    modPhase += static_cast<float>(n) * 0.31f / sampleRate;
+    modPhase += static_cast<float>(c.n) * 0.31f / sampleRate;
     modPhase -= std::floor(modPhase);
 
     for (int s = 0; s < kDiffuserStages; ++s)
@@ -291,22 +290,22 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
     // Line i is 2^(i/8) times the shortest; even and odd lines wobble at
     // different rates and phases so the modes never move together.
     const float shortest = 0.05f * k;  // s
-    const float depth = 0.0009f * mod * sampleRate;
+    const float depth = 0.0009f * c.mod * sampleRate;
     for (int i = 0; i < kReverbLines; ++i) {
         const float nominal = shortest * std::exp2(static_cast<float>(i) / 8);  // s
         const float psi = (i % 2 == 0 ? 1.7f * modPhase : modPhase) + static_cast<float>(i) / 8;
         fdnTarget[i] = std::clamp(nominal * sampleRate + depth * std::sin(kTwoPi * psi), 2.0f, longest);
         // 60 dB down over the decay time at the nominal length.
-        fdnGain[i] = std::pow(10.0f, -3 * nominal / decay);
+        fdnGain[i] = std::pow(10.0f, -3 * nominal / c.decay);
     }
-    limitShimmer(shortest, size, decay);
+    limitShimmer(shortest, c.size, c.decay);
 
-    const float cutoff = 20000 * std::pow(0.075f, damping);
+    const float cutoff = 20000 * std::pow(0.075f, c.damping);
     dampPole = cutoff > 0.45f * sampleRate ? 0.0f : std::exp(-kTwoPi * cutoff / sampleRate);
-    loCutPole = std::exp(-kTwoPi * loCut / sampleRate);
-    preDelayTarget = std::max(2.0f, predelay * sampleRate);
+    loCutPole = std::exp(-kTwoPi * c.loCut / sampleRate);
+    preDelayTarget = std::max(2.0f, c.predelay * sampleRate);
 
-    if (springActive) spring.update(n, size, decay, damping, mod);
+    if (springActive) spring.update(c.n, c.size, c.decay, c.damping, c.mod);
 
     shimmerLowPole = std::exp(-kTwoPi * 7000 / sampleRate);
     shimmerHighPole = std::exp(-kTwoPi * 150 / sampleRate);

@@ -1,6 +1,7 @@
 #include "engine/effects/spring_reverb.h"
 
 #include "engine/core/dsp_math.h"
+#include "engine/modulation/glide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ void SpringReverb::update(int n, float size, float decay, float damping, float m
     modDepth = 0.0008f * mod * sampleRate;
     // 7 kHz down to 2 kHz.
     dampPole = std::exp(-kTwoPi * 7000 * std::pow(0.285714298f, damping) / sampleRate);
-    smoothCoef = 1 - std::exp(-1 / (0.15f * sampleRate));
+    smoothCoef = Glide::coef(0.15f, sampleRate);
 }
 
 void SpringReverb::process(float input, float freeze, float& left, float& right) {

@@ -233,22 +233,22 @@ TEST(Phaser, UpdateSweepsAroundEightHundredHertz) {
         const float t = std::tan(pi * f / 48000);
         return (t - 1) / (t + 1);
     };
-    p.update(4, 16, 0.3f, 0, 90);  // depth 0: the break stays at 800 Hz
+    p.update({.stages = 4, .n = 16, .rate = 0.3f, .depth = 0, .width = 90});  // depth 0: the break stays at 800 Hz
     EXPECT_NEAR(p.coefL, coefOf(800), 1e-6);
     EXPECT_NEAR(p.coefR, coefOf(800), 1e-6);
     p.phase = 0.25f - 16 * 1.0f / 48000;
-    p.update(4, 16, 1, 1, 180);  // at the top of the sweep, right at the bottom
+    p.update({.stages = 4, .n = 16, .rate = 1, .depth = 1, .width = 180});  // at the top of the sweep, right at the bottom
     EXPECT_NEAR(p.coefL, coefOf(3200), 1e-4);
     EXPECT_NEAR(p.coefR, coefOf(200), 1e-4);
-    p.update(8, 16, 1, 1, 0);
+    p.update({.stages = 8, .n = 16, .rate = 1, .depth = 1, .width = 0});
     for (float& s : p.stateL) s = 1;
     // Going down to 4 fades the last four stages out; when they come back
     // they start clean.
-    p.update(4, 16, 1, 1, 0);
+    p.update({.stages = 4, .n = 16, .rate = 1, .depth = 1, .width = 0});
     for (int i = 0; i < 48000 && p.stages == 8; ++i) p.glideStages();
     EXPECT_EQ(p.stages, 4);
     EXPECT_EQ(p.eight, 0);
-    p.update(8, 16, 1, 1, 0);
+    p.update({.stages = 8, .n = 16, .rate = 1, .depth = 1, .width = 0});
     EXPECT_EQ(p.stages, 8);
     EXPECT_EQ(p.stateL[3], 1);
     EXPECT_EQ(p.stateL[4], 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/effect_controls.h"
 #include "engine/effects/delay.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/param_catalogue.h"
@@ -43,7 +44,7 @@ struct Rig {
         outL.resize(inL.size());
         outR.resize(inL.size());
         for (size_t i = 0; i < inL.size(); ++i, ++clock) {
-            if (clock % 16 == 0) delay.update(params.data(), tempo);
+            if (clock % 16 == 0) delay.update(delayControls(params.data(), tempo));
             delay.process(inL[i], inR[i], outL[i], outR[i]);
         }
     }
@@ -234,7 +235,7 @@ TEST(Delay, BbdChipDarkensLongerDelays) {
             Rig rig;
             rig.set("delayTime", c.seconds);
             rig.set("delayBbd", bbd);
-            rig.delay.update(rig.params.data(), rig.tempo);
+            rig.delay.update(delayControls(rig.params.data(), rig.tempo));
             rig.delay.prepare(kRate);  // start at the time, BBD fully in
             const int delay = static_cast<int>(c.seconds * kRate);
             const std::vector<float> x = sine(c.cutoff, 0.1f, delay + 14400);
@@ -302,7 +303,7 @@ TEST(Delay, PrepareRestartsTheGlideInsideTheNewLines) {
     // At one rate, prepare snaps the glide to its target.
     Rig same;
     same.set("delayTime", 0.3f);
-    same.delay.update(same.params.data(), same.tempo);
+    same.delay.update(delayControls(same.params.data(), same.tempo));
     same.delay.prepare(kRate);
     same.run(impulse(20000), impulse(20000));
     EXPECT_EQ(peakIndex(same.outL), 14400);

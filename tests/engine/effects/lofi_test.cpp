@@ -58,7 +58,12 @@ struct Rig {
                    .crushMix = s.crushMix,
                    .tapeDrive = s.tapeDrive,
                    .tapeHiss = s.tapeHiss});
-        fx.updateMedia(s.machine, s.vinylAlways, s.dropouts, s.crackle, s.noise, s.wear);
+        fx.updateMedia({.machine = s.machine,
+                        .vinylAlways = s.vinylAlways,
+                        .dropouts = s.dropouts,
+                        .crackle = s.crackle,
+                        .noise = s.noise,
+                        .wear = s.wear});
     }
 
     void step(float& l, float& r) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/effect_controls.h"
 #include "engine/core/param_catalogue.h"
 #include "engine/effects/pitch_shifter.h"
 #include "engine/effects/reverb.h"
@@ -27,7 +28,10 @@ constexpr float kRate = 48000;
 enum Type { kHall = 0, kShimmer = 1, kSpring = 2 };
 
 struct Settings {
-    float type = kHall, freeze = 0, shimmer = 0.5f, shift = 0;
+    int type = kHall;
+    bool freeze = false;
+    float shimmer = 0.5f;
+    int shift = 0;
     float size = 0.6f, decay = 3.5f, predelay = 0.02f, damp = 0.4f, loCut = 120, mod = 0.3f;
 };
 
@@ -39,11 +43,17 @@ struct Rig {
     int countdown = 0;
     std::vector<float> left, right;
 
-    explicit Rig(const Settings& settings, float rate = kRate) : s(settings) { reverb->prepare(rate); }
+    explicit Rig(const Settings& settings, float rate = kRate) : s(settings) { reverb->prepare(rate, WavetableBank::get()->sine.data()); }
 
     void control() {
-        reverb->updateType(s.type, s.freeze, s.shimmer, s.shift);
-        reverb->update(16, s.size, s.decay, s.predelay, s.damp, s.loCut, s.mod);
+        reverb->updateType({.type = s.type, .freeze = s.freeze, .shimmer = s.shimmer, .shift = s.shift});
+        reverb->update({.n = 16,
+                        .size = s.size,
+                        .decay = s.decay,
+                        .predelay = s.predelay,
+                        .damping = s.damp,
+                        .loCut = s.loCut,
+                        .mod = s.mod});
     }
 
     void run(float inL, float inR) {
@@ -511,10 +521,8 @@ TEST(ReverbEffect, WidthZeroMakesTheWetMono) {
         synth->prepare(48000);  // the mix values sit at their targets
         Reverb& r = synth->reverb;
         const float* p = synth->params;
-        r.updateType(p[param("reverbType")], p[param("reverbFreeze")], p[param("reverbShimmer")],
-                     p[param("reverbShift")]);
-        r.update(16, p[param("reverbSize")], p[param("reverbDecay")], p[param("reverbPredelay")],
-                 p[param("reverbDamp")], p[param("reverbLoCut")], p[param("reverbMod")]);
+        r.updateType(reverbTypeControls(p));
+        r.update(reverbControls(p, 16));
         float l, rr;
         r.process(1, 0.2f, l, rr);  // an uneven impulse leaves a stereo tail
         std::vector<float> left(24000), right(24000);
@@ -553,7 +561,7 @@ TEST(ReverbEffect, PreparedAgainItSoundsLikeAFreshOne) {
             const float x = float(0.3 * std::sin(2 * kPiD * 300 * i / kRate));
             again.run(x, -x);
         }
-        again.reverb->prepare(kRate);
+        again.reverb->prepare(kRate, WavetableBank::get()->sine.data());
         again.countdown = 0;
         again.left.clear();
         again.right.clear();
@@ -651,15 +659,21 @@ TEST(ReverbEffect, HallLinesMatchThePlainForm) {
     auto engine = std::make_unique<Reverb>();
     auto plain = std::make_unique<Reverb>();
     for (Reverb* r : {engine.get(), plain.get()}) {
-        r->prepare(kRate);
-        r->updateType(kHall, 0, 0, 0);
+        r->prepare(kRate, WavetableBank::get()->sine.data());
+        r->updateType({.type = kHall});
     }
     uint32_t noise = 1;
     int mismatches = 0;
     for (int tick = 0; tick < 6000; ++tick) {
         const float size = tick < 1500 ? 0.3f : tick < 3000 ? 0.9f : 0.5f;
         const float mod = tick < 4000 ? 0.0f : 0.6f;
-        for (Reverb* r : {engine.get(), plain.get()}) r->update(kControlInterval, size, 2.5f, 0.01f, 0.3f, 80, mod);
+        for (Reverb* r : {engine.get(), plain.get()}) r->update({.n = kControlInterval,
+                       .size = size,
+                       .decay = 2.5f,
+                       .predelay = 0.01f,
+                       .damping = 0.3f,
+                       .loCut = 80,
+                       .mod = mod});
         const float frozen = tick >= 4500 && tick < 5000 ? 1.0f : 0.0f;
         for (int t = 0; t < kControlInterval; ++t) {
             noise = nextRandom(noise);
