@@ -23,7 +23,6 @@ float clampTime(float samples, float longest) {
 float band(float y, float b, BbdStage& chip, float& hiLow, float& loLow, float hiPole, float loPole,
            float feedback, float& fed) {
     y = chip.lowPass(y, b);
-    y += 1e-18f;  // keeps the feedback loop out of denormals
     hiLow = y + hiPole * (hiLow - y);
     loLow = hiLow + loPole * (loLow - hiLow);
     const float out = hiLow - loLow;
@@ -53,6 +52,7 @@ void Delay::prepare(float rate) {
     follower = 0;
     bbdAmount = bbdTarget;
     primed = false;
+    silent = {};
 }
 
 void Delay::update(const float* params, double tempo) {
@@ -113,8 +113,14 @@ void Delay::process(float inL, float inR, float& outL, float& outR) {
     lineR.push(wR);
 
     const float d = static_cast<float>(time);
-    outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
-    outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    // Silent lines read +0 at a finite time, and resting filters keep it so:
+    // the taps and filters are skipped.
+    if (silent.feed(wL, wR, lineL.mask + 1) && std::isfinite(d) && resting()) {
+        outL = outR = 0;
+    } else {
+        outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
+        outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    }
     // What enters the lines and what leaves them: the gate stays open from
     // the first note to the last echo. The noise is added after the feedback
     // is taken, so it never holds its own gate open.

@@ -5,6 +5,7 @@
 
 #include "engine/core/delay_line.h"
 #include "engine/effects/pitch_shifter.h"
+#include "engine/effects/silent_run.h"
 #include "engine/effects/spring_reverb.h"
 
 namespace corvalune {
@@ -56,6 +57,14 @@ struct Reverb {
     float shimmerFeedback[2] = {};
     float shimmerLow[2] = {}, shimmerHigh[2] = {};
     float shimmerLowPole = 0, shimmerHighPole = 0;
+    // With nothing coming in the hall's lines come to rest, each group of
+    // eight holding one pushed vector again and again: +0 in the first stage
+    // and the feedback network, the ±0 that the signs and mix make of +0 in
+    // the later stages. Lines full of it read +0, so once every line is full
+    // the hall gives +0 without reading them.
+    alignas(16) float restingPush[kDiffuserStages][kReverbLines] = {};
+    SilentRun hallRest;        // of the hall lines' pushes, against restingPush and +0
+    SilentRun preDelaySilent;  // of the pre-delay's input
 
     void prepare(float rate);
     // Control rate, before update: type (0 Hall, 1 Shimmer, 2 Spring), the

@@ -55,8 +55,7 @@ void SpringReverb::process(float input, float freeze, float& left, float& right)
     for (int i = 0; i < kSpringCount; ++i) {
         length[i] += smoothCoef * (lengthTarget[i] - length[i]);
         const float d = std::max(2.0f, length[i] + modDepth * modSine[i]);
-        // The offset keeps the loop clear of denormals.
-        float y = lines[i].tap(d) + 1e-18f;
+        float y = lines[i].tap(d);
         float* in1 = allpassIn1[i];
         float* in2 = allpassIn2[i];
         float* out1 = allpassOut1[i];
