@@ -738,6 +738,50 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
     EXPECT_GT(resting, 500000);
 }
 
+// A spring at rest runs only its length glides. The same spring never let
+// rest is the plain form; the two must agree bit for bit through tails dying
+// away, silences, a size that glides and a wobble that moves while nothing
+// sounds, Freeze, and music coming back.
+TEST(ReverbEffect, SpringAtRestSkipsItsLinesWithoutChangingABit) {
+    const DenormalFlush flush;
+    using enum probe::SilentInput;
+    struct Stretch {
+        int samples;
+        probe::SilentInput kind;
+        float size, decay, mod, freeze;
+    };
+    const Stretch stretches[] = {
+        {3000, kNoise, 0.5f, 0.2f, 0, 0},        {170000, kSilence, 0.5f, 0.2f, 0, 0},
+        {20000, kSilence, 1, 0.2f, 1, 0},        {2000, kNoise, 1, 0.2f, 1, 0},
+        {250000, kSilence, 0.1f, 0.2f, 0.5f, 0}, {5000, kSilence, 0.1f, 0.2f, 0.5f, 1},
+        {700, kNegativeZero, 0.1f, 0.2f, 0, 0},  {37, kTiny, 0.1f, 0.2f, 0, 0},
+        {200000, kSilence, 0.1f, 0.2f, 0, 0},    {2000, kHuge, 0.3f, 0.2f, 0, 0},
+        {250000, kSilence, 0.3f, 0.2f, 0.2f, 0}, {2000, kNoise, 0.3f, 0.2f, 0.2f, 0},
+    };
+    SpringReverb fast, plain;
+    fast.prepare(kRate);
+    plain.prepare(kRate);
+    uint32_t seed = 9;
+    int countdown = 0, resting = 0;
+    for (const Stretch& s : stretches)
+        for (int i = 0; i < s.samples; ++i) {
+            if (countdown-- == 0) {
+                fast.update(16, s.size, s.decay, 0.4f, s.mod);
+                plain.update(16, s.size, s.decay, 0.4f, s.mod);
+                countdown = 15;
+            }
+            const float x = probe::silentInputSample(s.kind, seed);
+            plain.resting = false;
+            float fastL, fastR, plainL, plainR;
+            fast.process(x, s.freeze, fastL, fastR);
+            plain.process(x, s.freeze, plainL, plainR);
+            resting += fast.resting;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL)) << s.samples << " at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR)) << s.samples << " at " << i;
+        }
+    EXPECT_GT(resting, 150000);
+}
+
 // Where the loop is stable the whole range of the amount is heard: in a small
 // room with a short tail, and in the default hall, a larger amount sounds
 // different from a smaller one.
