@@ -32,7 +32,7 @@ void Chorus::prepare(float rate) {
     follower = 0;
     bbdAmount = bbdTarget;
     primed = false;
-    silent = {};
+    silent = {lineL.mask + 1};  // the prepared lines hold +0 only
 }
 
 void Chorus::update(bool bbdOn, float rate, float amount) {
@@ -74,16 +74,17 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
 
     const float wL = b > 0 ? l + b * (bbdSaturate(l) - l) : l;
     const float wR = b > 0 ? r + b * (bbdSaturate(r) - r) : r;
-    lineL.push(wL);
-    lineR.push(wR);
     const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
     const float dL = base + depth * lfoSin, dR = base - depth * lfoSin;
-    // With the chips out, silent lines read +0 and pass it through unchanged.
+    // With the chips out, silent lines read +0 and pass it through unchanged;
+    // a +0 pushed into lines that hold nothing else changes none of them.
     if (silent.feed(l, r, lineL.mask + 1) && b == 0 && std::isfinite(dL) && std::isfinite(dR)) {
         bbd[0].s1 = bbd[0].s2 = bbd[1].s1 = bbd[1].s2 = 0;  // as lowPass leaves them for a +0 read
         outL = outR = 0;
         return;
     }
+    lineL.push(wL);
+    lineR.push(wR);
     outL = bbd[0].process(lineL.tap(dL), b, hiss);
     outR = bbd[1].process(lineR.tap(dR), b, hiss);
 }

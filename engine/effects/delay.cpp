@@ -52,7 +52,7 @@ void Delay::prepare(float rate) {
     follower = 0;
     bbdAmount = bbdTarget;
     primed = false;
-    silent = {};
+    silent = {lineL.mask + 1};  // the prepared lines hold +0 only
 }
 
 void Delay::update(const float* params, double tempo) {
@@ -107,17 +107,18 @@ void Delay::process(float inL, float inR, float& outL, float& outR) {
     const float mono = (inL + inR) * 0.5f;
     float wL = inL + (mono - inL) * p + fL + (fR - fL) * p;
     if (b > 0) wL = wL + b * (bbdSaturate(wL) - wL);
-    lineL.push(wL);
     float wR = inR - inR * p + fR + (fL - fR) * p;
     if (b > 0) wR = wR + b * (bbdSaturate(wR) - wR);
-    lineR.push(wR);
 
     const float d = static_cast<float>(time);
     // Silent lines read +0 at a finite time, and resting filters keep it so:
-    // the taps and filters are skipped.
+    // the taps and filters are skipped, and so are pushes of +0 into lines
+    // that hold nothing else.
     if (silent.feed(wL, wR, lineL.mask + 1) && std::isfinite(d) && resting()) {
         outL = outR = 0;
     } else {
+        lineL.push(wL);
+        lineR.push(wR);
         outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
         outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
     }

@@ -48,7 +48,7 @@ void Ensemble::prepare(float rate) {
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
     primed = false;
-    silent = {};
+    silent = {lines[0][0].mask + 1};  // the prepared lines hold +0 only
 }
 
 void Ensemble::update(bool bbdOn, float rate, float depth) {
@@ -109,7 +109,8 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     phases(fastSin, fastCos, fast);
 
     // With the chips out, silent lines read +0 at any finite delay and the
-    // chips pass it through unchanged: the lines only take their +0 input.
+    // chips pass it through unchanged; a +0 pushed into lines that hold
+    // nothing else changes none of them.
     // (A delay that is not finite makes the sum of them not finite, and
     // such a sample plays the whole way.)
     if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0) {
@@ -118,10 +119,7 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
             for (int j = 0; j < 3; ++j) delays += base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
         if (std::isfinite(delays)) {
             for (int ch = 0; ch < 2; ++ch)
-                for (int j = 0; j < 3; ++j) {
-                    lines[ch][j].push(0.0f);
-                    bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
-                }
+                for (int j = 0; j < 3; ++j) bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
             outL = outR = 0;
             return;
         }

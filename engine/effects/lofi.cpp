@@ -34,7 +34,7 @@ void Lofi::prepare(float rate) {
     sampleRate = rate;
     const int minimum = static_cast<int>(0.25f * rate) + 4;
     for (DelayLine& line : lines) line.prepare(minimum);
-    for (SilentRun& run : silentLines) run = {};
+    for (SilentRun& run : silentLines) run = {lines[0].mask + 1};  // the prepared lines hold +0 only
 
     fastCoef = 1 - std::exp(-1 / (0.005f * rate));
     slowCoef = 1 - std::exp(-1 / (0.03f * rate));
@@ -210,18 +210,21 @@ void Lofi::process(float& left, float& right, int mask) {
     for (int ch = 0; ch < 2; ++ch) {
         float x = *io[ch];
 
-        // A silent line reads +0 and leaves a +0 input as it is.
+        // A silent line reads +0 and leaves a +0 input as it is, and a +0
+        // pushed into it changes nothing.
         if (mask & kWow) {
             DelayLine& line = lines[ch];
-            line.push(x);
-            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount))
+            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount)) {
+                line.push(x);
                 x += (line.tap(wowDelay) - x) * wowAmount;
+            }
         }
         if (mask & kFlutter) {
             DelayLine& line = lines[2 + ch];
-            line.push(x);
-            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount))
+            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount)) {
+                line.push(x);
                 x += (line.tap(flutterDelay) - x) * flutterAmount;
+            }
         }
         if (mask & kCrush) {
             if (crushTrigger) crushHeld[ch] = std::floor(x * crushLevels + 0.5f) / crushLevels;

@@ -215,7 +215,10 @@ void Reverb::prepare(float rate) {
         _mm_store_ps(restingPush[s], x);
         _mm_store_ps(restingPush[s] + 4, y);
     }
-    hallRest = preDelaySilent = {};
+    // The pre-delay's prepared lines hold +0 only; the hall's rest at -0 in
+    // places, so they come to rest only once filled.
+    preDelaySilent = {preDelayL.mask + 1};
+    hallRest = {};
     for (int i = 0; i < kReverbLines; ++i) {
         fdnLength[i] = -1;
         fdnDamp[i] = 0;

@@ -18,7 +18,9 @@ void SpringReverb::prepare(float rate) {
     sampleRate = rate;
     for (DelayLine& line : lines) line.prepare(static_cast<int>(0.08f * rate) + 68);
     clearStates();
-    silent = {};
+    // The prepared lines and the cleared filters hold +0 only.
+    silent = {lines[0].mask + 1};
+    resting = true;
     // A prepared spring starts as a fresh one, its wobble included.
     for (int i = 0; i < kSpringCount; ++i) modPhase[i] = modSine[i] = 0;
 }

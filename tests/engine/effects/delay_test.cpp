@@ -347,7 +347,8 @@ TEST(Delay, FirstEchoAfterPrepareLandsOnTime) {
 
 // Silent lines and resting filters skip the taps. The same delay with its run
 // of silence reset before every sample never skips: it is the plain form, and
-// the two must agree bit for bit through echoes dying away under the flush of
+// the two must agree bit for bit from the freshly prepared lines on, through
+// echoes dying away under the flush of
 // denormals the engine runs with, silences longer than the lines, -0, tiny and
 // huge inputs (whose filtered tail outlasts the lines' silence), and the time,
 // ping-pong and BBD gliding while nothing sounds.
@@ -362,7 +363,8 @@ TEST(Delay, SilentLinesSkipTheirTapsWithoutChangingABit) {
     // Each change of settings lands while the taps are skipped, so the glides
     // move through the skip and music comes back in the middle of one.
     const Stretch stretches[] = {
-        {20000, kNoise, 0.05f, 0.25f, 0, 0},      {350000, kSilence, 0.05f, 0.25f, 0, 0},
+        {3000, kSilence, 0.05f, 0.25f, 0, 0},     {20000, kNoise, 0.05f, 0.25f, 0, 0},
+        {350000, kSilence, 0.05f, 0.25f, 0, 0},
         {1000, kSilence, 0.1f, 0.25f, 1, 1},      {100000, kSilence, 0.1f, 0.25f, 1, 1},
         {3000, kNoise, 0.1f, 0.25f, 1, 1},        {400000, kSilence, 0.02f, 0.25f, 0, 0},
         {700, kNegativeZero, 0.02f, 0.25f, 0, 0}, {200000, kSilence, 0.02f, 0.25f, 0, 1},

@@ -701,13 +701,14 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
     const Settings shimmer{.type = kShimmer, .shimmer = 1, .decay = 0.2f, .mod = 0};
     const Settings defaults;
     const Stretch stretches[] = {
-        {6000, kNoise, shortTail},     {250000, kSilence, shortTail},   {30000, kSilence, moved},
-        {2000, kNoise, moved},         {250000, kSilence, moved},       {100000, kSilence, wobbling},
-        {3000, kNoise, wobbling},      {300000, kSilence, wobbling},    {20000, kSilence, frozen},
-        {60000, kSilence, shortTail},  {700, kNegativeZero, shortTail}, {37, kTiny, shortTail},
-        {250000, kSilence, shortTail}, {3000, kSilence, spring},        {40000, kSilence, shortTail},
-        {2000, kNoise, shortTail},     {300000, kSilence, shimmer},     {4000, kNoise, shimmer},
-        {300000, kSilence, shimmer},   {2000, kSilence, defaults},      {5000, kNoise, defaults},
+        {40000, kSilence, shortTail},  {6000, kNoise, shortTail},       {250000, kSilence, shortTail},
+        {30000, kSilence, moved},      {2000, kNoise, moved},           {250000, kSilence, moved},
+        {100000, kSilence, wobbling},  {3000, kNoise, wobbling},        {300000, kSilence, wobbling},
+        {20000, kSilence, frozen},     {60000, kSilence, shortTail},    {700, kNegativeZero, shortTail},
+        {37, kTiny, shortTail},        {250000, kSilence, shortTail},   {3000, kSilence, spring},
+        {40000, kSilence, shortTail},  {2000, kNoise, shortTail},       {300000, kSilence, shimmer},
+        {4000, kNoise, shimmer},       {300000, kSilence, shimmer},     {2000, kSilence, defaults},
+        {5000, kNoise, defaults},
     };
     auto fast = std::make_unique<Reverb>();
     auto plain = std::make_unique<Reverb>();
@@ -739,7 +740,8 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
 }
 
 // A spring at rest runs only its length glides. The same spring never let
-// rest is the plain form; the two must agree bit for bit through tails dying
+// rest is the plain form; the two must agree bit for bit from the freshly
+// prepared spring on, through tails dying
 // away, silences, a size that glides and a wobble that moves while nothing
 // sounds, Freeze, and music coming back.
 TEST(ReverbEffect, SpringAtRestSkipsItsLinesWithoutChangingABit) {
@@ -751,7 +753,8 @@ TEST(ReverbEffect, SpringAtRestSkipsItsLinesWithoutChangingABit) {
         float size, decay, mod, freeze;
     };
     const Stretch stretches[] = {
-        {3000, kNoise, 0.5f, 0.2f, 0, 0},        {170000, kSilence, 0.5f, 0.2f, 0, 0},
+        {3000, kSilence, 0.5f, 0.2f, 0, 0},      {3000, kNoise, 0.5f, 0.2f, 0, 0},
+        {170000, kSilence, 0.5f, 0.2f, 0, 0},
         {20000, kSilence, 1, 0.2f, 1, 0},        {2000, kNoise, 1, 0.2f, 1, 0},
         {250000, kSilence, 0.1f, 0.2f, 0.5f, 0}, {5000, kSilence, 0.1f, 0.2f, 0.5f, 1},
         {700, kNegativeZero, 0.1f, 0.2f, 0, 0},  {37, kTiny, 0.1f, 0.2f, 0, 0},
