@@ -91,6 +91,19 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     const float base = baseDelay(sampleRate);
     const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
 
+    // With the chips out, silent lines read +0 at any finite delay and the
+    // chips pass it through unchanged; a +0 pushed into lines that hold
+    // nothing else changes none of them. The delays are finite exactly when
+    // the depths and the oscillators are (all far from overflowing), and so
+    // is their sum; a sample whose delays are not plays the whole way.
+    if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0 &&
+        std::isfinite(slowDepth + fastDepth + slowSin + slowCos + fastSin + fastCos)) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 3; ++j) bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
+        outL = outR = 0;
+        return;
+    }
+
     // Tap modulation: the left taps at 0, 120 and 240 degrees; right tap j is
     // left tap j - 1 inverted, so the two sides never move together.
     const auto phases = [](float s, float c, float (&m)[2][3]) {
@@ -107,23 +120,6 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     float fast[2][3];
     phases(slowSin, slowCos, slow);
     phases(fastSin, fastCos, fast);
-
-    // With the chips out, silent lines read +0 at any finite delay and the
-    // chips pass it through unchanged; a +0 pushed into lines that hold
-    // nothing else changes none of them.
-    // (A delay that is not finite makes the sum of them not finite, and
-    // such a sample plays the whole way.)
-    if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0) {
-        float delays = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int j = 0; j < 3; ++j) delays += base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
-        if (std::isfinite(delays)) {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int j = 0; j < 3; ++j) bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
-            outL = outR = 0;
-            return;
-        }
-    }
     const float in[2] = {l, r};
     float out[2];
     for (int ch = 0; ch < 2; ++ch) {
