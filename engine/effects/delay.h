@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/effects/bbd_stage.h"
 #include "engine/core/delay_line.h"
+#include "engine/effects/bbd_stage.h"
 #include "engine/effects/silent_run.h"
 
 namespace corvalune {
@@ -48,8 +48,8 @@ struct Delay {
     // The filters after the lines and the feedback hold exact +0, so a +0
     // read leaves them there (no pole, gain or feedback is negative).
     bool resting() const {
-        return zeroBits(hiLow[0], hiLow[1], loLow[0], loLow[1], bbdL.s1, bbdL.s2, bbdR.s1, bbdR.s2,
-                        feedbackSignal[0], feedbackSignal[1]) == 0;
+        return zeroBits(hiLow[0], hiLow[1], loLow[0], loLow[1], bbdL.s1, bbdL.s2, bbdR.s1, bbdR.s2, feedbackSignal[0],
+                        feedbackSignal[1]) == 0;
     }
 
     // Longest delay the lines hold, in samples.

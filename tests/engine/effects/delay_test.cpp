@@ -4,14 +4,14 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdint>
 #include <complex>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/effects/delay.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/param_catalogue.h"
+#include "engine/effects/delay.h"
 #include "instance/denormal_flush.h"
 #include "tests/engine/audio_probe.h"
 #include "tests/engine/effects/silent_input.h"
@@ -363,14 +363,13 @@ TEST(Delay, SilentLinesSkipTheirTapsWithoutChangingABit) {
     // Each change of settings lands while the taps are skipped, so the glides
     // move through the skip and music comes back in the middle of one.
     const Stretch stretches[] = {
-        {3000, kSilence, 0.05f, 0.25f, 0, 0},     {20000, kNoise, 0.05f, 0.25f, 0, 0},
-        {350000, kSilence, 0.05f, 0.25f, 0, 0},
-        {1000, kSilence, 0.1f, 0.25f, 1, 1},      {100000, kSilence, 0.1f, 0.25f, 1, 1},
-        {3000, kNoise, 0.1f, 0.25f, 1, 1},        {400000, kSilence, 0.02f, 0.25f, 0, 0},
-        {700, kNegativeZero, 0.02f, 0.25f, 0, 0}, {200000, kSilence, 0.02f, 0.25f, 0, 1},
-        {37, kTiny, 0.02f, 0.25f, 0, 1},          {200000, kSilence, 0.01f, 0.25f, 1, 0},
-        {2000, kHuge, 2, 0, 0, 0},                {300000, kSilence, 2, 0, 0, 0},
-        {2000, kNoise, 0.5f, 0.25f, 0, 0},
+        {3000, kSilence, 0.05f, 0.25f, 0, 0},   {20000, kNoise, 0.05f, 0.25f, 0, 0},
+        {350000, kSilence, 0.05f, 0.25f, 0, 0}, {1000, kSilence, 0.1f, 0.25f, 1, 1},
+        {100000, kSilence, 0.1f, 0.25f, 1, 1},  {3000, kNoise, 0.1f, 0.25f, 1, 1},
+        {400000, kSilence, 0.02f, 0.25f, 0, 0}, {700, kNegativeZero, 0.02f, 0.25f, 0, 0},
+        {200000, kSilence, 0.02f, 0.25f, 0, 1}, {37, kTiny, 0.02f, 0.25f, 0, 1},
+        {200000, kSilence, 0.01f, 0.25f, 1, 0}, {2000, kHuge, 2, 0, 0, 0},
+        {300000, kSilence, 2, 0, 0, 0},         {2000, kNoise, 0.5f, 0.25f, 0, 0},
     };
     Rig fast, plain;
     const int32_t lineLength = fast.delay.lineL.mask + 1;

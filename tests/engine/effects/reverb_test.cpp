@@ -4,17 +4,17 @@
 #include <bit>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/core/dsp_math.h"
 #include "engine/core/param_catalogue.h"
+#include "engine/core/synth.h"
 #include "engine/effects/pitch_shifter.h"
 #include "engine/effects/reverb.h"
-#include "engine/core/synth.h"
 #include "engine/sources/wavetable_bank.h"
 #include "instance/denormal_flush.h"
 #include "tests/engine/audio_probe.h"
@@ -701,13 +701,13 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
     const Settings shimmer{.type = kShimmer, .shimmer = 1, .decay = 0.2f, .mod = 0};
     const Settings defaults;
     const Stretch stretches[] = {
-        {40000, kSilence, shortTail},  {6000, kNoise, shortTail},       {250000, kSilence, shortTail},
-        {30000, kSilence, moved},      {2000, kNoise, moved},           {250000, kSilence, moved},
-        {100000, kSilence, wobbling},  {3000, kNoise, wobbling},        {300000, kSilence, wobbling},
-        {20000, kSilence, frozen},     {60000, kSilence, shortTail},    {700, kNegativeZero, shortTail},
-        {37, kTiny, shortTail},        {250000, kSilence, shortTail},   {3000, kSilence, spring},
-        {40000, kSilence, shortTail},  {2000, kNoise, shortTail},       {300000, kSilence, shimmer},
-        {4000, kNoise, shimmer},       {300000, kSilence, shimmer},     {2000, kSilence, defaults},
+        {40000, kSilence, shortTail}, {6000, kNoise, shortTail},     {250000, kSilence, shortTail},
+        {30000, kSilence, moved},     {2000, kNoise, moved},         {250000, kSilence, moved},
+        {100000, kSilence, wobbling}, {3000, kNoise, wobbling},      {300000, kSilence, wobbling},
+        {20000, kSilence, frozen},    {60000, kSilence, shortTail},  {700, kNegativeZero, shortTail},
+        {37, kTiny, shortTail},       {250000, kSilence, shortTail}, {3000, kSilence, spring},
+        {40000, kSilence, shortTail}, {2000, kNoise, shortTail},     {300000, kSilence, shimmer},
+        {4000, kNoise, shimmer},      {300000, kSilence, shimmer},   {2000, kSilence, defaults},
         {5000, kNoise, defaults},
     };
     auto fast = std::make_unique<Reverb>();
@@ -732,8 +732,10 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
             fast->process(x, 0.5f * x, fastL, fastR);
             plain->process(x, 0.5f * x, plainL, plainR);
             resting += fast->hallRest.samples >= lineLength;
-            ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL)) << stretch.samples << " at " << i;
-            ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR)) << stretch.samples << " at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL))
+                << stretch.samples << " at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR))
+                << stretch.samples << " at " << i;
         }
     }
     EXPECT_GT(resting, 500000);
@@ -753,13 +755,13 @@ TEST(ReverbEffect, SpringAtRestSkipsItsLinesWithoutChangingABit) {
         float size, decay, mod, freeze;
     };
     const Stretch stretches[] = {
-        {3000, kSilence, 0.5f, 0.2f, 0, 0},      {3000, kNoise, 0.5f, 0.2f, 0, 0},
-        {170000, kSilence, 0.5f, 0.2f, 0, 0},
-        {20000, kSilence, 1, 0.2f, 1, 0},        {2000, kNoise, 1, 0.2f, 1, 0},
-        {250000, kSilence, 0.1f, 0.2f, 0.5f, 0}, {5000, kSilence, 0.1f, 0.2f, 0.5f, 1},
-        {700, kNegativeZero, 0.1f, 0.2f, 0, 0},  {37, kTiny, 0.1f, 0.2f, 0, 0},
-        {200000, kSilence, 0.1f, 0.2f, 0, 0},    {2000, kHuge, 0.3f, 0.2f, 0, 0},
-        {250000, kSilence, 0.3f, 0.2f, 0.2f, 0}, {2000, kNoise, 0.3f, 0.2f, 0.2f, 0},
+        {3000, kSilence, 0.5f, 0.2f, 0, 0},    {3000, kNoise, 0.5f, 0.2f, 0, 0},
+        {170000, kSilence, 0.5f, 0.2f, 0, 0},  {20000, kSilence, 1, 0.2f, 1, 0},
+        {2000, kNoise, 1, 0.2f, 1, 0},         {250000, kSilence, 0.1f, 0.2f, 0.5f, 0},
+        {5000, kSilence, 0.1f, 0.2f, 0.5f, 1}, {700, kNegativeZero, 0.1f, 0.2f, 0, 0},
+        {37, kTiny, 0.1f, 0.2f, 0, 0},         {200000, kSilence, 0.1f, 0.2f, 0, 0},
+        {2000, kHuge, 0.3f, 0.2f, 0, 0},       {250000, kSilence, 0.3f, 0.2f, 0.2f, 0},
+        {2000, kNoise, 0.3f, 0.2f, 0.2f, 0},
     };
     SpringReverb fast, plain;
     fast.prepare(kRate);

@@ -22,8 +22,7 @@ inline float silentInputSample(SilentInput kind, uint32_t& seed) {
         return -0.0f;
     case SilentInput::kTiny:
         return 1e-30f * noise;
-    case SilentInput::kHuge:
-        return 1e30f * noise;
+    case SilentInput::kHuge: return 1e30f * noise;
     case SilentInput::kSilence:
         break;
     }
