@@ -348,10 +348,10 @@ TEST(Delay, FirstEchoAfterPrepareLandsOnTime) {
 // Silent lines and resting filters skip the taps. The same delay with its run
 // of silence reset before every sample never skips: it is the plain form, and
 // the two must agree bit for bit from the freshly prepared lines on, through
-// echoes dying away under the flush of
-// denormals the engine runs with, silences longer than the lines, -0, tiny and
-// huge inputs (whose filtered tail outlasts the lines' silence), and the time,
-// ping-pong and BBD gliding while nothing sounds.
+// echoes dying away under the flush of denormals the engine runs with,
+// silences longer than the lines, -0, tiny and huge inputs (whose filtered
+// tail outlasts the lines' silence), and the time, ping-pong and BBD gliding
+// while nothing sounds.
 TEST(Delay, SilentLinesSkipTheirTapsWithoutChangingABit) {
     const DenormalFlush flush;
     using enum probe::SilentInput;

@@ -743,9 +743,8 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
 
 // A spring at rest runs only its length glides. The same spring never let
 // rest is the plain form; the two must agree bit for bit from the freshly
-// prepared spring on, through tails dying
-// away, silences, a size that glides and a wobble that moves while nothing
-// sounds, Freeze, and music coming back.
+// prepared spring on, through tails dying away, silences, a size that glides
+// and a wobble that moves while nothing sounds, Freeze, and music coming back.
 TEST(ReverbEffect, SpringAtRestSkipsItsLinesWithoutChangingABit) {
     const DenormalFlush flush;
     using enum probe::SilentInput;
