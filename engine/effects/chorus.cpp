@@ -29,7 +29,7 @@ void Chorus::prepare(float rate) {
     hissGate.prepare(rate);
     bbdAmount = bbdTarget;
     primed = false;
-    silent = {};
+    silent = {lineL.mask + 1};  // the prepared lines hold +0 only
 }
 
 void Chorus::update(const ChorusControls& c) {
@@ -60,16 +60,17 @@ void Chorus::process(float l, float r, float& outL, float& outR) {
     const float base = baseDelay(sampleRate);
 
     const float wL = bbdInput(l, b), wR = bbdInput(r, b);
-    lineL.push(wL);
-    lineR.push(wR);
     const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
     const float dL = base + depth * lfo.sin, dR = base - depth * lfo.sin;
-    // With the chips out, silent lines read +0 and pass it through unchanged.
+    // With the chips out, silent lines read +0 and pass it through unchanged;
+    // a +0 pushed into lines that hold nothing else changes none of them.
     if (silent.feed(l, r, lineL.mask + 1) && b == 0 && std::isfinite(dL) && std::isfinite(dR)) {
         bbd[0].s1 = bbd[0].s2 = bbd[1].s1 = bbd[1].s2 = 0;  // as lowPass leaves them for a +0 read
         outL = outR = 0;
         return;
     }
+    lineL.push(wL);
+    lineR.push(wR);
     outL = bbd[0].process(lineL.tap(dL), b, hiss);
     outR = bbd[1].process(lineR.tap(dR), b, hiss);
 }

@@ -22,7 +22,6 @@ float clampTime(float samples, float longest) {
 float band(float y, float b, BbdStage& chip, float& hiLow, float& loLow, float hiPole, float loPole,
            float feedback, float& fed) {
     y = chip.lowPass(y, b);
-    y += 1e-18f;  // keeps the feedback loop out of denormals
     hiLow = y + hiPole * (hiLow - y);
     loLow = hiLow + loPole * (loLow - hiLow);
     const float out = hiLow - loLow;
@@ -51,6 +50,7 @@ void Delay::prepare(float rate) {
     hissGate.prepare(rate);
     bbdAmount = bbdTarget;
     primed = false;
+    silent = {lineL.mask + 1};  // the prepared lines hold +0 only
 }
 
 void Delay::update(const DelayControls& c) {
@@ -100,15 +100,22 @@ void Delay::process(float inL, float inR, float& outL, float& outR) {
     // echoes, the right line only the left line's echoes.
     const float mono = (inL + inR) * 0.5f;
     float wL = inL + (mono - inL) * p + fL + (fR - fL) * p;
-    if (b > 0) wL = wL + b * (bbdSaturate(wL) - wL);
-    lineL.push(wL);
+    wL = bbdInput(wL, b);
     float wR = inR - inR * p + fR + (fL - fR) * p;
-    if (b > 0) wR = wR + b * (bbdSaturate(wR) - wR);
-    lineR.push(wR);
+    wR = bbdInput(wR, b);
 
     const float d = static_cast<float>(time);
-    outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
-    outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    // Silent lines read +0 at a finite time, and resting filters keep it so:
+    // the taps and filters are skipped, and so are pushes of +0 into lines
+    // that hold nothing else.
+    if (silent.feed(wL, wR, lineL.mask + 1) && std::isfinite(d) && resting()) {
+        outL = outR = 0;
+    } else {
+        lineL.push(wL);
+        lineR.push(wR);
+        outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
+        outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    }
     // What enters the lines and what leaves them: the gate stays open from
     // the first note to the last echo. The noise is added after the feedback
     // is taken, so it never holds its own gate open.

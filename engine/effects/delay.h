@@ -3,6 +3,7 @@
 #include "engine/core/delay_line.h"
 #include "engine/effects/bbd_stage.h"
 #include "engine/effects/noise_gate.h"
+#include "engine/effects/silent_run.h"
 
 namespace corvalune {
 
@@ -49,12 +50,19 @@ struct Delay {
     // The first update after prepare has set the glides: until then the
     // targets are the construction values or the old rate's lengths.
     bool primed = false;
+    SilentRun silent;  // of the lines' input
 
     void prepare(float rate);
     // Control rate.
     void update(const DelayControls& c);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
+    // The filters after the lines and the feedback hold exact +0, so a +0
+    // read leaves them there (no pole, gain or feedback is negative).
+    bool resting() const {
+        return zeroBits(hiLow[0], hiLow[1], loLow[0], loLow[1], bbdL.s1, bbdL.s2, bbdR.s1, bbdR.s2, feedbackSignal[0],
+                        feedbackSignal[1]) == 0;
+    }
 
     // Longest delay the lines hold, in samples.
     float maxTime() const { return 2.5f * sampleRate - 4; }

@@ -30,7 +30,7 @@ void Ensemble::prepare(float rate) {
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
     primed = false;
-    silent = {};
+    silent = {lines[0][0].mask + 1};  // the prepared lines hold +0 only
 }
 
 void Ensemble::update(const ChorusControls& c) {
@@ -68,6 +68,19 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     const float base = baseDelay(sampleRate);
     const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
 
+    // With the chips out, silent lines read +0 at any finite delay and the
+    // chips pass it through unchanged; a +0 pushed into lines that hold
+    // nothing else changes none of them. The delays are finite exactly when
+    // the depths and the oscillators are (all far from overflowing), and so
+    // is their sum; a sample whose delays are not plays the whole way.
+    if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0 &&
+        std::isfinite(slowDepth + fastDepth + slowLfo.sin + slowLfo.cos + fastLfo.sin + fastLfo.cos)) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 3; ++j) bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
+        outL = outR = 0;
+        return;
+    }
+
     // Tap modulation: the left taps at 0, 120 and 240 degrees; right tap j is
     // left tap j - 1 inverted, so the two sides never move together.
     const auto phases = [](const Rotation& lfo, float (&m)[2][3]) {
@@ -85,25 +98,6 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     float fast[2][3];
     phases(slowLfo, slow);
     phases(fastLfo, fast);
-
-    // With the chips out, silent lines read +0 at any finite delay and the
-    // chips pass it through unchanged: the lines only take their +0 input.
-    // (A delay that is not finite makes the sum of them not finite, and
-    // such a sample plays the whole way.)
-    if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0) {
-        float delays = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int j = 0; j < 3; ++j) delays += base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
-        if (std::isfinite(delays)) {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int j = 0; j < 3; ++j) {
-                    lines[ch][j].push(0.0f);
-                    bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
-                }
-            outL = outR = 0;
-            return;
-        }
-    }
     const float in[2] = {l, r};
     float out[2];
     for (int ch = 0; ch < 2; ++ch) {

@@ -20,6 +20,19 @@ inline float signedValue(uint32_t state) { return static_cast<float>(static_cast
 // 0..1
 inline float uniformValue(uint32_t state) { return static_cast<float>(state >> 8) * 5.9604645e-8f; }
 
+// The tape's hiss for one channel: its generator's new value in w, the
+// shaped noise returned. It moves on every sample the tape stage runs.
+inline float tapeHiss(Lofi& f, int ch, float& w) {
+    w = signedValue(advance(f.hissRandom[ch]));
+    f.hissLow[ch] = w + f.hissPole * (f.hissLow[ch] - w);
+    float h = w - 0.7f * f.hissLow[ch];
+    if (f.vhs > 0) {
+        f.vhsHiss[ch] = h + f.vhsHissPole * (f.vhsHiss[ch] - h);
+        h += (1.6f * f.vhsHiss[ch] - h) * f.vhs;
+    }
+    return h;
+}
+
 // One-pole low-pass pole for a corner frequency.
 inline float pole(float hz, float rate) { return std::exp(-kTwoPi * hz / rate); }
 
@@ -35,7 +48,7 @@ void Lofi::prepare(float rate) {
     sampleRate = rate;
     const int minimum = static_cast<int>(0.25f * rate) + 4;
     for (DelayLine& line : lines) line.prepare(minimum);
-    for (SilentRun& run : silentLines) run = {};
+    for (SilentRun& run : silentLines) run = {lines[0].mask + 1};  // the prepared lines hold +0 only
 
     fastCoef = Glide::coef(0.005f, rate);
     slowCoef = Glide::coef(0.03f, rate);
@@ -180,6 +193,25 @@ void Lofi::tick() {
     crushPhase -= std::floor(crushPhase);
 }
 
+bool Lofi::atRest(int mask) const {
+    if (mask & kVinyl) return false;
+    const int32_t length = lines[0].mask + 1;
+    if ((mask & kWow) &&
+        (silentLines[0].samples < length || silentLines[1].samples < length || !std::isfinite(wowDelay * wowAmount)))
+        return false;
+    if ((mask & kFlutter) && (silentLines[2].samples < length || silentLines[3].samples < length ||
+                              !std::isfinite(flutterDelay * flutterAmount)))
+        return false;
+    if ((mask & kCrush) && zeroBits(crushHeld[0], crushHeld[1]) != 0) return false;
+    if (mask & kTape) {
+        if (zeroBits(tapeTone[0], tapeTone[1], dropoutTone[0], dropoutTone[1], dropoutGain) != 0) return false;
+        if (vhs > 0 && zeroBits(vhsTone[0], vhsTone[1], bumpLow[0], bumpLow[1], bumpBand[0], bumpBand[1]) != 0)
+            return false;
+        if (hissGain != 0 && hissGate != 0) return false;
+    }
+    return true;
+}
+
 void Lofi::process(float& left, float& right, int mask) {
     if (mask == 0) return;
 
@@ -198,22 +230,38 @@ void Lofi::process(float& left, float& right, int mask) {
         vinylReached = vinylReached || (mask & kVinyl);
     }
 
+    if (skipAtRest && zeroBits(left, right) == 0 && atRest(mask)) {
+        const int32_t length = lines[0].mask + 1;
+        for (int ch = 0; ch < 2; ++ch) {
+            if (mask & kWow) silentLines[ch].feed(0.0f, length);
+            if (mask & kFlutter) silentLines[2 + ch].feed(0.0f, length);
+            if (mask & kTape) {
+                float w;
+                tapeHiss(*this, ch, w);
+            }
+        }
+        return;
+    }
+
     float* io[2] = {&left, &right};
     for (int ch = 0; ch < 2; ++ch) {
         float x = *io[ch];
 
-        // A silent line reads +0 and leaves a +0 input as it is.
+        // A silent line reads +0 and leaves a +0 input as it is, and a +0
+        // pushed into it changes nothing.
         if (mask & kWow) {
             DelayLine& line = lines[ch];
-            line.push(x);
-            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount))
+            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount)) {
+                line.push(x);
                 x += (line.tap(wowDelay) - x) * wowAmount;
+            }
         }
         if (mask & kFlutter) {
             DelayLine& line = lines[2 + ch];
-            line.push(x);
-            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount))
+            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount)) {
+                line.push(x);
                 x += (line.tap(flutterDelay) - x) * flutterAmount;
+            }
         }
         if (mask & kCrush) {
             if (crushTrigger) crushHeld[ch] = std::floor(x * crushLevels + 0.5f) / crushLevels;
@@ -244,13 +292,8 @@ void Lofi::process(float& left, float& right, int mask) {
                 x3 = x2 + 0.33f * k * band * vhs * tapeDrive;
             }
 
-            const float w = signedValue(advance(hissRandom[ch]));
-            hissLow[ch] = w + hissPole * (hissLow[ch] - w);
-            float h = w - 0.7f * hissLow[ch];
-            if (vhs > 0) {
-                vhsHiss[ch] = h + vhsHissPole * (vhsHiss[ch] - h);
-                h += (1.6f * vhsHiss[ch] - h) * vhs;
-            }
+            float w;
+            const float h = tapeHiss(*this, ch, w);
             const float x4 = x3 + h * hissGain * hissGate;
 
             const float d = dropoutGain;

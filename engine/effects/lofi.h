@@ -141,6 +141,9 @@ struct Lofi {
     // This sample's places have passed the tape or the vinyl stage: its gate
     // hears no further down the chain.
     bool tapeReached = false, vinylReached = false;
+    // A place at rest passes +0 through with only the hiss generators moving
+    // on. Off only where a test holds the plain form against it.
+    bool skipAtRest = true;
 
     // Sizes the lines and clears the playing state; the random generators keep
     // their sequences.
@@ -165,6 +168,12 @@ struct Lofi {
     // The stages whose bits are set in `mask`, in the order wow, flutter,
     // crush, tape, vinyl, in place on one stereo sample.
     void process(float& left, float& right, int mask);
+    // The stages of `mask` turn a +0 input into +0 and keep every state as
+    // it is, but for the hiss generators: silent lines at finite delays, a
+    // crush holding +0, tape filters at +0 with no dropout and no hiss let
+    // through, and no vinyl, whose noise sounds on its own. Every pole, gain
+    // and mix is at least +0, so +0 stays +0 through them.
+    bool atRest(int mask) const;
 };
 
 }  // namespace corvalune

@@ -160,6 +160,33 @@ inline void hadamard8(__m128& x, __m128& y) {
     y = _mm_mul_ps(difference, scale);
 }
 
+// Diffuser stage s's taps signed, reordered and mixed: the next stage's input,
+// lines 0-3 in x, 4-7 in y. `tapped` is overwritten.
+inline void mixStage(const Reverb& r, int s, float* tapped, __m128& x, __m128& y) {
+    for (int h = 0; h < 2; ++h)
+        _mm_storeu_ps(tapped + 4 * h,
+                      _mm_mul_ps(_mm_loadu_ps(r.diffuserSign[s] + 4 * h), _mm_loadu_ps(tapped + 4 * h)));
+    alignas(16) float u[kReverbLines];
+    for (int j = 0; j < kReverbLines; ++j) u[r.diffuserOrder[s][j]] = tapped[j];
+    x = _mm_load_ps(u);
+    y = _mm_load_ps(u + 4);
+    hadamard8(x, y);
+}
+
+// Every length of the hall's lines is finite. They stay far below where a sum
+// of them could overflow, so their sum is finite exactly when each one is.
+inline bool finiteLengths(const Reverb& r) {
+    __m128 sum = _mm_add_ps(_mm_loadu_ps(r.fdnLength), _mm_loadu_ps(r.fdnLength + 4));
+    for (int s = 0; s < kDiffuserStages; ++s)
+        sum = _mm_add_ps(sum, _mm_add_ps(_mm_loadu_ps(r.diffuserLength[s]), _mm_loadu_ps(r.diffuserLength[s] + 4)));
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(sum, sum), _mm_setzero_ps())) == 0xf;
+}
+
+// All bits of the vector are 0.
+inline bool zeroVector(__m128 v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) == 0xffff;
+}
+
 }  // namespace
 
 void Reverb::prepare(float rate, const float* sineTable) {
@@ -180,6 +207,18 @@ void Reverb::prepare(float rate, const float* sineTable) {
             diffuserSign[s][j] = kDiffuserSign[s][j];
             diffuserOrder[s][j] = (3 * j + kDiffuserOffset[s]) % kReverbLines;
         }
+    // What each stage makes of +0 taps is what the next one rests at.
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        float zero[kReverbLines] = {};
+        __m128 x = _mm_setzero_ps(), y = _mm_setzero_ps();
+        if (s > 0) mixStage(*this, s - 1, zero, x, y);
+        _mm_store_ps(restingPush[s], x);
+        _mm_store_ps(restingPush[s] + 4, y);
+    }
+    // The pre-delay's prepared lines hold +0 only; the hall's rest at -0 in
+    // places, so they come to rest only once filled.
+    preDelaySilent = {preDelayL.mask + 1};
+    hallRest = {};
     for (int i = 0; i < kReverbLines; ++i) {
         fdnLength[i] = -1;
         fdnDamp[i] = 0;
@@ -321,53 +360,68 @@ void Reverb::update(const ReverbControls& c) {
 }
 
 void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
-    __m128 x = _mm_set_ps(b, a, b, a), y = x;
-    alignas(16) float v[kReverbLines];
     if (!diffusersSettled) {
         bool moved = false;
         for (int s = 0; s < kDiffuserStages; ++s)
             moved = glideEight(diffuserLength[s], diffuserTarget[s], smoothCoef) || moved;
         diffusersSettled = !moved;
     }
-    for (int s = 0; s < kDiffuserStages; ++s) {
-        _mm_store_ps(v, x);
-        _mm_store_ps(v + 4, y);
-        pushEight(diffusers[s], v);
-        float tapped[kReverbLines];
-        tapEight(diffusers[s], diffuserLength[s], tapped);
-        for (int h = 0; h < 2; ++h)
-            _mm_storeu_ps(tapped + 4 * h,
-                          _mm_mul_ps(_mm_loadu_ps(diffuserSign[s] + 4 * h), _mm_loadu_ps(tapped + 4 * h)));
-        alignas(16) float u[kReverbLines];
-        for (int j = 0; j < kReverbLines; ++j) u[diffuserOrder[s][j]] = tapped[j];
-        x = _mm_load_ps(u);
-        y = _mm_load_ps(u + 4);
-        hadamard8(x, y);
-    }
-    _mm_store_ps(v, x);
-    _mm_store_ps(v + 4, y);
-
     if (!fdnSettled) fdnSettled = !glideEight(fdnLength, fdnTarget, smoothCoef);
-    float tapped[kReverbLines];
-    tapEight(fdnLines, fdnLength, tapped);
+
+    // The feedback network is read before anything is pushed this sample.
+    // Lines at rest read +0 at finite lengths, so their taps are skipped.
+    const int32_t lineLength = fdnLines[0].mask + 1;
+    const bool rest = hallRest.samples >= lineLength && finiteLengths(*this);
+    alignas(16) float tapped[kReverbLines] = {};
+    if (!rest) tapEight(fdnLines, fdnLength, tapped);
     const __m128 pole = _mm_set1_ps(dampPole * entry);
     const __m128 freezeGain = _mm_set1_ps(frozen);
+    __m128 out = _mm_setzero_ps();  // the bits of o OR-ed together
     for (int h = 0; h < 2; ++h) {
-        // The offset keeps the loop clear of denormals.
-        const __m128 tap = _mm_add_ps(_mm_loadu_ps(tapped + 4 * h), _mm_set1_ps(1e-18f));
+        const __m128 tap = _mm_load_ps(tapped + 4 * h);
         const __m128 damp = _mm_add_ps(tap, _mm_mul_ps(pole, _mm_sub_ps(_mm_loadu_ps(fdnDamp + 4 * h), tap)));
         _mm_storeu_ps(fdnDamp + 4 * h, damp);
         const __m128 gain = _mm_loadu_ps(fdnGain + 4 * h);
         const __m128 g = _mm_add_ps(gain, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(0.9999f), gain), freezeGain));
-        _mm_storeu_ps(o + 4 * h, _mm_mul_ps(g, damp));
+        const __m128 y = _mm_mul_ps(g, damp);
+        _mm_storeu_ps(o + 4 * h, y);
+        out = _mm_or_ps(out, y);
     }
+    // With nothing coming in and +0 fed back, every line would be pushed the
+    // value it is full of. A line full of one value holds it at every age,
+    // wherever its write position stands, so the pushes are left out.
+    if (rest && zeroBits(a, b) == 0 && zeroVector(out)) {
+        hallRest.feed(true, lineLength);
+        return;
+    }
+
+    __m128 x = _mm_set_ps(b, a, b, a), y = x;
+    __m128 unrest = _mm_setzero_ps();  // the bits in which the pushes differ from the resting ones
+    alignas(16) float v[kReverbLines];
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        unrest = _mm_or_ps(unrest, _mm_or_ps(_mm_xor_ps(x, _mm_load_ps(restingPush[s])),
+                                             _mm_xor_ps(y, _mm_load_ps(restingPush[s] + 4))));
+        _mm_store_ps(v, x);
+        _mm_store_ps(v + 4, y);
+        pushEight(diffusers[s], v);
+        float stageTaps[kReverbLines];
+        tapEight(diffusers[s], diffuserLength[s], stageTaps);
+        mixStage(*this, s, stageTaps, x, y);
+    }
+    _mm_store_ps(v, x);
+    _mm_store_ps(v + 4, y);
+
     float sum = 0;
     for (int i = 0; i < kReverbLines; ++i) sum += o[i];
     // Householder feedback I - (2/8) ones: lossless, every line into every other.
     const __m128 share = _mm_set1_ps(0.25f * sum);
-    for (int h = 0; h < 2; ++h)
-        _mm_store_ps(v + 4 * h, _mm_sub_ps(_mm_add_ps(_mm_load_ps(v + 4 * h), _mm_loadu_ps(o + 4 * h)), share));
+    for (int h = 0; h < 2; ++h) {
+        const __m128 push = _mm_sub_ps(_mm_add_ps(_mm_load_ps(v + 4 * h), _mm_loadu_ps(o + 4 * h)), share);
+        _mm_store_ps(v + 4 * h, push);
+        unrest = _mm_or_ps(unrest, push);
+    }
     pushEight(fdnLines, v);
+    hallRest.feed(zeroVector(unrest), lineLength);
 }
 
 void Reverb::process(float inL, float inR, float& outL, float& outR) {
@@ -379,8 +433,12 @@ void Reverb::process(float inL, float inR, float& outL, float& outR) {
     preDelayL.push(xL);
     preDelayR.push(xR);
     preDelay += smoothCoef * (preDelayTarget - preDelay);
-    const float pL = preDelayL.tap(preDelay);
-    const float pR = preDelayR.tap(preDelay);
+    // Silent lines read +0 at a finite pre-delay.
+    float pL = 0, pR = 0;
+    if (!preDelaySilent.feed(xL, xR, preDelayL.mask + 1) || !std::isfinite(preDelay)) {
+        pL = preDelayL.tap(preDelay);
+        pR = preDelayR.tap(preDelay);
+    }
 
     freeze += freezeCoef * (freezeTarget - freeze);
     if (freezeTarget == 0 && freeze < kQuiet) freeze = 0;

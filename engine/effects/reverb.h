@@ -5,6 +5,7 @@
 
 #include "engine/core/delay_line.h"
 #include "engine/effects/pitch_shifter.h"
+#include "engine/effects/silent_run.h"
 #include "engine/effects/spring_reverb.h"
 
 namespace corvalune {
@@ -75,6 +76,14 @@ struct Reverb {
     float shimmerFeedback[2] = {};
     float shimmerLow[2] = {}, shimmerHigh[2] = {};
     float shimmerLowPole = 0, shimmerHighPole = 0;
+    // With nothing coming in the hall's lines come to rest, each group of
+    // eight holding one pushed vector again and again: +0 in the first stage
+    // and the feedback network, the ±0 that the signs and mix make of +0 in
+    // the later stages. Lines full of it read +0, so once every line is full
+    // the hall gives +0 without reading them.
+    alignas(16) float restingPush[kDiffuserStages][kReverbLines] = {};
+    SilentRun hallRest;        // of the hall lines' pushes, against restingPush and +0
+    SilentRun preDelaySilent;  // of the pre-delay's input
 
     // `sineTable` is the shared 2049-point sine cycle the shimmer's shifters
     // crossfade with.
