@@ -7,6 +7,7 @@
 #include "engine/core/effect_controls.h"
 #include "engine/core/per_voice_target.h"
 #include "engine/core/synth.h"
+#include "engine/modulation/glide.h"
 
 // The control tick, every 16 rendered samples: modulation first (restore,
 // global slots, macros, application), then the global LFOs, controllers,
@@ -255,9 +256,9 @@ void Synth::stepGlobalLfos() {
 // A 20 ms time constant at the tick rate.
 void Synth::smoothControllers() {
     const float smoothing = 1 - std::exp(-16.0f / (0.02f * sampleRate));
-    smoothedTune += smoothing * (params[kTuneIndex] - smoothedTune);
-    smoothedSpread += smoothing * (params[kSpreadIndex] - smoothedSpread);
-    modWheelSmoothed += smoothing * (modWheel - modWheelSmoothed);
+    Glide::step(smoothedTune, params[kTuneIndex], smoothing);
+    Glide::step(smoothedSpread, params[kSpreadIndex], smoothing);
+    Glide::step(modWheelSmoothed, modWheel, smoothing);
 }
 
 // The mod wheel's part for its destination; the FM and PD choices act inside

@@ -5,6 +5,7 @@
 #include "engine/core/synth.h"
 #include "engine/sources/air_source.h"
 #include "engine/sources/wave_source.h"
+#include "engine/modulation/glide.h"
 
 // The control-rate set-up that feeds the voice render: which sources play in
 // which slot with what gains, pans and positions, the slot pitch ratios, and per
@@ -56,7 +57,7 @@ void Synth::setupSources(float positionPart) {
     int count = 0;
     for (int s = 0; s < kSourceCount; ++s) {
         const float* p = &params[sourceParam(s, 0)];
-        smoothedFrame[s] += (std::min(1.0f, p[kPos] + positionPart) * 7 - smoothedFrame[s]) * k;
+        Glide::step(smoothedFrame[s], std::min(1.0f, p[kPos] + positionPart) * 7, k);
         sourceSlot[s] = -1;
         if (s > sourcesWanted || !(p[kOn] >= 0.5f)) continue;
 

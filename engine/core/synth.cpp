@@ -6,6 +6,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/sources/wavetable_bank.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -254,7 +255,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
         for (int i = 0; i < n; ++i) {
             float l = L[i];
             float r = R[i];
-            for (int k = 0; k <= kOutputGain; ++k) mixCurrent[k] += mixCoef * (mixTarget[k] - mixCurrent[k]);
+            for (int k = 0; k <= kOutputGain; ++k) Glide::step(mixCurrent[k], mixTarget[k], mixCoef);
 
             lofi.tick();
             lofi.process(l, r, lofiPlaces[Lofi::kPre]);
@@ -276,7 +277,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
 
             lofi.process(l, r, lofiPlaces[Lofi::kPost]);
 
-            mixCurrent[kSlicerPlace] += mixCoef * (mixTarget[kSlicerPlace] - mixCurrent[kSlicerPlace]);
+            Glide::step(mixCurrent[kSlicerPlace], mixTarget[kSlicerPlace], mixCoef);
             const float place = mixCurrent[kSlicerPlace];
             const float sliceGain = slicer.next();
             const float pre = 1 + (1 - place) * (sliceGain - 1);
@@ -285,7 +286,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
             r *= pre;
 
             for (int k = kDelayMix; k <= kReverbWidth; ++k)
-                mixCurrent[k] += mixCoef * (mixTarget[k] - mixCurrent[k]);
+                Glide::step(mixCurrent[k], mixTarget[k], mixCoef);
 
             float dL, dR;
             delay.process(l, r, dL, dR);

@@ -432,7 +432,7 @@ void Reverb::process(float inL, float inR, float& outL, float& outR) {
 
     preDelayL.push(xL);
     preDelayR.push(xR);
-    preDelay += smoothCoef * (preDelayTarget - preDelay);
+    Glide::step(preDelay, preDelayTarget, smoothCoef);
     // Silent lines read +0 at a finite pre-delay.
     float pL = 0, pR = 0;
     if (!preDelaySilent.feed(xL, xR, preDelayL.mask + 1) || !std::isfinite(preDelay)) {
@@ -440,17 +440,16 @@ void Reverb::process(float inL, float inR, float& outL, float& outR) {
         pR = preDelayR.tap(preDelay);
     }
 
-    freeze += freezeCoef * (freezeTarget - freeze);
-    if (freezeTarget == 0 && freeze < kQuiet) freeze = 0;
+    Glide::stepToRest(freeze, freezeTarget, freezeCoef, kQuiet);
     const float frozen = freeze;
     const float entry = 1 - frozen;  // frozen reverbs take no new input
 
     const float hallGoal = springSelected ? 0.0f : 1.0f;
     const float springGoal = springSelected ? 1.0f : 0.0f;
-    hallIn += typeCoef * (hallGoal - hallIn);
-    hallOut += typeCoef * (hallGoal - hallOut);
-    springIn += typeCoef * (springGoal - springIn);
-    springOut += typeCoef * (springGoal - springOut);
+    Glide::step(hallIn, hallGoal, typeCoef);
+    Glide::step(hallOut, hallGoal, typeCoef);
+    Glide::step(springIn, springGoal, typeCoef);
+    Glide::step(springOut, springGoal, typeCoef);
     if (springSelected && hallIn < kQuiet) hallIn = hallOut = 0;
     if (!springSelected && springIn < kQuiet) springIn = springOut = 0;
 
@@ -477,8 +476,7 @@ void Reverb::process(float inL, float inR, float& outL, float& outR) {
     }
 
     if (hallActive) {
-        shimmer += typeCoef * (shimmerTarget - shimmer);
-        if (shimmerTarget == 0 && shimmer < kQuiet) shimmer = 0;
+        Glide::stepToRest(shimmer, shimmerTarget, typeCoef, kQuiet);
 
         const float a = pL * 0.5f * hallIn * entry + shimmerFeedback[0];
         const float b = pR * 0.5f * hallIn * entry + shimmerFeedback[1];

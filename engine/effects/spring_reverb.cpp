@@ -59,7 +59,7 @@ void SpringReverb::update(int n, float size, float decay, float damping, float m
 void SpringReverb::process(float input, float freeze, float& left, float& right) {
     float d[kSpringCount];
     for (int i = 0; i < kSpringCount; ++i) {
-        length[i] += smoothCoef * (lengthTarget[i] - length[i]);
+        Glide::step(length[i], lengthTarget[i], smoothCoef);
         d[i] = std::max(2.0f, length[i] + modDepth * modSine[i]);
     }
     // At rest a +0 input reads +0 from the lines (at finite delays) and leaves

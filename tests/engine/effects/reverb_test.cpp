@@ -726,7 +726,7 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
     };
     auto fast = std::make_unique<Reverb>();
     auto plain = std::make_unique<Reverb>();
-    for (Reverb* r : {fast.get(), plain.get()}) r->prepare(kRate);
+    for (Reverb* r : {fast.get(), plain.get()}) r->prepare(kRate, WavetableBank::get()->sine.data());
     const int32_t lineLength = fast->fdnLines[0].mask + 1;
     uint32_t seed = 5;
     int countdown = 0, resting = 0;
@@ -735,8 +735,8 @@ TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
         for (int i = 0; i < stretch.samples; ++i) {
             if (countdown-- == 0) {
                 for (Reverb* r : {fast.get(), plain.get()}) {
-                    r->updateType(s.type, s.freeze, s.shimmer, s.shift);
-                    r->update(16, s.size, s.decay, s.predelay, s.damp, s.loCut, s.mod);
+                    r->updateType({.type = s.type, .freeze = s.freeze, .shimmer = s.shimmer, .shift = s.shift});
+                    r->update({.n = 16, .size = s.size, .decay = s.decay, .predelay = s.predelay, .damping = s.damp, .loCut = s.loCut, .mod = s.mod});
                 }
                 countdown = 15;
             }
