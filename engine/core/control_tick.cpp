@@ -343,13 +343,13 @@ void Synth::updateTickEnvelopes() {
 void Synth::setupSourceKinds() {
     anyFm = 0;
     anyResonator = 0;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        if (slotIsFm[i]) {
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        if (setup.slotIsFm[i]) {
             setupFmSource(i);
             anyFm = 1;
         }
-        if (slotIsPd[i]) setupPd(i);
-        if (slotIsResonator[i]) {
+        if (setup.slotIsPd[i]) setupPd(i);
+        if (setup.slotIsResonator[i]) {
             setupResonatorSource(i);
             anyResonator = 1;
         }
@@ -369,7 +369,7 @@ void Synth::updateVoice(Voice& v, const ControlTick& tick) {
     // Per-voice flags start clear every tick.
     const bool wasModulated = v.perVoiceModulated;
     v.perVoiceModulated = false;
-    std::fill(v.voiceModFlags, v.voiceModFlags + activeSlotCount, uint8_t{0});
+    std::fill(v.voiceModFlags, v.voiceModFlags + setup.activeSlotCount, uint8_t{0});
     std::memset(v.sourceFilterFlags, 0, sizeof v.sourceFilterFlags);
     std::memset(v.sumFilterFlags, 0, sizeof v.sumFilterFlags);
 
@@ -412,7 +412,7 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
                 break;
             case PerVoiceTarget::kSource: {
                 // A source that is not in play this tick has nowhere to go.
-                const int slot = sourceSlot[t.source];
+                const int slot = setup.sourceSlot[t.source];
                 if (slot < 0) break;
                 slotOffset[slot][t.field] += value;
                 v.voiceModFlags[slot] |= bit;
@@ -427,8 +427,8 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
         for (int f = 0; f < 4; ++f)
             if (v.sumFilterFlags[u] & (1u << f))
                 v.sumFilterMod[u][f] = moved(sumFilterField(u, f), sumOffset[u][f]);
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         const uint8_t flags = v.voiceModFlags[i];
         if (flags & (1u << kPosition))
             v.voicePosition[i] = moved(sourceField(s, kPosition), slotOffset[i][kPosition]);
@@ -462,8 +462,8 @@ void Synth::listDisplayVoice(const Voice& v) {
     for (int u = 0; u < 2; ++u)
         for (int f = 0; f < 4; ++f)
             if (v.sumFilterFlags[u] & (1u << f)) list(sumFilterField(u, f), v.sumFilterMod[u][f]);
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         const uint8_t flags = v.voiceModFlags[i];
         if (flags & (1u << kPosition)) list(sourceField(s, kPosition), v.voicePosition[i]);
         if (flags & (1u << kLevel)) list(sourceField(s, kLevel), v.voiceLevel[i]);
@@ -499,14 +499,14 @@ float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
 void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
     const float wheelCutoffOctaves = tick.wheelCutoffOctaves;
     const float wheelVowel = tick.wheelVowel;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         for (int ab = 0; ab < 2; ++ab) {
             const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
             settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
                          v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
         }
-        if (slotIsAir[i]) setupAir(v, i);
+        if (setup.slotIsAir[i]) setupAir(v, i);
     }
 
     settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],

@@ -37,8 +37,8 @@ Synth::Synth() {
     // The voices and the scalar members take their initial values in their
     // declarations. One slot in play, playing source 1, until the first control tick builds
     // the real list: a key that arrives before the first block still sounds.
-    std::fill(std::begin(sourceSlot), std::end(sourceSlot), -1);
-    sourceSlot[0] = 0;
+    std::fill(std::begin(setup.sourceSlot), std::end(setup.sourceSlot), -1);
+    setup.sourceSlot[0] = 0;
 
     // Filter units and LFOs; the effects start from their own defaults.
     for (int u = 0; u < kFilterUnitCount; ++u) {

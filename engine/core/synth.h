@@ -18,6 +18,7 @@
 #include "engine/effects/phaser.h"
 #include "engine/effects/reverb.h"
 #include "engine/effects/slicer.h"
+#include "engine/voices/slot_setup.h"
 #include "engine/voices/voice.h"
 
 namespace corvalune {
@@ -230,28 +231,8 @@ public:
     bool hostPlaying = false;
 
     // Per-slot render set-up, rebuilt by the control tick.
-    int32_t activeSlotCount = 1;
-    int32_t slotSource[kSlotCount] = {};
-    int32_t sourceSlot[kSourceCount];
-    int32_t slotWave[kSlotCount] = {};
-    float slotLevel[kSlotCount] = {};
-    float slotFrame[kSlotCount] = {};
-    float slotSubGain[kSlotCount] = {};
-    float slotSub[kSlotCount] = {};
-    float slotRatio[kSlotCount] = {};
-    const UserWavetable* slotTable[kSlotCount] = {};
-    const Sample* slotSample[kSlotCount] = {};
-    SampleSettings slotSampleSettings[kSlotCount];
+    SlotSetup setup;
     SampleLoopCache sampleLoopCache[kSourceCount];
-    uint8_t slotIsResonator[kSlotCount] = {};
-    uint8_t slotIsFm[kSlotCount] = {};
-    uint8_t slotIsPd[kSlotCount] = {};
-    uint8_t slotIsAir[kSlotCount] = {};
-    int32_t slotAirType[kSlotCount] = {};
-    uint8_t slotStereo[kSlotCount] = {};
-    float slotFoldDrive[kSlotCount] = {};
-    float slotFoldMix[kSlotCount] = {};
-    float slotSymmetry[kSlotCount] = {};
     uint8_t sourceFilterOn[kSourceCount] = {};
     int32_t sourceRouting[kSourceCount] = {};  // 0 Series, 1 Parallel
     uint8_t sumFilterOn = 0;
@@ -271,8 +252,6 @@ public:
     float keyVelocity[128] = {};
     std::vector<float> stringLines;
     std::atomic<const Sample*> oscSamples[kSourceCount] = {};
-    float slotPanL[kSlotCount] = {};
-    float slotPanR[kSlotCount] = {};
     float smoothedFrame[kSourceCount] = {};
     const WavetableBank* bank = nullptr;
     int32_t lofiPlaces[3] = {};

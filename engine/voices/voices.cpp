@@ -189,7 +189,7 @@ void Synth::startVoice(int key, int note) {
     for (int s = 0; s < kSourceCount; ++s) {
         const float* range = &params[kKeyLow + kRangeStride * s];
         plays[s] = between(static_cast<float>(key), range[0], range[1]) && between(v, range[2], range[3]);
-        if (plays[s] && sourceSlot[s] >= 0) anyInPlay = true;
+        if (plays[s] && setup.sourceSlot[s] >= 0) anyInPlay = true;
     }
     if (!anyInPlay) return;
 
@@ -310,10 +310,11 @@ int Synth::playheads(int source, float* out, int capacity) const {
     if (source < 0 || source >= kSourceCount || !out || capacity <= 0) return 0;
     // The slot tables are rebuilt at control ticks; read them only where both
     // directions agree and the slot lies inside the tables.
-    const int slot = sourceSlot[source];
-    if (slot < 0 || slot >= kSlotCount || slot >= activeSlotCount || slotSource[slot] != source) return 0;
-    const bool wave = !slotIsResonator[slot] && !slotIsFm[slot] && !slotIsPd[slot] && !slotIsAir[slot];
-    if (!wave || slotWave[slot] != kSampleWave || !slotSample[slot]) return 0;
+    const int slot = setup.sourceSlot[source];
+    if (slot < 0 || slot >= kSlotCount || slot >= setup.activeSlotCount || setup.slotSource[slot] != source) return 0;
+    const bool wave =
+        !setup.slotIsResonator[slot] && !setup.slotIsFm[slot] && !setup.slotIsPd[slot] && !setup.slotIsAir[slot];
+    if (!wave || setup.slotWave[slot] != kSampleWave || !setup.slotSample[slot]) return 0;
     return samplePlayheads(slot, out, capacity);
 }
 

@@ -36,10 +36,10 @@ TEST_F(SynthCore, StartsAtTheCatalogueDefaults) {
     EXPECT_EQ(synth->sampleRate, 48000);
     EXPECT_EQ(synth->lastNote, 60);
     EXPECT_EQ(synth->lastKey, -1);
-    EXPECT_EQ(synth->activeSlotCount, 1);
-    EXPECT_EQ(synth->slotSource[0], 0);
-    EXPECT_EQ(synth->sourceSlot[0], 0);
-    for (int s = 1; s < kSourceCount; ++s) EXPECT_EQ(synth->sourceSlot[s], -1);
+    EXPECT_EQ(synth->setup.activeSlotCount, 1);
+    EXPECT_EQ(synth->setup.slotSource[0], 0);
+    EXPECT_EQ(synth->setup.sourceSlot[0], 0);
+    for (int s = 1; s < kSourceCount; ++s) EXPECT_EQ(synth->setup.sourceSlot[s], -1);
     for (auto& t : synth->modTarget) EXPECT_EQ(t.load(), -1);
     EXPECT_EQ(synth->stringLines.size(), 256u * 2048u);
     for (int k = 0; k < kMixValueCount; ++k) EXPECT_EQ(synth->mixCurrent[k], synth->mixTarget[k]);

@@ -20,9 +20,9 @@ struct Voices : ::testing::Test {
 
     // What a control tick leaves behind for the first n sources in play.
     void playSources(int n) {
-        for (int s = 0; s < kSourceCount; ++s) synth->sourceSlot[s] = s < n ? s : -1;
-        for (int i = 0; i < n; ++i) synth->slotSource[i] = i;
-        synth->activeSlotCount = n;
+        for (int s = 0; s < kSourceCount; ++s) synth->setup.sourceSlot[s] = s < n ? s : -1;
+        for (int i = 0; i < n; ++i) synth->setup.slotSource[i] = i;
+        synth->setup.activeSlotCount = n;
     }
     void set(const char* id, float value) {
         const int index = paramIndex(id);
@@ -480,10 +480,10 @@ TEST_F(Voices, PlayheadsRefuseWhatTheyCannotRead) {
     EXPECT_EQ(synth->playheads(3, out, 8), 0);  // not in play
 
     // Slot tables that disagree or point outside themselves read nothing.
-    synth->sourceSlot[0] = 50;
+    synth->setup.sourceSlot[0] = 50;
     EXPECT_EQ(synth->playheads(0, out, 8), 0);
-    synth->sourceSlot[0] = 2;
-    synth->activeSlotCount = 100;
+    synth->setup.sourceSlot[0] = 2;
+    synth->setup.activeSlotCount = 100;
     EXPECT_EQ(synth->playheads(0, out, 8), 0);
     for (float x : out) EXPECT_EQ(x, -7.0f);
 
@@ -491,7 +491,7 @@ TEST_F(Voices, PlayheadsRefuseWhatTheyCannotRead) {
     // sample playhead to show.
     const auto fresh = std::make_unique<Synth>();
     for (int s = 0; s < kSourceCount; ++s) {
-        EXPECT_EQ(fresh->sourceSlot[s], s == 0 ? 0 : -1);
+        EXPECT_EQ(fresh->setup.sourceSlot[s], s == 0 ? 0 : -1);
         EXPECT_EQ(fresh->playheads(s, out, 8), 0);
     }
 }
