@@ -163,17 +163,17 @@ void Synth::updateControl() {
     updateEnsembleChorusPhaser();
     // Once the page has been cleaned up after show-moves went off, nothing is
     // published until it comes back on.
-    if (publishedCount > 0 || tick.show) publishMoves(tick.show);
+    if (page.publishedCount > 0 || tick.show) publishMoves(tick.show);
 }
 
 // What modulation held during the last tick goes back to the base values.
 void Synth::restoreModulatedParams() {
-    for (int k = 0; k < movedCount; ++k) {
-        const int i = movedList[k];
+    for (int k = 0; k < page.movedCount; ++k) {
+        const int i = page.movedList[k];
         params[i] = baseParams[i];
         movedByMod[i] = 0;
     }
-    movedCount = 0;
+    page.movedCount = 0;
 }
 
 void Synth::readRouting(ControlTick& tick) {
@@ -185,7 +185,7 @@ void Synth::readRouting(ControlTick& tick) {
             routing.linkTarget[m][k] = macroLinks.destination[m][k].load(std::memory_order_relaxed);
             routing.linkAmount[m][k] = macroLinks.amount[m][k].load(std::memory_order_relaxed);
         }
-    tick.show = showMoves.load(std::memory_order_relaxed);
+    tick.show = page.showMoves.load(std::memory_order_relaxed);
 }
 
 // The newest voice drives the global slots; the page watches it.
@@ -194,8 +194,8 @@ void Synth::chooseDisplayVoice(ControlTick& tick) {
     for (const Voice& v : voices)
         if (v.state != VoiceState::kIdle && (!newest || v.startStamp > newest->startStamp)) newest = &v;
     tick.newest = newest;
-    displayVoice = tick.show ? newest : nullptr;
-    displayCount = 0;
+    page.displayVoice = tick.show ? newest : nullptr;
+    page.displayCount = 0;
 }
 
 // Global slots read the LFOs and envelopes of the previous tick; per-voice
@@ -236,7 +236,7 @@ void Synth::applyOffsets(const ControlTick& tick) {
         const int d = offsets.param[e];
         params[d] = applyOffset(paramTable[d], baseParams[d], offsets.offset[e]);
         movedByMod[d] = 1;
-        movedList[movedCount++] = d;
+        page.movedList[page.movedCount++] = d;
     }
 }
 
@@ -374,7 +374,7 @@ void Synth::updateVoice(Voice& v, const ControlTick& tick) {
     std::memset(v.sumFilterFlags, 0, sizeof v.sumFilterFlags);
 
     if (anyPerVoiceTarget) modulateVoice(v, tick);
-    if (&v == displayVoice) listDisplayVoice(v);
+    if (&v == page.displayVoice) listDisplayVoice(v);
 
     // A voice that starts ramping starts at its targets.
     if (!wasModulated) v.rampSnap = true;
@@ -454,10 +454,10 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
 // The display voice's per-voice values, in the order they were worked out.
 void Synth::listDisplayVoice(const Voice& v) {
     const auto list = [&](int p, float value) {
-        if (displayCount >= kDisplayCapacity) return;
-        displayParams[displayCount] = p;
+        if (page.displayCount >= kDisplayCapacity) return;
+        page.displayParams[page.displayCount] = p;
         const ParamInfo& info = paramTable[p];
-        displayValues[displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
+        page.displayValues[page.displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
     };
     for (int u = 0; u < 2; ++u)
         for (int f = 0; f < 4; ++f)

@@ -60,7 +60,7 @@ Synth::Synth() {
             macroLinks.destination[m][k].store(-1, std::memory_order_relaxed);
             macroLinks.amount[m][k].store(0.0f, std::memory_order_relaxed);
         }
-    for (auto& m : moves) m.store(-1.0f, std::memory_order_relaxed);
+    for (auto& m : page.moves) m.store(-1.0f, std::memory_order_relaxed);
 
     seedVoices();
     prepare(48000);

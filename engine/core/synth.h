@@ -12,6 +12,8 @@
 #include "engine/filters/filter.h"
 #include "engine/modulation/lfo.h"
 #include "engine/effects/lofi.h"
+#include "engine/core/mod_counts.h"
+#include "engine/core/page_moves.h"
 #include "engine/core/param_catalogue.h"
 #include "engine/sources/pd_source.h"
 #include "engine/core/per_voice_target.h"
@@ -28,23 +30,9 @@ struct UserWavetable;
 struct Sample;
 struct SlotMix;
 
-inline constexpr int kModSlotCount = 14;
-inline constexpr int kMacroCount = 8;
-inline constexpr int kMacroLinkCount = 16;
 inline constexpr int kNoteOutCapacity = 256;
 inline constexpr int kControlInterval = 16;
 inline constexpr int kMixValueCount = 10;
-
-// One tick moves at most one parameter per global slot and per macro link.
-inline constexpr int kMovedCapacity = kModSlotCount + kMacroCount * kMacroLinkCount;
-static_assert(kMovedCapacity == 142);
-// The display voice lists each source's own fields and those of its filters A and B, then the two sum filters'.
-inline constexpr int kDisplayCapacity =
-    kSourceCount * (kPerVoiceFieldCount + 2 * kPerVoiceFieldCount) + 2 * kPerVoiceFieldCount;
-static_assert(kDisplayCapacity == 104);
-// The page shows the moved parameters and the display voice's together.
-inline constexpr int kPublishedCapacity = kMovedCapacity + kDisplayCapacity;
-static_assert(kPublishedCapacity == 246);
 
 // The whole synthesis engine in one fixed-size object. The audio thread drives
 // it; nothing in process() allocates, locks or throws.
@@ -271,17 +259,7 @@ public:
         std::atomic<int32_t> destination[kMacroCount][kMacroLinkCount];
         std::atomic<float> amount[kMacroCount][kMacroLinkCount];
     } macroLinks;
-    int32_t movedList[kMovedCapacity] = {};
-    std::atomic<bool> showMoves{false};
-    // Read by the idle tick on the main thread while the audio thread writes it.
-    std::atomic<float> moves[kParamCount];
-    int32_t publishedList[kPublishedCapacity] = {};
-    int32_t publishedCount = 0;
-    int32_t displayParams[kDisplayCapacity] = {};
-    float displayValues[kDisplayCapacity] = {};
-    int32_t displayCount = 0;
-    const Voice* displayVoice = nullptr;
-    int32_t movedCount = 0;
+    PageMoves page;
     bool anyPerVoiceTarget = false;
     float smoothedTune = 0;
     float smoothedSpread = 0;
