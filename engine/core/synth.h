@@ -20,6 +20,7 @@
 #include "engine/effects/phaser.h"
 #include "engine/effects/reverb.h"
 #include "engine/effects/slicer.h"
+#include "engine/voices/key_pool.h"
 #include "engine/voices/slot_setup.h"
 #include "engine/voices/voice.h"
 
@@ -271,16 +272,8 @@ public:
     Ensemble ensemble;
     Chorus chorus;
     Phaser phaser;
-    uint8_t keyDown[128] = {};
-    uint8_t latched[128] = {};
-    uint8_t arpHeld[128] = {};
-    uint8_t inPool[128] = {};
-    uint8_t heldInPool[128] = {};
-    int32_t chordSignature = -1;
-    bool lastHold = false;
+    KeyPool keys;
     Arp arp;
-    int32_t arpNotes[48] = {};
-    int32_t arpNoteCount = 0;
     double hostBeat = 0;
     NoteOut noteOut[kNoteOutCapacity] = {};
     int32_t noteOutCount = 0;
