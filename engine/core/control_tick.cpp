@@ -166,17 +166,17 @@ void Synth::updateControl() {
     updateEnsembleChorusPhaser();
     // Once the page has been cleaned up after show-moves went off, nothing is
     // published until it comes back on.
-    if (publishedCount > 0 || tick.show) publishMoves(tick.show);
+    if (page.publishedCount > 0 || tick.show) publishMoves(tick.show);
 }
 
 // What modulation held during the last tick goes back to the base values.
 void Synth::restoreModulatedParams() {
-    for (int k = 0; k < movedCount; ++k) {
-        const int i = movedList[k];
+    for (int k = 0; k < page.movedCount; ++k) {
+        const int i = page.movedList[k];
         params[i] = baseParams[i];
         movedByMod[i] = 0;
     }
-    movedCount = 0;
+    page.movedCount = 0;
 }
 
 void Synth::readRouting(ControlTick& tick) {
@@ -188,7 +188,7 @@ void Synth::readRouting(ControlTick& tick) {
             routing.linkTarget[m][k] = macroLinks.destination[m][k].load(std::memory_order_relaxed);
             routing.linkAmount[m][k] = macroLinks.amount[m][k].load(std::memory_order_relaxed);
         }
-    tick.show = showMoves.load(std::memory_order_relaxed);
+    tick.show = page.showMoves.load(std::memory_order_relaxed);
 }
 
 // The newest voice drives the global slots; the page watches it.
@@ -197,8 +197,8 @@ void Synth::chooseDisplayVoice(ControlTick& tick) {
     for (const Voice& v : voices)
         if (v.state != VoiceState::kIdle && (!newest || v.startStamp > newest->startStamp)) newest = &v;
     tick.newest = newest;
-    displayVoice = tick.show ? newest : nullptr;
-    displayCount = 0;
+    page.displayVoice = tick.show ? newest : nullptr;
+    page.displayCount = 0;
 }
 
 // Global slots read the LFOs and envelopes of the previous tick; per-voice
@@ -239,7 +239,7 @@ void Synth::applyOffsets(const ControlTick& tick) {
         const int d = offsets.param[e];
         params[d] = applyOffset(paramTable[d], baseParams[d], offsets.offset[e]);
         movedByMod[d] = 1;
-        movedList[movedCount++] = d;
+        page.movedList[page.movedCount++] = d;
     }
 }
 
@@ -330,13 +330,13 @@ void Synth::updateTickEnvelopes() {
 void Synth::setupSourceKinds() {
     anyFm = 0;
     anyResonator = 0;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        if (slotIsFm[i]) {
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        if (setup.slotIsFm[i]) {
             setupFmSource(i);
             anyFm = 1;
         }
-        if (slotIsPd[i]) setupPd(i);
-        if (slotIsResonator[i]) {
+        if (setup.slotIsPd[i]) setupPd(i);
+        if (setup.slotIsResonator[i]) {
             setupResonatorSource(i);
             anyResonator = 1;
         }
@@ -356,12 +356,12 @@ void Synth::updateVoice(Voice& v, const ControlTick& tick) {
     // Per-voice flags start clear every tick.
     const bool wasModulated = v.perVoiceModulated;
     v.perVoiceModulated = false;
-    std::fill(v.voiceModFlags, v.voiceModFlags + activeSlotCount, uint8_t{0});
+    std::fill(v.voiceModFlags, v.voiceModFlags + setup.activeSlotCount, uint8_t{0});
     std::memset(v.sourceFilterFlags, 0, sizeof v.sourceFilterFlags);
     std::memset(v.sumFilterFlags, 0, sizeof v.sumFilterFlags);
 
     if (anyPerVoiceTarget) modulateVoice(v, tick);
-    if (&v == displayVoice) listDisplayVoice(v);
+    if (&v == page.displayVoice) listDisplayVoice(v);
 
     // A voice that starts ramping starts at its targets.
     if (!wasModulated) v.rampSnap = true;
@@ -399,7 +399,7 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
                 break;
             case PerVoiceTarget::kSource: {
                 // A source that is not in play this tick has nowhere to go.
-                const int slot = sourceSlot[t.source];
+                const int slot = setup.sourceSlot[t.source];
                 if (slot < 0) break;
                 slotOffset[slot][t.field] += value;
                 v.voiceModFlags[slot] |= bit;
@@ -414,8 +414,8 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
         for (int f = 0; f < 4; ++f)
             if (v.sumFilterFlags[u] & (1u << f))
                 v.sumFilterMod[u][f] = moved(sumFilterField(u, f), sumOffset[u][f]);
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         const uint8_t flags = v.voiceModFlags[i];
         if (flags & (1u << kPosition))
             v.voicePosition[i] = moved(sourceField(s, kPosition), slotOffset[i][kPosition]);
@@ -441,16 +441,16 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
 // The display voice's per-voice values, in the order they were worked out.
 void Synth::listDisplayVoice(const Voice& v) {
     const auto list = [&](int p, float value) {
-        if (displayCount >= kDisplayCapacity) return;
-        displayParams[displayCount] = p;
+        if (page.displayCount >= kDisplayCapacity) return;
+        page.displayParams[page.displayCount] = p;
         const ParamInfo& info = paramTable[p];
-        displayValues[displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
+        page.displayValues[page.displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
     };
     for (int u = 0; u < 2; ++u)
         for (int f = 0; f < 4; ++f)
             if (v.sumFilterFlags[u] & (1u << f)) list(sumFilterField(u, f), v.sumFilterMod[u][f]);
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         const uint8_t flags = v.voiceModFlags[i];
         if (flags & (1u << kPosition)) list(sourceField(s, kPosition), v.voicePosition[i]);
         if (flags & (1u << kLevel)) list(sourceField(s, kLevel), v.voiceLevel[i]);
@@ -486,14 +486,14 @@ float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
 void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
     const float wheelCutoffOctaves = tick.wheelCutoffOctaves;
     const float wheelVowel = tick.wheelVowel;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         for (int ab = 0; ab < 2; ++ab) {
             const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
             settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
                          v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
         }
-        if (slotIsAir[i]) setupAir(v, i);
+        if (setup.slotIsAir[i]) setupAir(v, i);
     }
 
     settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],

@@ -38,8 +38,8 @@ Synth::Synth() {
     // The voices and the scalar members take their initial values in their
     // declarations. One slot in play, playing source 1, until the first control tick builds
     // the real list: a key that arrives before the first block still sounds.
-    std::fill(std::begin(sourceSlot), std::end(sourceSlot), -1);
-    sourceSlot[0] = 0;
+    std::fill(std::begin(setup.sourceSlot), std::end(setup.sourceSlot), -1);
+    setup.sourceSlot[0] = 0;
 
     // Filter units and LFOs; the effects start from their own defaults.
     for (int u = 0; u < kFilterUnitCount; ++u) {
@@ -61,7 +61,7 @@ Synth::Synth() {
             macroLinks.destination[m][k].store(-1, std::memory_order_relaxed);
             macroLinks.amount[m][k].store(0.0f, std::memory_order_relaxed);
         }
-    for (auto& m : moves) m.store(-1.0f, std::memory_order_relaxed);
+    for (auto& m : page.moves) m.store(-1.0f, std::memory_order_relaxed);
 
     seedVoices();
     prepare(48000);
@@ -148,7 +148,7 @@ void Synth::prepare(double rate) {
 
     sustain = false;
     pitchBend = modWheel = modWheelSmoothed = 0;
-    std::fill(std::begin(keyDown), std::end(keyDown), uint8_t{0});
+    std::fill(std::begin(keys.keyDown), std::end(keys.keyDown), uint8_t{0});
 
     arp.stepPos = 0;
     std::fill(std::begin(arp.pressed), std::end(arp.pressed), uint8_t{0});
@@ -156,11 +156,11 @@ void Synth::prepare(double rate) {
     arp.lastStep = -1;
     arp.counter = 0;
     arp.gateOpen = false;
-    std::fill(std::begin(arpHeld), std::end(arpHeld), uint8_t{0});
-    std::fill(std::begin(heldInPool), std::end(heldInPool), uint8_t{0});
-    std::fill(std::begin(inPool), std::end(inPool), uint8_t{0});
+    std::fill(std::begin(keys.arpHeld), std::end(keys.arpHeld), uint8_t{0});
+    std::fill(std::begin(keys.heldInPool), std::end(keys.heldInPool), uint8_t{0});
+    std::fill(std::begin(keys.inPool), std::end(keys.inPool), uint8_t{0});
     arp.running = false;
-    arpNoteCount = 0;
+    keys.arpNoteCount = 0;
 
     noteOutCount = 0;
     lastKey = -1;
@@ -214,8 +214,8 @@ void Synth::process(float* left, float* right, int frames, int offset) {
         if (arp.running) {
             const Arp::Tick t = arp.tick();
             if (t.release) {
-                for (int k = 0; k < arpNoteCount; ++k) stopKey(arpNotes[k]);
-                arpNoteCount = 0;
+                for (int k = 0; k < keys.arpNoteCount; ++k) stopKey(keys.arpNotes[k]);
+                keys.arpNoteCount = 0;
             }
             if (t.newStep) {
                 int notes[48];
@@ -229,16 +229,16 @@ void Synth::process(float* left, float* right, int frames, int offset) {
                     const int note = notes[k] + t.octave;
                     if (note > 127) continue;
                     // A note that cannot be recorded could never be stopped.
-                    if (arpNoteCount >= 48) break;
+                    if (keys.arpNoteCount >= kArpNoteCapacity) break;
                     // An octave note outside the pool carries its pool note's
                     // velocity, not whatever that key last had (0 if never
                     // played: silent, and a note off on the MIDI output).
-                    if (t.octave != 0 && !inPool[note]) keyVelocity[note] = keyVelocity[notes[k]];
+                    if (t.octave != 0 && !keys.inPool[note]) keyVelocity[note] = keyVelocity[notes[k]];
                     if (noteOutCount < kNoteOutCapacity)
                         noteOut[noteOutCount++] = {noteOutOffset, note, 1, keyVelocity[note]};
                     startVoice(note, note);
                     lastKey = note;
-                    arpNotes[arpNoteCount++] = note;
+                    keys.arpNotes[keys.arpNoteCount++] = note;
                 }
             }
         }

@@ -54,7 +54,7 @@ void Synth::setupFm(FmSettings& settings, int algorithm, int ratioMode, bool own
 }
 
 void Synth::setupFmSource(int slot) {
-    const int s = slotSource[slot];
+    const int s = setup.slotSource[slot];
     const float* p = &params[sourceParam(s, 0)];
     const int wheelControl = static_cast<int>(params[kModDest]) - kWheelFirstFm;
     float controls[kControlCount];
@@ -73,15 +73,15 @@ void Synth::tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment
 
 void Synth::tuneFm(Voice& voice) {
     const float pitch = voice.pitch + smoothedTune + pitchBend;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        if (!slotIsFm[i]) continue;
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        if (!setup.slotIsFm[i]) continue;
+        const int s = setup.slotSource[i];
         tuneFmOperators(voice.fm[s], fmSettings[s], voice.increment[i], pitch, voice.velocity, sampleRate);
     }
 }
 
 void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
-    const int s = slotSource[slot];
+    const int s = setup.slotSource[slot];
     renderFmOperators(voice.fm[s], fmSettings[s], bank->sine.data(), voice.state == VoiceState::kReleased, out, n);
 }
 

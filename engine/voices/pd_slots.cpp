@@ -34,7 +34,7 @@ constexpr int kWheelPdResonance = 13;
 }  // namespace
 
 void Synth::setupPd(int slot) {
-    const int s = slotSource[slot];
+    const int s = setup.slotSource[slot];
     const float* p = &params[sourceParam(s, 0)];
     const int wheelDest = static_cast<int>(params[kModDest]);
     const float wheel = modWheelSmoothed;
@@ -58,12 +58,12 @@ void Synth::setupPd(int slot) {
 }
 
 void Synth::renderPdSlots(int n) {
-    const int slots = std::clamp(activeSlotCount, 0, kSlotCount);
+    const int slots = std::clamp(setup.activeSlotCount, 0, kSlotCount);
     for (int i = 0; i < slots; ++i) {
         // The voice render plays a slot as phase distortion only where it is
         // neither a Resonator nor FM.
-        if (!slotIsPd[i] || slotIsResonator[i] || slotIsFm[i]) continue;
-        const int s = slotSource[i];
+        if (!setup.slotIsPd[i] || setup.slotIsResonator[i] || setup.slotIsFm[i]) continue;
+        const int s = setup.slotSource[i];
         PdLane lanes[kPdLaneCount];
         int count = 0;
         for (int k = 0; k < kVoiceCount; ++k) {

@@ -32,15 +32,15 @@ static_assert(param("osc8Invert") == sourceParam(7, kInvert));
 void Synth::setupResonator(ResonatorSettings& rs, const ResonatorControls& c) { setupResonatorSettings(rs, c); }
 
 void Synth::setupResonatorSource(int slot) {
-    const int s = slotSource[slot];
+    const int s = setup.slotSource[slot];
     const float* p = &params[sourceParam(s, 0)];
     // The input is another source's output of the same sample: one that is not
     // in play, or another Resonator (rendered after the rest), cannot be heard.
     int inputSlot = kResonatorInternal;
     const int input = static_cast<int>(p[kInput]);
     if (input >= 1 && input <= kSourceCount && input - 1 != s) {
-        const int j = sourceSlot[input - 1];
-        inputSlot = j < 0 || j >= activeSlotCount || slotIsResonator[j] ? -2 : j;
+        const int j = setup.sourceSlot[input - 1];
+        inputSlot = j < 0 || j >= setup.activeSlotCount || setup.slotIsResonator[j] ? -2 : j;
     }
     setupResonator(resonatorSettings[s], {.exciter = static_cast<int>(p[kExciter]),
                                           .inputSlot = inputSlot,
@@ -86,9 +86,9 @@ void Synth::tuneString(ResonatorVoice& r, const ResonatorSettings& rs, float inc
 }
 
 void Synth::tuneResonators(Voice& voice) {
-    for (int i = 0; i < activeSlotCount; ++i) {
-        if (!slotIsResonator[i]) continue;
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        if (!setup.slotIsResonator[i]) continue;
+        const int s = setup.slotSource[i];
         ResonatorVoice& r = voice.resonator[s];
         const ResonatorSettings& rs = resonatorSettings[s];
         attachStringLines(r);
@@ -112,7 +112,7 @@ float Synth::renderResonator(ResonatorVoice& r, const ResonatorSettings& rs, boo
 
 void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kControlInterval], float* out, int n) {
     n = std::min(n, kControlInterval);
-    const int s = slotSource[slot];
+    const int s = setup.slotSource[slot];
     ResonatorVoice& r = voice.resonator[s];
     if (r.silent) {
         std::fill(out, out + n, 0.0f);
@@ -121,7 +121,8 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
     const ResonatorSettings& rs = resonatorSettings[s];
     attachStringLines(r);
     const int in = rs.inputSlot;
-    const float* input = in >= 0 && in < activeSlotCount && in != slot && !slotIsResonator[in] ? heard[in] : nullptr;
+    const float* input =
+        in >= 0 && in < setup.activeSlotCount && in != slot && !setup.slotIsResonator[in] ? heard[in] : nullptr;
     const bool gate = voice.state != VoiceState::kReleased;
     const float increment = voice.increment[slot];
     for (int t = 0; t < n; ++t) out[t] = renderResonator(r, rs, gate, input ? input[t] : 0.0f, increment);

@@ -10,7 +10,7 @@ namespace corvalune {
 
 void Synth::renderSampleSlot(Voice& voice, int slot, int n, float gain, float gainStep, float* heard, float* left,
                              float* right) {
-    const Sample* sample = slotSample[slot];
+    const Sample* sample = setup.slotSample[slot];
     if (!sample) {
         std::fill(heard, heard + n, 0.0f);
         std::fill(left, left + n, 0.0f);
@@ -21,7 +21,7 @@ void Synth::renderSampleSlot(Voice& voice, int slot, int n, float gain, float ga
     const float ratio = sample->rootHz > 0 ? sample->rate / sample->rootHz : 0.0f;
     const float step = voice.increment[slot] * ratio;
     const float rampStep = 1 / (0.003f * sampleRate);
-    renderSampleRun(voice.playback[slot], *sample, slotSampleSettings[slot], {step, rampStep, gain, gainStep}, n,
+    renderSampleRun(voice.playback[slot], *sample, setup.slotSampleSettings[slot], {step, rampStep, gain, gainStep}, n,
                     heard, left, right);
 }
 

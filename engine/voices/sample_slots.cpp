@@ -26,7 +26,7 @@ static_assert(param("osc8Spray") == sourceParam(7, kSpray));
 
 void Synth::setupSampleSettings(int slot, int source) {
     const float* p = &params[sourceParam(source, 0)];
-    SampleSettings& st = slotSampleSettings[slot];
+    SampleSettings& st = setup.slotSampleSettings[slot];
     st.mode = static_cast<int32_t>(p[kMode]);
     st.position = smoothedFrame[source] / 7;
     st.length = p[kLength];
@@ -34,7 +34,7 @@ void Synth::setupSampleSettings(int slot, int source) {
     st.grainInterval = sampleRate / p[kDensity];
     st.spray = p[kSpray];
     st.grainGain = 1 / std::sqrt(std::max(1.0f, 0.75f * st.grainLength / st.grainInterval));
-    slotStereo[slot] = slotSample[slot] && slotSample[slot]->channels >= 2 ? 1 : 0;
+    setup.slotStereo[slot] = setup.slotSample[slot] && setup.slotSample[slot]->channels >= 2 ? 1 : 0;
 }
 
 void Synth::setupSampleLoop(SampleSettings& st, const Sample& sample) { setupLoop(st, sample); }
@@ -58,11 +58,11 @@ void Synth::readSample(const Sample& sample, float& left, float& right, double p
 }
 
 int Synth::samplePlayheads(int slot, float* out, int capacity) const {
-    const Sample* sample = slotSample[slot];
+    const Sample* sample = setup.slotSample[slot];
     if (!sample || sample->frames < 1 || !out || capacity <= 0) return 0;
     const double frames = sample->frames;
     int j = 0;
-    if (slotSampleSettings[slot].mode != kModeGrains) {
+    if (setup.slotSampleSettings[slot].mode != kModeGrains) {
         for (const Voice& v : voices) {
             if (j >= capacity) break;
             const SamplePlayback& pb = v.playback[slot];

@@ -161,16 +161,16 @@ void Synth::renderVoices(float* L, float* R, int n) {
 // Mixing constants: the non-Air sources share am, which shrinks as more of
 // them play; an Air source weighs slotLevel^2 x 0.14 however many play.
 void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
-    const int slots = mixing.slots = std::clamp(activeSlotCount, 0, kSlotCount);
+    const int slots = mixing.slots = std::clamp(setup.activeSlotCount, 0, kSlotCount);
     const float* sine = mixing.sine = bank->sine.data();
     int airSlots = 0;
     bool& noiseNeeded = mixing.noiseNeeded;
     for (int i = 0; i < slots; ++i) {
-        if (slotIsAir[i]) {
+        if (setup.slotIsAir[i]) {
             ++airSlots;
             noiseNeeded = true;
-        } else if (!slotIsFm[i] && !slotIsPd[i] && !slotIsResonator[i] &&
-                   (slotWave[i] == kWaveNoise || slotWave[i] == kWavePinkNoise)) {
+        } else if (!setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsResonator[i] &&
+                   (setup.slotWave[i] == kWaveNoise || setup.slotWave[i] == kWavePinkNoise)) {
             noiseNeeded = true;
         }
     }
@@ -180,13 +180,13 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
     float* baseGain = mixing.baseGain;
     float* foldZero = mixing.foldZero;
     for (int i = 0; i < slots; ++i) {
-        if (slotIsResonator[i] || slotIsFm[i])
-            baseGain[i] = slotLevel[i];
-        else if (slotIsAir[i])
-            baseGain[i] = slotLevel[i] * slotLevel[i] * airFactor;
+        if (setup.slotIsResonator[i] || setup.slotIsFm[i])
+            baseGain[i] = setup.slotLevel[i];
+        else if (setup.slotIsAir[i])
+            baseGain[i] = setup.slotLevel[i] * setup.slotLevel[i] * airFactor;
         else
-            baseGain[i] = waveLevel(slotWave[i], slotIsPd[i]) * slotLevel[i];
-        foldZero[i] = foldCurve(sine, slotSymmetry[i] * slotFoldDrive[i]);
+            baseGain[i] = waveLevel(setup.slotWave[i], setup.slotIsPd[i]) * setup.slotLevel[i];
+        foldZero[i] = foldCurve(sine, setup.slotSymmetry[i] * setup.slotFoldDrive[i]);
     }
 }
 
@@ -242,13 +242,13 @@ struct Synth::VoicePass {
 
     PASS_STEP void stepAmpEnvelopes() {
         for (int i = 0; i < mixing.slots; ++i) {
-            const int s = synth.slotSource[i];
+            const int s = synth.setup.slotSource[i];
             v.ampEnv[s].advance(synth.ampRates[s], n, buf.envLevel[i]);
         }
     }
 
     PASS_STEP bool sourceFiltered(int i) const {
-        const int s = synth.slotSource[i];
+        const int s = synth.setup.slotSource[i];
         return synth.sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1]);
     }
 
@@ -261,7 +261,7 @@ struct Synth::VoicePass {
     // filters.
     PASS_STEP void renderSourceSlots() {
         for (int i = 0; i < mixing.slots; ++i)
-            if (!synth.slotIsResonator[i] && renderSourceSlot(i)) joinOrWait(i);
+            if (!synth.setup.slotIsResonator[i] && renderSourceSlot(i)) joinOrWait(i);
     }
 
     // A slot other than a Resonator rendered, into heard (before its gain) and
@@ -269,26 +269,26 @@ struct Synth::VoicePass {
     // silent, without even filter ringing, and feeds 0.
     PASS_STEP bool renderSourceSlot(int i) {
         float* y = buf.heard[i];
-        if (synth.slotIsFm[i]) {
-            const int s = synth.slotSource[i];
+        if (synth.setup.slotIsFm[i]) {
+            const int s = synth.setup.slotSource[i];
             synth.renderFm(v, i, y, n);
             if (fmFeedbackHeard(synth.fmSettings[s])) blockDc(v.dcBlock[s], synth.dcPole, y, n);
             shapeSlot(i, y, false);
-        } else if (synth.slotIsPd[i]) {
+        } else if (synth.setup.slotIsPd[i]) {
             const float* rendered = synth.pdRendered[&v - synth.voices][i];
             std::copy(rendered, rendered + n, y);
             shapeSlot(i, y, false);
-        } else if (synth.slotIsAir[i]) {
+        } else if (synth.setup.slotIsAir[i]) {
             synth.renderAirSlot(v, i, buf.white, y, n);
             shapeSlot(i, y, false);
-        } else if (synth.slotWave[i] == kWaveSample) {
-            if (!synth.slotSample[i]) {
+        } else if (synth.setup.slotWave[i] == kWaveSample) {
+            if (!synth.setup.slotSample[i]) {
                 std::fill(y, y + n, 0.0f);
                 return false;
             }
             SlotMix& m = buf.mix[i];
             synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, buf.signal[i], buf.right[i]);
-            m.stereo = synth.slotStereo[i] != 0;
+            m.stereo = synth.setup.slotStereo[i] != 0;
         } else {
             synth.renderWaveSlot(v, i, mixing, buf.white, buf.pink, y, n);
             shapeSlot(i, y, true);
@@ -351,14 +351,14 @@ struct Synth::VoicePass {
     // rendered, and they join the sums in slot order.
     PASS_STEP void renderResonators() {
         for (int i = 0; i < mixing.slots; ++i) {
-            if (!synth.slotIsResonator[i]) continue;
+            if (!synth.setup.slotIsResonator[i]) continue;
             synth.renderResonatorSlot(v, i, buf.heard, buf.heard[i], n);
             shapeSlot(i, buf.heard[i], false);
             synth.filterStereoSource(*this, i);
         }
         buf.batch.run(n);
         for (int i = 0; i < mixing.slots; ++i)
-            if (synth.slotIsResonator[i]) joinSums(i);
+            if (synth.setup.slotIsResonator[i]) joinSums(i);
     }
 
     // The sums at the shared gain, their sum filters handed to sumBatch.
@@ -399,7 +399,7 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, Filt
 // filtered left when it joins.
 PASS_STEP void Synth::filterStereoSource(VoicePass& pass, int i) {
     if (!pass.sourceFiltered(i)) return;
-    const int s = slotSource[i];
+    const int s = setup.slotSource[i];
     FilterVoice& a = pass.v.filters[2 * s];
     FilterVoice& b = pass.v.filters[2 * s + 1];
     pass.buf.batch.addPair(a, b, sourceRouting[s], 0, pass.buf.signal[i], pass.buf.parallelInput[i], pass.n);
@@ -434,7 +434,7 @@ void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, 
         if (v.state == VoiceState::kReleased) {
             bool quiet = true;
             for (int i = 0; i < mixing.slots; ++i)
-                if (!(v.ampEnv[slotSource[i]].level < 1e-4f)) quiet = false;
+                if (!(v.ampEnv[setup.slotSource[i]].level < 1e-4f)) quiet = false;
             if (quiet) endVoice(v);
         }
     }
@@ -445,7 +445,7 @@ void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, 
 void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const {
     const int slots = mixing.slots;
     for (int i = 0; i < slots; ++i)
-        mix[i] = {mixing.baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0, false};
+        mix[i] = {mixing.baseGain[i], setup.slotSubGain[i], setup.slotPanL[i], setup.slotPanR[i], 0, 0, 0, 0, false};
     if (!v.perVoiceModulated) return;
     const float perSample = 1.0f / static_cast<float>(n);
     for (int i = 0; i < slots; ++i) rampSlotMix(v, i, mixing.airFactor, perSample, mix[i]);
@@ -460,11 +460,11 @@ void Synth::rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotM
     float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
     if (has(flags, VoiceMod::kLevel)) {
         const float level = v.voiceLevel[i];
-        const float weight = slotIsResonator[i] || slotIsFm[i] ? 1.0f
-                             : slotIsAir[i]                   ? level * airFactor
-                                                              : waveLevel(slotWave[i], slotIsPd[i]);
+        const float weight = setup.slotIsResonator[i] || setup.slotIsFm[i] ? 1.0f
+                             : setup.slotIsAir[i]                          ? level * airFactor
+                                                  : waveLevel(setup.slotWave[i], setup.slotIsPd[i]);
         gain = weight * level;
-        sub = level * slotSub[i];
+        sub = level * setup.slotSub[i];
     }
     if (has(flags, VoiceMod::kPan)) {
         panL = panLeft(v.voicePan[i]);
@@ -509,24 +509,24 @@ void Synth::voiceNoise(Voice& v, bool needed, float* white, float* pink, int n) 
 }
 
 void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const {
-    const int s = slotSource[i];
+    const int s = setup.slotSource[i];
     // A local copy, as for the envelopes; the type is chosen once.
     AirVoice air = v.air[s];
-    switch (slotAirType[i]) {
-    case kAirPink:
-        for (int t = 0; t < n; ++t) y[t] = airPink(air, white[t]);
-        break;
-    case kAirBreath: {
-        const BreathGains gains = breathGains(air.svfG);
-        for (int t = 0; t < n; ++t) y[t] = airBreath(air, white[t], gains);
-        break;
-    }
-    case kAirGrain:
-        for (int t = 0; t < n; ++t) y[t] = airGrain(air, white[t]);
-        break;
-    default:
-        for (int t = 0; t < n; ++t) y[t] = airWhite(air, white[t]);
-        break;
+    switch (setup.slotAirType[i]) {
+        case kAirPink:
+            for (int t = 0; t < n; ++t) y[t] = airPink(air, white[t]);
+            break;
+        case kAirBreath: {
+            const BreathGains gains = breathGains(air.svfG);
+            for (int t = 0; t < n; ++t) y[t] = airBreath(air, white[t], gains);
+            break;
+        }
+        case kAirGrain:
+            for (int t = 0; t < n; ++t) y[t] = airGrain(air, white[t]);
+            break;
+        default:
+            for (int t = 0; t < n; ++t) y[t] = airWhite(air, white[t]);
+            break;
     }
     v.air[s] = air;
 }
@@ -535,7 +535,7 @@ void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) 
 void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,
                            int n) const {
     const float* sine = mixing.sine;
-    const int wave = slotWave[i];
+    const int wave = setup.slotWave[i];
     const float d = v.increment[i];
     // A phase outside the cycle (not a number after a fault) would index the
     // tables anywhere.
@@ -552,7 +552,7 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     case kWaveTriangle: {
         const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
                                    ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : slotFrame[i];
+                                   : setup.slotFrame[i];
         const float pw = 0.5f - 0.45f * position / 7;
         for (int t = 0; t < n; ++t) {
             y[t] = wave == kWaveSquare ? squareWave(p, d, pw) : triangleWave(p);
@@ -571,13 +571,12 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     default: {
         const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
                                    ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : slotFrame[i];
+                                   : setup.slotFrame[i];
         int j = position >= 7 ? 6 : static_cast<int>(position);
         if (j < 0) j = 0;
         float fraction = position - static_cast<float>(j);
-        if (wave == kWaveUser) userFrame(slotTable[i], position, j, fraction);
-        const WaveFrames frames =
-            waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), slotTable[i]);
+        if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
+        const WaveFrames frames = waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
         for (int t = 0; t < n; ++t) {
             y[t] = tableWave(frames.a, frames.b, p, fraction);
             p += d;
@@ -588,11 +587,11 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     }
     v.phase[i] = p;
 
-    if (slotFoldMix[i] > 0) {
-        const float drive = slotFoldDrive[i], foldMix = slotFoldMix[i], sym = slotSymmetry[i];
+    if (setup.slotFoldMix[i] > 0) {
+        const float drive = setup.slotFoldDrive[i], foldMix = setup.slotFoldMix[i], sym = setup.slotSymmetry[i];
         for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, mixing.foldZero[i]);
         // Folded about an offset, the wave is lopsided: its mean is no longer 0.
-        if (sym != 0) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
+        if (sym != 0) blockDc(v.dcBlock[setup.slotSource[i]], dcPole, y, n);
     }
 }
 

@@ -31,15 +31,15 @@ TEST_F(SynthCore, StartsAtTheCatalogueDefaults) {
     for (int i = 0; i < kParamCount; ++i) {
         ASSERT_EQ(synth->params[i], paramTable[i].def) << paramTable[i].id;
         ASSERT_EQ(synth->baseParams[i], paramTable[i].def);
-        ASSERT_EQ(synth->moves[i].load(), -1.0f);
+        ASSERT_EQ(synth->page.moves[i].load(), -1.0f);
     }
     EXPECT_EQ(synth->sampleRate, 48000);
     EXPECT_EQ(synth->lastNote, 60);
     EXPECT_EQ(synth->lastKey, -1);
-    EXPECT_EQ(synth->activeSlotCount, 1);
-    EXPECT_EQ(synth->slotSource[0], 0);
-    EXPECT_EQ(synth->sourceSlot[0], 0);
-    for (int s = 1; s < kSourceCount; ++s) EXPECT_EQ(synth->sourceSlot[s], -1);
+    EXPECT_EQ(synth->setup.activeSlotCount, 1);
+    EXPECT_EQ(synth->setup.slotSource[0], 0);
+    EXPECT_EQ(synth->setup.sourceSlot[0], 0);
+    for (int s = 1; s < kSourceCount; ++s) EXPECT_EQ(synth->setup.sourceSlot[s], -1);
     for (auto& t : synth->modTarget) EXPECT_EQ(t.load(), -1);
     EXPECT_EQ(synth->stringLines.size(), 256u * 2048u);
     for (int k = 0; k < kMixValueCount; ++k) EXPECT_EQ(synth->mixCurrent[k], synth->mixTarget[k]);
@@ -97,8 +97,8 @@ TEST_F(SynthCore, SetParamKeepsValuesLegalAndIgnoresWhatIsNot) {
     const int mix = param("reverbMix");
     synth->movedByMod[mix] = 1;
     synth->params[mix] = 0.9f;
-    synth->movedList[0] = mix;
-    synth->movedCount = 1;
+    synth->page.movedList[0] = mix;
+    synth->page.movedCount = 1;
     synth->setParam(mix, 0.1f);
     EXPECT_FLOAT_EQ(synth->baseParams[mix], 0.1f);
     EXPECT_FLOAT_EQ(synth->params[mix], 0.9f);
