@@ -73,8 +73,8 @@ void BM_GrainRenderForm(benchmark::State& state) {
                         const float step = v.increment[slot] * sample->rate / sample->rootHz;
                         for (int t = 0; t < n; ++t) {
                             float l = 0, r = 0;
-                            corvalune::Synth::renderSample(v.playback[slot], *sample, synth->slotSampleSettings[slot],
-                                                           l, r, step, rampStep);
+                            corvalune::Synth::renderSample(v.playback[slot], *sample,
+                                                           synth->setup.slotSampleSettings[slot], l, r, step, rampStep);
                             heard[t] = 0.5f * (l + r);
                             left[t] = l * 0.7f;
                             right[t] = r * 0.7f;

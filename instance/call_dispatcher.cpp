@@ -118,7 +118,7 @@ void Instance::call(int32_t id, const std::string& name, const std::string& args
     }
     if (name == "setShowMoves") {
         showMoves = argBool(args, 0, true);
-        synth.showMoves.store(showMoves, std::memory_order_relaxed);
+        synth.page.showMoves.store(showMoves, std::memory_order_relaxed);
         // The next even tick sends the positions afresh, even if unchanged.
         lastMoves.clear();
         return reply(id, kTrue);

@@ -57,7 +57,7 @@ void Instance::idle() {
     if (showMoves && even) {
         nlohmann::json moves = nlohmann::json::object();
         for (int32_t i = 0; i < kParamCount; ++i) {
-            const float p = synth.moves[i].load(std::memory_order_relaxed);
+            const float p = synth.page.moves[i].load(std::memory_order_relaxed);
             if (!(p >= 0.0f)) continue;
             const float r = std::round(p * 1000.0f) / 1000.0f;
             moves[paramTable[i].id] = static_cast<double>(r);

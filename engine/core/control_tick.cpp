@@ -4,8 +4,10 @@
 
 #include "engine/core/apply_offset.h"
 #include "engine/core/dsp_math.h"
+#include "engine/core/effect_controls.h"
 #include "engine/core/per_voice_target.h"
 #include "engine/core/synth.h"
+#include "engine/modulation/glide.h"
 
 // The control tick, every 16 rendered samples: modulation first (restore,
 // global slots, macros, application), then the global LFOs, controllers,
@@ -52,11 +54,12 @@ constexpr int kMacroFirst = param("macro1");
 constexpr struct {
     int place;
     int bit;
-} kLofiStages[] = {
-    {param("wowPlace"), 1}, {param("flutterPlace"), 2}, {param("crushPlace"), 4}, {param("tapePlace"), 8}};
+} kLofiStages[] = {{param("wowPlace"), Lofi::kWow},
+                   {param("flutterPlace"), Lofi::kFlutter},
+                   {param("crushPlace"), Lofi::kCrush},
+                   {param("tapePlace"), Lofi::kTape}};
 constexpr int kVinylOn = param("vinylOn");
 constexpr int kVinylPlace = param("vinylPlace");
-constexpr int kVinylBit = 16;
 
 
 // The routing the main thread writes, read once at the start of a tick so
@@ -158,22 +161,22 @@ void Synth::updateControl() {
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) updateVoice(v, tick);
     slicerControl();
-    delay.update(params, tempo());
+    delay.update(delayControls(params, tempo()));
     updateReverb();
     updateEnsembleChorusPhaser();
     // Once the page has been cleaned up after show-moves went off, nothing is
     // published until it comes back on.
-    if (publishedCount > 0 || tick.show) publishMoves(tick.show);
+    if (page.publishedCount > 0 || tick.show) publishMoves(tick.show);
 }
 
 // What modulation held during the last tick goes back to the base values.
 void Synth::restoreModulatedParams() {
-    for (int k = 0; k < movedCount; ++k) {
-        const int i = movedList[k];
+    for (int k = 0; k < page.movedCount; ++k) {
+        const int i = page.movedList[k];
         params[i] = baseParams[i];
         movedByMod[i] = 0;
     }
-    movedCount = 0;
+    page.movedCount = 0;
 }
 
 void Synth::readRouting(ControlTick& tick) {
@@ -185,7 +188,7 @@ void Synth::readRouting(ControlTick& tick) {
             routing.linkTarget[m][k] = macroLinks.destination[m][k].load(std::memory_order_relaxed);
             routing.linkAmount[m][k] = macroLinks.amount[m][k].load(std::memory_order_relaxed);
         }
-    tick.show = showMoves.load(std::memory_order_relaxed);
+    tick.show = page.showMoves.load(std::memory_order_relaxed);
 }
 
 // The newest voice drives the global slots; the page watches it.
@@ -194,8 +197,8 @@ void Synth::chooseDisplayVoice(ControlTick& tick) {
     for (const Voice& v : voices)
         if (v.state != VoiceState::kIdle && (!newest || v.startStamp > newest->startStamp)) newest = &v;
     tick.newest = newest;
-    displayVoice = tick.show ? newest : nullptr;
-    displayCount = 0;
+    page.displayVoice = tick.show ? newest : nullptr;
+    page.displayCount = 0;
 }
 
 // Global slots read the LFOs and envelopes of the previous tick; per-voice
@@ -236,7 +239,7 @@ void Synth::applyOffsets(const ControlTick& tick) {
         const int d = offsets.param[e];
         params[d] = applyOffset(paramTable[d], baseParams[d], offsets.offset[e]);
         movedByMod[d] = 1;
-        movedList[movedCount++] = d;
+        page.movedList[page.movedCount++] = d;
     }
 }
 
@@ -253,9 +256,9 @@ void Synth::stepGlobalLfos() {
 // A 20 ms time constant at the tick rate.
 void Synth::smoothControllers() {
     const float smoothing = 1 - std::exp(-16.0f / (0.02f * sampleRate));
-    smoothedTune += smoothing * (params[kTuneIndex] - smoothedTune);
-    smoothedSpread += smoothing * (params[kSpreadIndex] - smoothedSpread);
-    modWheelSmoothed += smoothing * (modWheel - modWheelSmoothed);
+    Glide::step(smoothedTune, params[kTuneIndex], smoothing);
+    Glide::step(smoothedSpread, params[kSpreadIndex], smoothing);
+    Glide::step(modWheelSmoothed, modWheel, smoothing);
 }
 
 // The mod wheel's part for its destination; the FM and PD choices act inside
@@ -279,34 +282,18 @@ void Synth::stepVibrato(ControlTick& tick) {
 // fading out; the others run at their places with neutral settings when off,
 // so their lines stay warm.
 void Synth::updateLofiPlaces() {
-    lofiPlaces[0] = lofiPlaces[1] = lofiPlaces[2] = 0;
+    for (int32_t& mask : lofiPlaces) mask = 0;
     for (const auto& stage : kLofiStages) {
         const int place = static_cast<int>(params[stage.place]);
-        if (place >= 0 && place < 3) lofiPlaces[place] += stage.bit;
+        if (place >= Lofi::kPre && place < Lofi::kPlaceCount) lofiPlaces[place] += stage.bit;
     }
     lofi.setVinyl(isOn(params[kVinylOn]));
     if (isOn(params[kVinylOn]) || lofi.vinyl > 0) {
         const int place = static_cast<int>(params[kVinylPlace]);
-        if (place >= 0 && place < 3) lofiPlaces[place] += kVinylBit;
+        if (place >= Lofi::kPre && place < Lofi::kPlaceCount) lofiPlaces[place] += Lofi::kVinyl;
     }
-    const bool tapeOn = isOn(params[param("tapeOn")]);
-    lofi.update({
-        .randomWow = isOn(params[param("wowShape")]),
-        .hissAlways = isOn(params[param("tapeHissMode")]),
-        .n = kControlInterval,
-        .wowDepth = isOn(params[param("wowOn")]) ? params[param("wowDepth")] : 0.0f,
-        .wowRate = params[param("wowRate")],
-        .flutterDepth = isOn(params[param("flutterOn")]) ? params[param("flutterDepth")] : 0.0f,
-        .flutterRate = params[param("flutterRate")],
-        .crushBits = params[param("crushBits")],
-        .crushRate = params[param("crushRate")],
-        .crushMix = isOn(params[param("crushOn")]) ? params[param("crushMix")] : 0.0f,
-        .tapeDrive = tapeOn ? params[param("tapeDrive")] : 0.0f,
-        .tapeHiss = tapeOn ? params[param("tapeHiss")] : 0.0f,
-    });
-    lofi.updateMedia(static_cast<int>(params[param("tapeMachine")]), isOn(params[param("vinylMode")]),
-                     tapeOn ? params[param("tapeDropouts")] : 0.0f, params[param("vinylCrackle")],
-                     params[param("vinylNoise")], params[param("vinylWear")]);
+    lofi.update(lofiControls(params, kControlInterval));
+    lofi.updateMedia(lofiMediaControls(params));
 }
 
 // Voice-wide pitch factors. 73.6 = 4.6 x 16: a glide covers 99 % of its
@@ -343,13 +330,13 @@ void Synth::updateTickEnvelopes() {
 void Synth::setupSourceKinds() {
     anyFm = 0;
     anyResonator = 0;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        if (slotIsFm[i]) {
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        if (setup.slotIsFm[i]) {
             setupFmSource(i);
             anyFm = 1;
         }
-        if (slotIsPd[i]) setupPd(i);
-        if (slotIsResonator[i]) {
+        if (setup.slotIsPd[i]) setupPd(i);
+        if (setup.slotIsResonator[i]) {
             setupResonatorSource(i);
             anyResonator = 1;
         }
@@ -369,12 +356,12 @@ void Synth::updateVoice(Voice& v, const ControlTick& tick) {
     // Per-voice flags start clear every tick.
     const bool wasModulated = v.perVoiceModulated;
     v.perVoiceModulated = false;
-    std::fill(v.voiceModFlags, v.voiceModFlags + activeSlotCount, uint8_t{0});
+    std::fill(v.voiceModFlags, v.voiceModFlags + setup.activeSlotCount, uint8_t{0});
     std::memset(v.sourceFilterFlags, 0, sizeof v.sourceFilterFlags);
     std::memset(v.sumFilterFlags, 0, sizeof v.sumFilterFlags);
 
     if (anyPerVoiceTarget) modulateVoice(v, tick);
-    if (&v == displayVoice) listDisplayVoice(v);
+    if (&v == page.displayVoice) listDisplayVoice(v);
 
     // A voice that starts ramping starts at its targets.
     if (!wasModulated) v.rampSnap = true;
@@ -412,7 +399,7 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
                 break;
             case PerVoiceTarget::kSource: {
                 // A source that is not in play this tick has nowhere to go.
-                const int slot = sourceSlot[t.source];
+                const int slot = setup.sourceSlot[t.source];
                 if (slot < 0) break;
                 slotOffset[slot][t.field] += value;
                 v.voiceModFlags[slot] |= bit;
@@ -427,8 +414,8 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
         for (int f = 0; f < 4; ++f)
             if (v.sumFilterFlags[u] & (1u << f))
                 v.sumFilterMod[u][f] = moved(sumFilterField(u, f), sumOffset[u][f]);
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         const uint8_t flags = v.voiceModFlags[i];
         if (flags & (1u << kPosition))
             v.voicePosition[i] = moved(sourceField(s, kPosition), slotOffset[i][kPosition]);
@@ -454,16 +441,16 @@ void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
 // The display voice's per-voice values, in the order they were worked out.
 void Synth::listDisplayVoice(const Voice& v) {
     const auto list = [&](int p, float value) {
-        if (displayCount >= kDisplayCapacity) return;
-        displayParams[displayCount] = p;
+        if (page.displayCount >= kDisplayCapacity) return;
+        page.displayParams[page.displayCount] = p;
         const ParamInfo& info = paramTable[p];
-        displayValues[displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
+        page.displayValues[page.displayCount++] = normalisedFromPlain<float>(info, legalValue(info, value));
     };
     for (int u = 0; u < 2; ++u)
         for (int f = 0; f < 4; ++f)
             if (v.sumFilterFlags[u] & (1u << f)) list(sumFilterField(u, f), v.sumFilterMod[u][f]);
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         const uint8_t flags = v.voiceModFlags[i];
         if (flags & (1u << kPosition)) list(sourceField(s, kPosition), v.voicePosition[i]);
         if (flags & (1u << kLevel)) list(sourceField(s, kLevel), v.voiceLevel[i]);
@@ -499,14 +486,14 @@ float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
 void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
     const float wheelCutoffOctaves = tick.wheelCutoffOctaves;
     const float wheelVowel = tick.wheelVowel;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        const int s = slotSource[i];
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
         for (int ab = 0; ab < 2; ++ab) {
             const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
             settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
                          v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
         }
-        if (slotIsAir[i]) setupAir(v, i);
+        if (setup.slotIsAir[i]) setupAir(v, i);
     }
 
     settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],
@@ -516,19 +503,15 @@ void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
 }
 
 void Synth::updateReverb() {
-    reverb.updateType(params[param("reverbType")], params[param("reverbFreeze")], params[param("reverbShimmer")],
-                      params[param("reverbShift")]);
-    reverb.update(kControlInterval, params[param("reverbSize")], params[param("reverbDecay")],
-                  params[param("reverbPredelay")], params[param("reverbDamp")], params[param("reverbLoCut")],
-                  params[param("reverbMod")]);
+    reverb.updateType(reverbTypeControls(params));
+    reverb.update(reverbControls(params, kControlInterval));
 }
 
 void Synth::updateEnsembleChorusPhaser() {
-    const bool fxBbd = isOn(params[param("fxBbd")]);
-    ensemble.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
-    chorus.update(fxBbd, params[param("fxRate")], params[param("fxDepth")]);
-    phaser.update(isOn(params[param("phaserStages")]) ? 8 : 4, kControlInterval, params[param("phaserRate")],
-                  params[param("phaserDepth")], params[param("phaserWidth")]);
+    const ChorusControls shared = chorusControls(params);
+    ensemble.update(shared);
+    chorus.update(shared);
+    phaser.update(phaserControls(params, kControlInterval));
 }
 
 }  // namespace corvalune

@@ -6,6 +6,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/sources/wavetable_bank.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -37,8 +38,8 @@ Synth::Synth() {
     // The voices and the scalar members take their initial values in their
     // declarations. One slot in play, playing source 1, until the first control tick builds
     // the real list: a key that arrives before the first block still sounds.
-    std::fill(std::begin(sourceSlot), std::end(sourceSlot), -1);
-    sourceSlot[0] = 0;
+    std::fill(std::begin(setup.sourceSlot), std::end(setup.sourceSlot), -1);
+    setup.sourceSlot[0] = 0;
 
     // Filter units and LFOs; the effects start from their own defaults.
     for (int u = 0; u < kFilterUnitCount; ++u) {
@@ -60,7 +61,7 @@ Synth::Synth() {
             macroLinks.destination[m][k].store(-1, std::memory_order_relaxed);
             macroLinks.amount[m][k].store(0.0f, std::memory_order_relaxed);
         }
-    for (auto& m : moves) m.store(-1.0f, std::memory_order_relaxed);
+    for (auto& m : page.moves) m.store(-1.0f, std::memory_order_relaxed);
 
     seedVoices();
     prepare(48000);
@@ -103,7 +104,7 @@ void Synth::prepare(double rate) {
     slicer.prepare(sampleRate);
     lofi.prepare(sampleRate);
     delay.prepare(sampleRate);
-    reverb.prepare(sampleRate);
+    reverb.prepare(sampleRate, WavetableBank::get()->sine.data());
 
     // One period of 27.5 Hz plus a little, per string line.
     int n = 64;
@@ -147,7 +148,7 @@ void Synth::prepare(double rate) {
 
     sustain = false;
     pitchBend = modWheel = modWheelSmoothed = 0;
-    std::fill(std::begin(keyDown), std::end(keyDown), uint8_t{0});
+    std::fill(std::begin(keys.keyDown), std::end(keys.keyDown), uint8_t{0});
 
     arp.stepPos = 0;
     std::fill(std::begin(arp.pressed), std::end(arp.pressed), uint8_t{0});
@@ -155,11 +156,11 @@ void Synth::prepare(double rate) {
     arp.lastStep = -1;
     arp.counter = 0;
     arp.gateOpen = false;
-    std::fill(std::begin(arpHeld), std::end(arpHeld), uint8_t{0});
-    std::fill(std::begin(heldInPool), std::end(heldInPool), uint8_t{0});
-    std::fill(std::begin(inPool), std::end(inPool), uint8_t{0});
+    std::fill(std::begin(keys.arpHeld), std::end(keys.arpHeld), uint8_t{0});
+    std::fill(std::begin(keys.heldInPool), std::end(keys.heldInPool), uint8_t{0});
+    std::fill(std::begin(keys.inPool), std::end(keys.inPool), uint8_t{0});
     arp.running = false;
-    arpNoteCount = 0;
+    keys.arpNoteCount = 0;
 
     noteOutCount = 0;
     lastKey = -1;
@@ -213,8 +214,8 @@ void Synth::process(float* left, float* right, int frames, int offset) {
         if (arp.running) {
             const Arp::Tick t = arp.tick();
             if (t.release) {
-                for (int k = 0; k < arpNoteCount; ++k) stopKey(arpNotes[k]);
-                arpNoteCount = 0;
+                for (int k = 0; k < keys.arpNoteCount; ++k) stopKey(keys.arpNotes[k]);
+                keys.arpNoteCount = 0;
             }
             if (t.newStep) {
                 int notes[48];
@@ -228,16 +229,16 @@ void Synth::process(float* left, float* right, int frames, int offset) {
                     const int note = notes[k] + t.octave;
                     if (note > 127) continue;
                     // A note that cannot be recorded could never be stopped.
-                    if (arpNoteCount >= 48) break;
+                    if (keys.arpNoteCount >= kArpNoteCapacity) break;
                     // An octave note outside the pool carries its pool note's
                     // velocity, not whatever that key last had (0 if never
                     // played: silent, and a note off on the MIDI output).
-                    if (t.octave != 0 && !inPool[note]) keyVelocity[note] = keyVelocity[notes[k]];
+                    if (t.octave != 0 && !keys.inPool[note]) keyVelocity[note] = keyVelocity[notes[k]];
                     if (noteOutCount < kNoteOutCapacity)
                         noteOut[noteOutCount++] = {noteOutOffset, note, 1, keyVelocity[note]};
                     startVoice(note, note);
                     lastKey = note;
-                    arpNotes[arpNoteCount++] = note;
+                    keys.arpNotes[keys.arpNoteCount++] = note;
                 }
             }
         }
@@ -254,10 +255,10 @@ void Synth::process(float* left, float* right, int frames, int offset) {
         for (int i = 0; i < n; ++i) {
             float l = L[i];
             float r = R[i];
-            for (int k = 0; k <= kOutputGain; ++k) mixCurrent[k] += mixCoef * (mixTarget[k] - mixCurrent[k]);
+            for (int k = 0; k <= kOutputGain; ++k) Glide::step(mixCurrent[k], mixTarget[k], mixCoef);
 
             lofi.tick();
-            lofi.process(l, r, lofiPlaces[0]);
+            lofi.process(l, r, lofiPlaces[Lofi::kPre]);
 
             float eL, eR, cL, cR;
             ensemble.process(l, r, eL, eR);
@@ -274,9 +275,9 @@ void Synth::process(float* left, float* right, int frames, int offset) {
             l = Phaser::tick(xL, phaser.coefL, g, w, phaser.stages, phaser.stateL, phaser.lastL, phaser.eight);
             r = Phaser::tick(xR, phaser.coefR, g, w, phaser.stages, phaser.stateR, phaser.lastR, phaser.eight);
 
-            lofi.process(l, r, lofiPlaces[1]);
+            lofi.process(l, r, lofiPlaces[Lofi::kPost]);
 
-            mixCurrent[kSlicerPlace] += mixCoef * (mixTarget[kSlicerPlace] - mixCurrent[kSlicerPlace]);
+            Glide::step(mixCurrent[kSlicerPlace], mixTarget[kSlicerPlace], mixCoef);
             const float place = mixCurrent[kSlicerPlace];
             const float sliceGain = slicer.next();
             const float pre = 1 + (1 - place) * (sliceGain - 1);
@@ -285,7 +286,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
             r *= pre;
 
             for (int k = kDelayMix; k <= kReverbWidth; ++k)
-                mixCurrent[k] += mixCoef * (mixTarget[k] - mixCurrent[k]);
+                Glide::step(mixCurrent[k], mixTarget[k], mixCoef);
 
             float dL, dR;
             delay.process(l, r, dL, dR);
@@ -306,7 +307,7 @@ void Synth::process(float* left, float* right, int frames, int offset) {
             l = (l * reverbDry + (mid + side) * reverbWet) * post;
             r = (r * reverbDry + (mid - side) * reverbWet) * post;
 
-            lofi.process(l, r, lofiPlaces[2]);
+            lofi.process(l, r, lofiPlaces[Lofi::kOut]);
 
             left[pos + i] = l * mixCurrent[kOutputGain];
             right[pos + i] = r * mixCurrent[kOutputGain];

@@ -12,12 +12,16 @@
 #include "engine/filters/filter.h"
 #include "engine/modulation/lfo.h"
 #include "engine/effects/lofi.h"
+#include "engine/core/mod_counts.h"
+#include "engine/core/page_moves.h"
 #include "engine/core/param_catalogue.h"
 #include "engine/sources/pd_source.h"
 #include "engine/core/per_voice_target.h"
 #include "engine/effects/phaser.h"
 #include "engine/effects/reverb.h"
 #include "engine/effects/slicer.h"
+#include "engine/voices/key_pool.h"
+#include "engine/voices/slot_setup.h"
 #include "engine/voices/voice.h"
 
 namespace corvalune {
@@ -25,24 +29,11 @@ namespace corvalune {
 class WavetableBank;
 struct UserWavetable;
 struct Sample;
+struct SlotMix;
 
-inline constexpr int kModSlotCount = 14;
-inline constexpr int kMacroCount = 8;
-inline constexpr int kMacroLinkCount = 16;
 inline constexpr int kNoteOutCapacity = 256;
 inline constexpr int kControlInterval = 16;
 inline constexpr int kMixValueCount = 10;
-
-// One tick moves at most one parameter per global slot and per macro link.
-inline constexpr int kMovedCapacity = kModSlotCount + kMacroCount * kMacroLinkCount;
-static_assert(kMovedCapacity == 142);
-// The display voice lists each source's own fields and those of its filters A and B, then the two sum filters'.
-inline constexpr int kDisplayCapacity =
-    kSourceCount * (kPerVoiceFieldCount + 2 * kPerVoiceFieldCount) + 2 * kPerVoiceFieldCount;
-static_assert(kDisplayCapacity == 104);
-// The page shows the moved parameters and the display voice's together.
-inline constexpr int kPublishedCapacity = kMovedCapacity + kDisplayCapacity;
-static_assert(kPublishedCapacity == 246);
 
 // The whole synthesis engine in one fixed-size object. The audio thread drives
 // it; nothing in process() allocates, locks or throws.
@@ -169,8 +160,7 @@ public:
     // sample, rampStep: the 3 ms fade step); the Grains mode of it; one
     // interpolated frame from the copy that suits the step; one slot played
     // for n samples of a voice (heard: the mean of both channels before the
-    // gain, left and right: after it) and joined through its filters,
-    // envelope and pan to the voice sums; the playheads of one slot.
+    // gain, left and right: after it); the playheads of one slot.
     void setupSampleSettings(int slot, int source);
     static void setupSampleLoop(SampleSettings& settings, const Sample& sample);
     // The same, taken from `cache` while its inputs are those it was worked
@@ -183,16 +173,9 @@ public:
     static void readSample(const Sample& sample, float& left, float& right, double position, float step);
     void renderSampleSlot(Voice& voice, int slot, int n, float gain, float gainStep, float* heard, float* left,
                           float* right);
-    void joinSampleSlot(Voice& voice, int slot, int n, const float* level, float panL, float panLStep, float panR,
-                        float panRStep, const float* left, const float* right, float* sumL, float* sumR);
     int samplePlayheads(int slot, float* out, int capacity) const;
     // The wavefolder curve sin(pi x / 2), read from the bank's sine table.
     float foldSine(float x) const;
-    // Adds one stereo source at one sample to a voice sum: both channels come
-    // already scaled by the slot's gain and pass the source's filter pair when
-    // filterActive; a mono source's right channel is a copy of its left.
-    void filterStereoSource(Voice& voice, int slot, bool filterActive, float level, float panL, float panR,
-                            float left, float right, float& sumL, float& sumR);
 
     // Filters: the control-rate update of one filter from its parameter block at
     // `base`, then per voice and tick its envelope step and coefficients.
@@ -237,28 +220,8 @@ public:
     bool hostPlaying = false;
 
     // Per-slot render set-up, rebuilt by the control tick.
-    int32_t activeSlotCount = 1;
-    int32_t slotSource[kSlotCount] = {};
-    int32_t sourceSlot[kSourceCount];
-    int32_t slotWave[kSlotCount] = {};
-    float slotLevel[kSlotCount] = {};
-    float slotFrame[kSlotCount] = {};
-    float slotSubGain[kSlotCount] = {};
-    float slotSub[kSlotCount] = {};
-    float slotRatio[kSlotCount] = {};
-    const UserWavetable* slotTable[kSlotCount] = {};
-    const Sample* slotSample[kSlotCount] = {};
-    SampleSettings slotSampleSettings[kSlotCount];
+    SlotSetup setup;
     SampleLoopCache sampleLoopCache[kSourceCount];
-    uint8_t slotIsResonator[kSlotCount] = {};
-    uint8_t slotIsFm[kSlotCount] = {};
-    uint8_t slotIsPd[kSlotCount] = {};
-    uint8_t slotIsAir[kSlotCount] = {};
-    int32_t slotAirType[kSlotCount] = {};
-    uint8_t slotStereo[kSlotCount] = {};
-    float slotFoldDrive[kSlotCount] = {};
-    float slotFoldMix[kSlotCount] = {};
-    float slotSymmetry[kSlotCount] = {};
     uint8_t sourceFilterOn[kSourceCount] = {};
     int32_t sourceRouting[kSourceCount] = {};  // 0 Series, 1 Parallel
     uint8_t sumFilterOn = 0;
@@ -278,11 +241,9 @@ public:
     float keyVelocity[128] = {};
     std::vector<float> stringLines;
     std::atomic<const Sample*> oscSamples[kSourceCount] = {};
-    float slotPanL[kSlotCount] = {};
-    float slotPanR[kSlotCount] = {};
     float smoothedFrame[kSourceCount] = {};
     const WavetableBank* bank = nullptr;
-    int32_t lofiPlaces[3] = {};
+    int32_t lofiPlaces[Lofi::kPlaceCount] = {};
     EnvelopeRates ampRates[kSourceCount];
     FilterUnit filterUnits[kFilterUnitCount];
     float maxCutoff = 20000;
@@ -299,17 +260,7 @@ public:
         std::atomic<int32_t> destination[kMacroCount][kMacroLinkCount];
         std::atomic<float> amount[kMacroCount][kMacroLinkCount];
     } macroLinks;
-    int32_t movedList[kMovedCapacity] = {};
-    std::atomic<bool> showMoves{false};
-    // Read by the idle tick on the main thread while the audio thread writes it.
-    std::atomic<float> moves[kParamCount];
-    int32_t publishedList[kPublishedCapacity] = {};
-    int32_t publishedCount = 0;
-    int32_t displayParams[kDisplayCapacity] = {};
-    float displayValues[kDisplayCapacity] = {};
-    int32_t displayCount = 0;
-    const Voice* displayVoice = nullptr;
-    int32_t movedCount = 0;
+    PageMoves page;
     bool anyPerVoiceTarget = false;
     float smoothedTune = 0;
     float smoothedSpread = 0;
@@ -321,16 +272,8 @@ public:
     Ensemble ensemble;
     Chorus chorus;
     Phaser phaser;
-    uint8_t keyDown[128] = {};
-    uint8_t latched[128] = {};
-    uint8_t arpHeld[128] = {};
-    uint8_t inPool[128] = {};
-    uint8_t heldInPool[128] = {};
-    int32_t chordSignature = -1;
-    bool lastHold = false;
+    KeyPool keys;
     Arp arp;
-    int32_t arpNotes[48] = {};
-    int32_t arpNoteCount = 0;
     double hostBeat = 0;
     NoteOut noteOut[kNoteOutCapacity] = {};
     int32_t noteOutCount = 0;
@@ -370,13 +313,17 @@ private:
 
     // The voice render's parts, in the order renderVoices runs them.
     struct VoiceMixing;
-    struct SlotMix;
     struct VoiceSum;
     void prepareVoiceMixing(VoiceMixing& mixing) const;
     void renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n);
+    // One voice's render of one sub-block, step by step; a slot's one or two
+    // channels through its source's filter pair.
+    struct VoicePass;
+    void filterStereoSource(VoicePass& pass, int slot);
     void finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, FilterBatch& sumBatch, float* L, float* R,
                       int n);
     void mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const;
+    void rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotMix& m) const;
     static void voiceNoise(Voice& v, bool needed, float* white, float* pink, int n);
     void renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const;
     void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,

@@ -6,9 +6,17 @@
 
 namespace corvalune {
 
+// A BBD amount gliding out lands on 0 below this, so the chips leave the path
+// and their noise stops.
+inline constexpr float kBbdQuiet = 1e-4f;
+
+// What enters a line with the chips in by the amount b: their input
+// saturation blended in, or the signal untouched while they are out.
+inline float bbdInput(float x, float b) { return b > 0 ? x + b * (bbdSaturate(x) - x) : x; }
+
 // One bucket-brigade chip on one signal path: the clock-dependent low-pass
 // (two one-poles) and the chip's faint filtered noise. The saturation at the
-// chip's input is the delay lines' own (bbdSaturate).
+// chip's input is the delay lines' own (bbdInput).
 struct BbdStage {
     float stages = 512;
     float coef = 1;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/effects/noise_gate.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -23,39 +23,29 @@ void Chorus::prepare(float rate) {
     lineR.prepare(length);
     bbd[0].reset(256);
     bbd[1].reset(256);
-    lfoSin = 0;
-    lfoCos = 1;
-    stepSin = 0;
-    stepCos = 1;
-    smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
-    followerRelease = std::exp(-1 / (0.6f * rate));
-    follower = 0;
+    lfo = {};
+    step = {};
+    smoothCoef = Glide::coef(0.02f, rate);
+    hissGate.prepare(rate);
     bbdAmount = bbdTarget;
     primed = false;
-    silent = {};
+    silent = {lineL.mask + 1};  // the prepared lines hold +0 only
 }
 
-void Chorus::update(bool bbdOn, float rate, float amount) {
-    bbdTarget = bbdOn ? 1.0f : 0.0f;
+void Chorus::update(const ChorusControls& c) {
+    bbdTarget = c.bbd ? 1.0f : 0.0f;
     const float chipDelay = std::max(1.0f, baseDelay(sampleRate)) / sampleRate;
     bbd[0].setClock(chipDelay, sampleRate);
     bbd[1].setClock(chipDelay, sampleRate);
 
     // 0.1 .. 8 Hz, evenly spread over the knob's travel in octaves.
-    const float f = 0.1f * std::pow(80.0f, rate);
-    const float w = kTwoPi * f / sampleRate;
-    stepSin = std::sin(w);
-    stepCos = std::cos(w);
-    // Rounding in the rotation would otherwise let the oscillator grow or die out.
-    const float length = std::sqrt(lfoSin * lfoSin + lfoCos * lfoCos);
-    if (length > 0) {
-        lfoSin /= length;
-        lfoCos /= length;
-    }
+    const float f = 0.1f * std::pow(80.0f, c.rate);
+    step = Rotation::by(kTwoPi * f / sampleRate);
+    lfo.normalise();
 
     // The depth glides like the BBD amount: a jump would move the read
     // point by up to 144 samples at once, a click.
-    depthTarget = amount * 0.003f * sampleRate;
+    depthTarget = c.depth * 0.003f * sampleRate;
     if (!primed) {
         primed = true;
         depth = depthTarget;
@@ -63,27 +53,24 @@ void Chorus::update(bool bbdOn, float rate, float amount) {
 }
 
 void Chorus::process(float l, float r, float& outL, float& outR) {
-    const float s = lfoSin * stepCos + lfoCos * stepSin;
-    lfoCos = lfoCos * stepCos - lfoSin * stepSin;
-    lfoSin = s;
-    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
-    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
-    depth += (depthTarget - depth) * smoothCoef;
+    lfo.turn(step);
+    Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
+    Glide::step(depth, depthTarget, smoothCoef);
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
 
-    const float wL = b > 0 ? l + b * (bbdSaturate(l) - l) : l;
-    const float wR = b > 0 ? r + b * (bbdSaturate(r) - r) : r;
-    lineL.push(wL);
-    lineR.push(wR);
-    const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
-    const float dL = base + depth * lfoSin, dR = base - depth * lfoSin;
-    // With the chips out, silent lines read +0 and pass it through unchanged.
+    const float wL = bbdInput(l, b), wR = bbdInput(r, b);
+    const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
+    const float dL = base + depth * lfo.sin, dR = base - depth * lfo.sin;
+    // With the chips out, silent lines read +0 and pass it through unchanged;
+    // a +0 pushed into lines that hold nothing else changes none of them.
     if (silent.feed(l, r, lineL.mask + 1) && b == 0 && std::isfinite(dL) && std::isfinite(dR)) {
         bbd[0].s1 = bbd[0].s2 = bbd[1].s1 = bbd[1].s2 = 0;  // as lowPass leaves them for a +0 read
         outL = outR = 0;
         return;
     }
+    lineL.push(wL);
+    lineR.push(wR);
     outL = bbd[0].process(lineL.tap(dL), b, hiss);
     outR = bbd[1].process(lineR.tap(dR), b, hiss);
 }

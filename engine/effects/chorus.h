@@ -2,9 +2,12 @@
 
 #include <cstddef>  // delay_line.h uses size_t without including it
 
-#include "engine/effects/bbd_stage.h"
 #include "engine/core/delay_line.h"
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/chorus_controls.h"
+#include "engine/effects/noise_gate.h"
 #include "engine/effects/silent_run.h"
+#include "engine/modulation/rotation.h"
 
 namespace corvalune {
 
@@ -19,18 +22,17 @@ struct Chorus {
     BbdStage bbd[2] = {{.stages = 256}, {.stages = 256}};
     float smoothCoef = 0;
     // Follows the input so the chips' noise stops when nothing passes.
-    float follower = 0;
-    float followerRelease = 0;
+    NoiseGate hissGate;
     float bbdAmount = 0;
     float bbdTarget = 0;
     // Quadrature oscillator, turned by a fixed rotation per sample.
-    float lfoSin = 0, lfoCos = 1;
-    float stepSin = 0, stepCos = 1;
+    Rotation lfo;
+    Rotation step;
     SilentRun silent;  // of the lines' input
 
     void prepare(float rate);
-    // Control rate: BBD switch, "fxRate" and "fxDepth".
-    void update(bool bbdOn, float rate, float depth);
+    // Control rate.
+    void update(const ChorusControls& c);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
 };

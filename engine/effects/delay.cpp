@@ -5,8 +5,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/core/note_length.h"
-#include "engine/core/param_catalogue.h"
-#include "engine/effects/noise_gate.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -23,7 +22,6 @@ float clampTime(float samples, float longest) {
 float band(float y, float b, BbdStage& chip, float& hiLow, float& loLow, float hiPole, float loPole,
            float feedback, float& fed) {
     y = chip.lowPass(y, b);
-    y += 1e-18f;  // keeps the feedback loop out of denormals
     hiLow = y + hiPole * (hiLow - y);
     loLow = hiLow + loPole * (loLow - hiLow);
     const float out = hiLow - loLow;
@@ -39,7 +37,7 @@ void Delay::prepare(float rate) {
     const int length = static_cast<int>(2.5f * rate) + 12;
     lineL.prepare(length);
     lineR.prepare(length);
-    smoothCoef = 1 - std::exp(-1 / (0.08f * rate));
+    smoothCoef = Glide::coef(0.08f, rate);
     // A target left from another rate may lie beyond the new lines.
     timeTarget = clampTime(timeTarget, maxTime());
     time = timeTarget;
@@ -49,21 +47,18 @@ void Delay::prepare(float rate) {
     feedbackSignal[0] = feedbackSignal[1] = 0;
     bbdL.reset(4096);
     bbdR.reset(4096);
-    followerRelease = std::exp(-1 / (0.6f * rate));
-    follower = 0;
+    hissGate.prepare(rate);
     bbdAmount = bbdTarget;
     primed = false;
+    silent = {lineL.mask + 1};  // the prepared lines hold +0 only
 }
 
-void Delay::update(const float* params, double tempo) {
-    const float seconds =
-        isOn(params[param("delaySync")])
-            ? static_cast<float>(noteLengthBeats(static_cast<int>(params[param("delayNote")])) * 60 / tempo)
-            : params[param("delayTime")];
+void Delay::update(const DelayControls& c) {
+    const float seconds = c.sync ? static_cast<float>(noteLengthBeats(c.note) * 60 / c.tempo) : c.time;
     timeTarget = clampTime(seconds * sampleRate, maxTime());
-    feedback = params[param("delayFeedback")];
-    pingPongTarget = isOn(params[param("delayMode")]) ? 1.0f : 0.0f;
-    bbdTarget = isOn(params[param("delayBbd")]) ? 1.0f : 0.0f;
+    feedback = c.feedback;
+    pingPongTarget = c.pingPong ? 1.0f : 0.0f;
+    bbdTarget = c.bbd ? 1.0f : 0.0f;
 
     // The chip grows with the delay, keeping its clock at or below 100 kHz
     // from 2.56 ms up; a long delay is therefore darker.
@@ -88,15 +83,14 @@ void Delay::update(const float* params, double tempo) {
         bbdAmount = bbdTarget;
     }
 
-    loCutPole = std::exp(-kTwoPi * params[param("delayLoCut")] / sampleRate);
-    hiCutPole = std::exp(-kTwoPi * std::min(params[param("delayHiCut")], 0.45f * sampleRate) / sampleRate);
+    loCutPole = std::exp(-kTwoPi * c.loCut / sampleRate);
+    hiCutPole = std::exp(-kTwoPi * std::min(c.hiCut, 0.45f * sampleRate) / sampleRate);
 }
 
 void Delay::process(float inL, float inR, float& outL, float& outR) {
-    time += (timeTarget - time) * smoothCoef;
-    pingPong += (pingPongTarget - pingPong) * smoothCoef;
-    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
-    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
+    Glide::step(time, timeTarget, smoothCoef);
+    Glide::step(pingPong, pingPongTarget, smoothCoef);
+    Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
     const float p = pingPong;
     const float b = bbdAmount;
     const float fL = feedbackSignal[0];
@@ -106,20 +100,27 @@ void Delay::process(float inL, float inR, float& outL, float& outR) {
     // echoes, the right line only the left line's echoes.
     const float mono = (inL + inR) * 0.5f;
     float wL = inL + (mono - inL) * p + fL + (fR - fL) * p;
-    if (b > 0) wL = wL + b * (bbdSaturate(wL) - wL);
-    lineL.push(wL);
+    wL = bbdInput(wL, b);
     float wR = inR - inR * p + fR + (fL - fR) * p;
-    if (b > 0) wR = wR + b * (bbdSaturate(wR) - wR);
-    lineR.push(wR);
+    wR = bbdInput(wR, b);
 
     const float d = static_cast<float>(time);
-    outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
-    outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    // Silent lines read +0 at a finite time, and resting filters keep it so:
+    // the taps and filters are skipped, and so are pushes of +0 into lines
+    // that hold nothing else.
+    if (silent.feed(wL, wR, lineL.mask + 1) && std::isfinite(d) && resting()) {
+        outL = outR = 0;
+    } else {
+        lineL.push(wL);
+        lineR.push(wR);
+        outL = band(lineL.tap(d), b, bbdL, hiLow[0], loLow[0], hiCutPole, loCutPole, feedback, feedbackSignal[0]);
+        outR = band(lineR.tap(d), b, bbdR, hiLow[1], loLow[1], hiCutPole, loCutPole, feedback, feedbackSignal[1]);
+    }
     // What enters the lines and what leaves them: the gate stays open from
     // the first note to the last echo. The noise is added after the feedback
     // is taken, so it never holds its own gate open.
     const float carried = std::max({std::fabs(wL), std::fabs(wR), std::fabs(outL), std::fabs(outR)});
-    const float hiss = noiseGate(follower, carried, followerRelease);
+    const float hiss = hissGate.open(carried);
     if (b > 0) {
         outL += kChipHissLevel * b * bbdL.noiseSample() * hiss;
         outR += kChipHissLevel * b * bbdR.noiseSample() * hiss;

@@ -1,9 +1,24 @@
 #pragma once
 
-#include "engine/effects/bbd_stage.h"
 #include "engine/core/delay_line.h"
+#include "engine/effects/bbd_stage.h"
+#include "engine/effects/noise_gate.h"
+#include "engine/effects/silent_run.h"
 
 namespace corvalune {
+
+// One tick's controls of the delay.
+struct DelayControls {
+    bool sync = false;      // the time follows the tempo
+    int note = 0;           // the note length while synced (see noteLengthBeats)
+    float time = 0;         // seconds while free
+    double tempo = 120;     // beats per minute
+    float feedback = 0;
+    bool pingPong = false;
+    bool bbd = false;
+    float loCut = 0;  // Hz
+    float hiCut = 0;  // Hz
+};
 
 // Stereo or ping-pong delay, free or synced to the tempo, with band-limited,
 // softly saturating feedback and an optional bucket-brigade colouring whose
@@ -31,18 +46,23 @@ struct Delay {
     float bbdTarget = 0;
     // Follows what passes through the lines, so the chips' noise stops once
     // the last echo has died away.
-    float follower = 0;
-    float followerRelease = 0;
+    NoiseGate hissGate;
     // The first update after prepare has set the glides: until then the
     // targets are the construction values or the old rate's lengths.
     bool primed = false;
+    SilentRun silent;  // of the lines' input
 
     void prepare(float rate);
-    // Control rate, from the "delay..." parameters of `params` (catalogue
-    // order) and the tempo in beats per minute.
-    void update(const float* params, double tempo);
+    // Control rate.
+    void update(const DelayControls& c);
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
+    // The filters after the lines and the feedback hold exact +0, so a +0
+    // read leaves them there (no pole, gain or feedback is negative).
+    bool resting() const {
+        return zeroBits(hiLow[0], hiLow[1], loLow[0], loLow[1], bbdL.s1, bbdL.s2, bbdR.s1, bbdR.s2, feedbackSignal[0],
+                        feedbackSignal[1]) == 0;
+    }
 
     // Longest delay the lines hold, in samples.
     float maxTime() const { return 2.5f * sampleRate - 4; }

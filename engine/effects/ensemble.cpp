@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/effects/noise_gate.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -15,21 +15,6 @@ constexpr float kSin120 = 0.866025388f;
 // samples at the rate (288 at 48 kHz) reads without interpolation.
 float baseDelay(float rate) { return static_cast<float>(0.006 * rate); }
 
-// Rounding in the rotation would otherwise let the oscillator grow or die out.
-void normalise(float& s, float& c) {
-    const float length = std::sqrt(s * s + c * c);
-    if (length > 0) {
-        s /= length;
-        c /= length;
-    }
-}
-
-void rotate(float& s, float& c, float stepSin, float stepCos) {
-    const float ns = s * stepCos + c * stepSin;
-    c = c * stepCos - s * stepSin;
-    s = ns;
-}
-
 }  // namespace
 
 void Ensemble::prepare(float rate) {
@@ -37,42 +22,35 @@ void Ensemble::prepare(float rate) {
     const int length = static_cast<int>(0.02f * rate) + 4;
     for (auto& channel : lines)
         for (DelayLine& line : channel) line.prepare(length);
-    slowSin = fastSin = 0;
-    slowCos = fastCos = 1;
-    slowStepSin = fastStepSin = 0;
-    slowStepCos = fastStepCos = 1;
-    smoothCoef = 1 - std::exp(-1 / (0.02f * rate));
-    followerRelease = std::exp(-1 / (0.6f * rate));
-    follower = 0;
+    slowLfo = fastLfo = {};
+    slowStep = fastStep = {};
+    smoothCoef = Glide::coef(0.02f, rate);
+    hissGate.prepare(rate);
     for (auto& channel : bbd)
         for (BbdStage& stage : channel) stage.reset(512);
     bbdAmount = bbdTarget;
     primed = false;
-    silent = {};
+    silent = {lines[0][0].mask + 1};  // the prepared lines hold +0 only
 }
 
-void Ensemble::update(bool bbdOn, float rate, float depth) {
-    bbdTarget = bbdOn ? 1.0f : 0.0f;
+void Ensemble::update(const ChorusControls& c) {
+    bbdTarget = c.bbd ? 1.0f : 0.0f;
     const float chipDelay = std::max(1.0f, baseDelay(sampleRate)) / sampleRate;
     for (auto& channel : bbd)
         for (BbdStage& stage : channel) stage.setClock(chipDelay, sampleRate);
 
     // "fxRate" scales both LFOs by 1/4 .. 4 around the centre.
-    const float k = std::exp2((rate - 0.5f) * 4);
-    const float slow = kTwoPi * 0.6f * k / sampleRate;
-    const float fast = kTwoPi * 6 * k / sampleRate;
-    slowStepSin = std::sin(slow);
-    slowStepCos = std::cos(slow);
-    fastStepSin = std::sin(fast);
-    fastStepCos = std::cos(fast);
-    normalise(slowSin, slowCos);
-    normalise(fastSin, fastCos);
+    const float k = std::exp2((c.rate - 0.5f) * 4);
+    slowStep = Rotation::by(kTwoPi * 0.6f * k / sampleRate);
+    fastStep = Rotation::by(kTwoPi * 6 * k / sampleRate);
+    slowLfo.normalise();
+    fastLfo.normalise();
 
     // The fast shimmer narrows as it speeds up, so it never turns into vibrato.
     // Both depths glide like the BBD amount: a jump moves the read points at
     // once, a click.
-    slowDepthTarget = 0.0016f * depth * sampleRate;
-    fastDepthTarget = 0.00022f * depth * sampleRate / std::max(k, 1.0f);
+    slowDepthTarget = 0.0016f * c.depth * sampleRate;
+    fastDepthTarget = 0.00022f * c.depth * sampleRate / std::max(k, 1.0f);
     if (!primed) {
         primed = true;
         slowDepth = slowDepthTarget;
@@ -81,21 +59,34 @@ void Ensemble::update(bool bbdOn, float rate, float depth) {
 }
 
 void Ensemble::process(float l, float r, float& outL, float& outR) {
-    rotate(slowSin, slowCos, slowStepSin, slowStepCos);
-    rotate(fastSin, fastCos, fastStepSin, fastStepCos);
-    bbdAmount += (bbdTarget - bbdAmount) * smoothCoef;
-    if (bbdTarget == 0 && bbdAmount < 1e-4f) bbdAmount = 0;
-    slowDepth += (slowDepthTarget - slowDepth) * smoothCoef;
-    fastDepth += (fastDepthTarget - fastDepth) * smoothCoef;
+    slowLfo.turn(slowStep);
+    fastLfo.turn(fastStep);
+    Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
+    Glide::step(slowDepth, slowDepthTarget, smoothCoef);
+    Glide::step(fastDepth, fastDepthTarget, smoothCoef);
     const float b = bbdAmount;
     const float base = baseDelay(sampleRate);
-    const float hiss = noiseGate(follower, std::max(std::fabs(l), std::fabs(r)), followerRelease);
+    const float hiss = hissGate.open(std::max(std::fabs(l), std::fabs(r)));
+
+    // With the chips out, silent lines read +0 at any finite delay and the
+    // chips pass it through unchanged; a +0 pushed into lines that hold
+    // nothing else changes none of them. The delays are finite exactly when
+    // the depths and the oscillators are (all far from overflowing), and so
+    // is their sum; a sample whose delays are not plays the whole way.
+    if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0 &&
+        std::isfinite(slowDepth + fastDepth + slowLfo.sin + slowLfo.cos + fastLfo.sin + fastLfo.cos)) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 3; ++j) bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
+        outL = outR = 0;
+        return;
+    }
 
     // Tap modulation: the left taps at 0, 120 and 240 degrees; right tap j is
     // left tap j - 1 inverted, so the two sides never move together.
-    const auto phases = [](float s, float c, float (&m)[2][3]) {
-        const float a = -0.5f * s + kSin120 * c;
-        const float z = -0.5f * s - kSin120 * c;
+    const auto phases = [](const Rotation& lfo, float (&m)[2][3]) {
+        const float s = lfo.sin;
+        const float a = -0.5f * s + kSin120 * lfo.cos;
+        const float z = -0.5f * s - kSin120 * lfo.cos;
         m[0][0] = s;
         m[0][1] = a;
         m[0][2] = z;
@@ -105,32 +96,13 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     };
     float slow[2][3];
     float fast[2][3];
-    phases(slowSin, slowCos, slow);
-    phases(fastSin, fastCos, fast);
-
-    // With the chips out, silent lines read +0 at any finite delay and the
-    // chips pass it through unchanged: the lines only take their +0 input.
-    // (A delay that is not finite makes the sum of them not finite, and
-    // such a sample plays the whole way.)
-    if (silent.feed(l, r, lines[0][0].mask + 1) && b == 0) {
-        float delays = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int j = 0; j < 3; ++j) delays += base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
-        if (std::isfinite(delays)) {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int j = 0; j < 3; ++j) {
-                    lines[ch][j].push(0.0f);
-                    bbd[ch][j].s1 = bbd[ch][j].s2 = 0;  // as lowPass leaves them for a +0 read
-                }
-            outL = outR = 0;
-            return;
-        }
-    }
+    phases(slowLfo, slow);
+    phases(fastLfo, fast);
     const float in[2] = {l, r};
     float out[2];
     for (int ch = 0; ch < 2; ++ch) {
         const float x = in[ch];
-        const float w = b > 0 ? x + b * (bbdSaturate(x) - x) : x;
+        const float w = bbdInput(x, b);
         float sum = 0;
         for (int j = 0; j < 3; ++j) {
             DelayLine& line = lines[ch][j];

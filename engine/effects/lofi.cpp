@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/effects/noise_gate.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -18,6 +19,19 @@ inline float signedValue(uint32_t state) { return static_cast<float>(static_cast
 
 // 0..1
 inline float uniformValue(uint32_t state) { return static_cast<float>(state >> 8) * 5.9604645e-8f; }
+
+// The tape's hiss for one channel: its generator's new value in w, the
+// shaped noise returned. It moves on every sample the tape stage runs.
+inline float tapeHiss(Lofi& f, int ch, float& w) {
+    w = signedValue(advance(f.hissRandom[ch]));
+    f.hissLow[ch] = w + f.hissPole * (f.hissLow[ch] - w);
+    float h = w - 0.7f * f.hissLow[ch];
+    if (f.vhs > 0) {
+        f.vhsHiss[ch] = h + f.vhsHissPole * (f.vhsHiss[ch] - h);
+        h += (1.6f * f.vhsHiss[ch] - h) * f.vhs;
+    }
+    return h;
+}
 
 // One-pole low-pass pole for a corner frequency.
 inline float pole(float hz, float rate) { return std::exp(-kTwoPi * hz / rate); }
@@ -34,13 +48,13 @@ void Lofi::prepare(float rate) {
     sampleRate = rate;
     const int minimum = static_cast<int>(0.25f * rate) + 4;
     for (DelayLine& line : lines) line.prepare(minimum);
-    for (SilentRun& run : silentLines) run = {};
+    for (SilentRun& run : silentLines) run = {lines[0].mask + 1};  // the prepared lines hold +0 only
 
-    fastCoef = 1 - std::exp(-1 / (0.005f * rate));
-    slowCoef = 1 - std::exp(-1 / (0.03f * rate));
-    followerRelease = std::exp(-1 / (0.6f * rate));
-    dropoutAttack = 1 - std::exp(-1 / (0.004f * rate));
-    dropoutRelease = 1 - std::exp(-1 / (0.04f * rate));
+    fastCoef = Glide::coef(0.005f, rate);
+    slowCoef = Glide::coef(0.03f, rate);
+    followerRelease = noiseFollowerRelease(rate);
+    dropoutAttack = Glide::coef(0.004f, rate);
+    dropoutRelease = Glide::coef(0.04f, rate);
     burstDecay = std::exp(-1 / (0.02f * rate));
 
     wowPhase = flutterPhase = 0;
@@ -110,42 +124,36 @@ void Lofi::update(const LofiControls& c) {
     hissPole = pole(1500, sampleRate);
 }
 
-void Lofi::updateMedia(int machine, bool vinylAlwaysOn, float dropoutAmount, float crackle, float noise,
-                       float wear) {
-    vinylAlways = vinylAlwaysOn;
-    vhsTarget = machine == 1 ? 1.0f : 0.0f;
-    dropouts = dropoutAmount;
-    dropoutRate = dropoutAmount > 0 ? (0.1f + 1.9f * dropoutAmount * dropoutAmount) / sampleRate : 0.0f;
+void Lofi::updateMedia(const LofiMediaControls& c) {
+    vinylAlways = c.vinylAlways;
+    vhsTarget = c.machine == 1 ? 1.0f : 0.0f;
+    dropouts = c.dropouts;
+    dropoutRate = c.dropouts > 0 ? (0.1f + 1.9f * c.dropouts * c.dropouts) / sampleRate : 0.0f;
 
     vhsPole = pole(std::min(9000 - 4000 * tapeDriveParam, 0.45f * sampleRate), sampleRate);
     bumpG = std::tan(kPi * 80 / sampleRate);
     vhsHissPole = pole(5000, sampleRate);
     dropoutPole = pole(1800, sampleRate);
 
-    crackleRate = crackle > 0 ? (2 + 70 * crackle * crackle) * (1 + 2 * wear) / sampleRate : 0.0f;
-    crackleLevel = 0.12f * crackle;
-    vinylNoiseGain = 0.02f * noise * noise;
+    crackleRate = c.crackle > 0 ? (2 + 70 * c.crackle * c.crackle) * (1 + 2 * c.wear) / sampleRate : 0.0f;
+    crackleLevel = 0.12f * c.crackle;
+    vinylNoiseGain = 0.02f * c.noise * c.noise;
 
     // Wear narrows the band from 25 Hz..16 kHz to 180 Hz..4.5 kHz.
-    wearLowPole = pole(std::min(16000 * std::pow(0.28125f, wear), 0.45f * sampleRate), sampleRate);
-    wearHighPole = pole(25 * std::pow(7.2f, wear), sampleRate);
+    wearLowPole = pole(std::min(16000 * std::pow(0.28125f, c.wear), 0.45f * sampleRate), sampleRate);
+    wearHighPole = pole(25 * std::pow(7.2f, c.wear), sampleRate);
     vinylNoisePoleHigh = pole(2500, sampleRate);
     vinylNoisePoleLow = pole(40, sampleRate);
 }
 
 void Lofi::tick() {
-    wowDelay += fastCoef * (wowDelayTarget - wowDelay);
-    flutterDelay += fastCoef * (flutterDelayTarget - flutterDelay);
-    wowAmount += slowCoef * (wowAmountTarget - wowAmount);
-    if (vinyl != vinylTarget) {
-        vinyl += slowCoef * (vinylTarget - vinyl);
-        if (vinylTarget == 1 && vinyl > 0.9999f) vinyl = 1;
-        if (vinylTarget == 0 && vinyl < 1e-4f) vinyl = 0;
-    }
-    flutterAmount += slowCoef * (flutterAmountTarget - flutterAmount);
-    tapeDrive += slowCoef * (tapeDriveTarget - tapeDrive);
-    vhs += slowCoef * (vhsTarget - vhs);
-    if (vhsTarget == 0 && vhs < 1e-5f) vhs = 0;
+    Glide::step(wowDelay, wowDelayTarget, fastCoef);
+    Glide::step(flutterDelay, flutterDelayTarget, fastCoef);
+    Glide::step(wowAmount, wowAmountTarget, slowCoef);
+    if (vinyl != vinylTarget) Glide::stepSwitch(vinyl, vinylTarget, slowCoef);
+    Glide::step(flutterAmount, flutterAmountTarget, slowCoef);
+    Glide::step(tapeDrive, tapeDriveTarget, slowCoef);
+    Glide::stepToRest(vhs, vhsTarget, slowCoef, 1e-5f);
 
     // Dropouts: a new one may only start once the current one has run out.
     uint32_t u = 0;
@@ -165,8 +173,7 @@ void Lofi::tick() {
         dropoutDepth = 0;
         target = 0;
     }
-    dropoutGain += (target > dropoutGain ? dropoutAttack : dropoutRelease) * (target - dropoutGain);
-    if (target == 0 && dropoutGain < 1e-6f) dropoutGain = 0;
+    Glide::stepToRest(dropoutGain, target, target > dropoutGain ? dropoutAttack : dropoutRelease, 1e-6f);
     dropoutBurst *= burstDecay;
 
     if (crackleRate > 0 && crackleRate > uniformValue(advance(crackleRandom))) {
@@ -186,6 +193,25 @@ void Lofi::tick() {
     crushPhase -= std::floor(crushPhase);
 }
 
+bool Lofi::atRest(int mask) const {
+    if (mask & kVinyl) return false;
+    const int32_t length = lines[0].mask + 1;
+    if ((mask & kWow) &&
+        (silentLines[0].samples < length || silentLines[1].samples < length || !std::isfinite(wowDelay * wowAmount)))
+        return false;
+    if ((mask & kFlutter) && (silentLines[2].samples < length || silentLines[3].samples < length ||
+                              !std::isfinite(flutterDelay * flutterAmount)))
+        return false;
+    if ((mask & kCrush) && zeroBits(crushHeld[0], crushHeld[1]) != 0) return false;
+    if (mask & kTape) {
+        if (zeroBits(tapeTone[0], tapeTone[1], dropoutTone[0], dropoutTone[1], dropoutGain) != 0) return false;
+        if (vhs > 0 && zeroBits(vhsTone[0], vhsTone[1], bumpLow[0], bumpLow[1], bumpBand[0], bumpBand[1]) != 0)
+            return false;
+        if (hissGain != 0 && hissGate != 0) return false;
+    }
+    return true;
+}
+
 void Lofi::process(float& left, float& right, int mask) {
     if (mask == 0) return;
 
@@ -197,31 +223,45 @@ void Lofi::process(float& left, float& right, int mask) {
     if (mask & (kTape | kVinyl)) {
         const float peak = std::max(std::fabs(left), std::fabs(right));
         const float g = noiseGate(follower, tapeReached ? 0.0f : peak, followerRelease);
-        hissGate += slowCoef * ((hissAlways ? 1.0f : g) - hissGate);
-        if (!hissAlways && g == 0 && hissGate < 1e-5f) hissGate = 0;
+        Glide::stepToRest(hissGate, hissAlways ? 1.0f : g, slowCoef, 1e-5f);
         const float v = noiseGate(vinylFollower, vinylReached ? 0.0f : peak, followerRelease);
-        vinylGate += slowCoef * ((vinylAlways ? 1.0f : v) - vinylGate);
-        if (!vinylAlways && v == 0 && vinylGate < 1e-5f) vinylGate = 0;
+        Glide::stepToRest(vinylGate, vinylAlways ? 1.0f : v, slowCoef, 1e-5f);
         tapeReached = tapeReached || (mask & kTape);
         vinylReached = vinylReached || (mask & kVinyl);
+    }
+
+    if (skipAtRest && zeroBits(left, right) == 0 && atRest(mask)) {
+        const int32_t length = lines[0].mask + 1;
+        for (int ch = 0; ch < 2; ++ch) {
+            if (mask & kWow) silentLines[ch].feed(0.0f, length);
+            if (mask & kFlutter) silentLines[2 + ch].feed(0.0f, length);
+            if (mask & kTape) {
+                float w;
+                tapeHiss(*this, ch, w);
+            }
+        }
+        return;
     }
 
     float* io[2] = {&left, &right};
     for (int ch = 0; ch < 2; ++ch) {
         float x = *io[ch];
 
-        // A silent line reads +0 and leaves a +0 input as it is.
+        // A silent line reads +0 and leaves a +0 input as it is, and a +0
+        // pushed into it changes nothing.
         if (mask & kWow) {
             DelayLine& line = lines[ch];
-            line.push(x);
-            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount))
+            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount)) {
+                line.push(x);
                 x += (line.tap(wowDelay) - x) * wowAmount;
+            }
         }
         if (mask & kFlutter) {
             DelayLine& line = lines[2 + ch];
-            line.push(x);
-            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount))
+            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount)) {
+                line.push(x);
                 x += (line.tap(flutterDelay) - x) * flutterAmount;
+            }
         }
         if (mask & kCrush) {
             if (crushTrigger) crushHeld[ch] = std::floor(x * crushLevels + 0.5f) / crushLevels;
@@ -252,13 +292,8 @@ void Lofi::process(float& left, float& right, int mask) {
                 x3 = x2 + 0.33f * k * band * vhs * tapeDrive;
             }
 
-            const float w = signedValue(advance(hissRandom[ch]));
-            hissLow[ch] = w + hissPole * (hissLow[ch] - w);
-            float h = w - 0.7f * hissLow[ch];
-            if (vhs > 0) {
-                vhsHiss[ch] = h + vhsHissPole * (vhsHiss[ch] - h);
-                h += (1.6f * vhsHiss[ch] - h) * vhs;
-            }
+            float w;
+            const float h = tapeHiss(*this, ch, w);
             const float x4 = x3 + h * hissGain * hissGate;
 
             const float d = dropoutGain;

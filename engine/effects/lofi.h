@@ -26,6 +26,16 @@ struct LofiControls {
     float tapeHiss = 0;
 };
 
+// One tick's controls of the tape machine, the dropouts and the vinyl surface.
+struct LofiMediaControls {
+    int machine = 0;           // 0 Cassette, 1 VHS
+    bool vinylAlways = false;  // surface noise also while nothing plays
+    float dropouts = 0;        // 0 while the tape stage is off
+    float crackle = 0;
+    float noise = 0;
+    float wear = 0;
+};
+
 // Worn-media imitation in five stages: wow and flutter (a modulated delay),
 // a sample-rate and bit-depth crusher, tape (saturation, tone loss, hiss, a VHS
 // head and dropouts) and vinyl (wear filtering, surface noise, crackle). One
@@ -40,6 +50,15 @@ struct Lofi {
         kCrush = 4,
         kTape = 8,
         kVinyl = 16,
+    };
+    // The places of the chain a stage may run at, as the place parameters
+    // number them: before the ensemble and chorus, after the phaser, and at
+    // the output after the reverb.
+    enum Place : int32_t {
+        kPre = 0,
+        kPost = 1,
+        kOut = 2,
+        kPlaceCount = 3,
     };
 
     float sampleRate = 48000;
@@ -122,6 +141,9 @@ struct Lofi {
     // This sample's places have passed the tape or the vinyl stage: its gate
     // hears no further down the chain.
     bool tapeReached = false, vinylReached = false;
+    // A place at rest passes +0 through with only the hiss generators moving
+    // on. Off only where a test holds the plain form against it.
+    bool skipAtRest = true;
 
     // Sizes the lines and clears the playing state; the random generators keep
     // their sequences.
@@ -129,9 +151,8 @@ struct Lofi {
 
     // Control rate: wow and flutter delays, crush, tape drive and hiss.
     void update(const LofiControls& c);
-    // Control rate, right after update: machine (0 Cassette, 1 VHS), dropouts
-    // and the vinyl surface.
-    void updateMedia(int machine, bool vinylAlways, float dropouts, float crackle, float noise, float wear);
+    // Control rate, right after update: machine, dropouts and the vinyl surface.
+    void updateMedia(const LofiMediaControls& c);
     // Control rate: the "vinylOn" switch.
     void setVinyl(bool on) {
         vinylTarget = on ? 1.0f : 0.0f;
@@ -147,6 +168,12 @@ struct Lofi {
     // The stages whose bits are set in `mask`, in the order wow, flutter,
     // crush, tape, vinyl, in place on one stereo sample.
     void process(float& left, float& right, int mask);
+    // The stages of `mask` turn a +0 input into +0 and keep every state as
+    // it is, but for the hiss generators: silent lines at finite delays, a
+    // crush holding +0, tape filters at +0 with no dropout and no hiss let
+    // through, and no vinyl, whose noise sounds on its own. Every pole, gain
+    // and mix is at least +0, so +0 stays +0 through them.
+    bool atRest(int mask) const;
 };
 
 }  // namespace corvalune

@@ -1,6 +1,7 @@
 #include "engine/effects/phaser.h"
 
 #include "engine/core/dsp_math.h"
+#include "engine/modulation/glide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,12 @@ void Phaser::prepare(float rate) {
     std::fill(std::begin(stateL), std::end(stateL), 0.0f);
     std::fill(std::begin(stateR), std::end(stateR), 0.0f);
     lastL = lastR = 0;
-    fadeCoef = 1 - std::exp(-1 / (0.02f * rate));
+    fadeCoef = Glide::coef(0.02f, rate);
     primed = false;
 }
 
-void Phaser::update(int requested, int n, float rate, float depth, float width) {
+void Phaser::update(const PhaserControls& c) {
+    const int requested = c.stages;
     const float target = requested > 4 ? 1.0f : 0.0f;
     if (!primed) {
         // A freshly prepared phaser starts at its count, without a crossfade.
@@ -34,12 +36,12 @@ void Phaser::update(int requested, int n, float rate, float depth, float width) 
         stages = 8;
     }
     eightTarget = target;
-    phase += n * rate / sampleRate;
+    phase += c.n * c.rate / sampleRate;
     phase -= std::floor(phase);
-    const float theta = width * kPi / 180;
+    const float theta = c.width * kPi / 180;
     const float limit = 0.45f * sampleRate;
-    const float fL = std::min(800 * std::exp2(2 * depth * std::sin(2 * kPi * phase)), limit);
-    const float fR = std::min(800 * std::exp2(2 * depth * std::sin(2 * kPi * phase + theta)), limit);
+    const float fL = std::min(800 * std::exp2(2 * c.depth * std::sin(2 * kPi * phase)), limit);
+    const float fR = std::min(800 * std::exp2(2 * c.depth * std::sin(2 * kPi * phase + theta)), limit);
     const float tL = std::tan(kPi * fL / sampleRate);
     const float tR = std::tan(kPi * fR / sampleRate);
     coefL = (tL - 1) / (tL + 1);

@@ -2,7 +2,18 @@
 
 #include <cstdint>
 
+#include "engine/modulation/glide.h"
+
 namespace corvalune {
+
+// One tick's controls of the phaser.
+struct PhaserControls {
+    int stages = 4;   // 4 or 8
+    int n = 0;        // samples since the last update
+    float rate = 0;   // Hz
+    float depth = 0;  // 0..1: the sweep reaches 2 x depth octaves either side of 800 Hz
+    float width = 0;  // the right sweep's phase offset, degrees
+};
 
 // Stereo phaser: 4 or 8 first-order all-pass stages per channel whose break
 // frequency sweeps around 800 Hz, the right channel's sweep offset in phase.
@@ -24,11 +35,13 @@ struct Phaser {
 
     void prepare(float rate);
     // Control rate: stage count, LFO and the two coefficients.
-    void update(int stages, int n, float rate, float depth, float width);
+    void update(const PhaserControls& c);
     // Once per sample, before the two ticks: the crossfade between the counts.
     void glideStages() {
         if (stages == 4 && eightTarget == 0) return;
-        eight += (eightTarget - eight) * fadeCoef;
+        // A switch's glide (Glide::stepSwitch) that also drops the last four
+        // stages where it lands on 0.
+        Glide::step(eight, eightTarget, fadeCoef);
         if (eightTarget == 1 && eight > 0.9999f) eight = 1;
         if (eightTarget == 0 && eight < 1e-4f) {
             eight = 0;

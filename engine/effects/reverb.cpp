@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 
 #include "engine/core/dsp_math.h"
-#include "engine/sources/wavetable_bank.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 namespace {
@@ -160,9 +160,36 @@ inline void hadamard8(__m128& x, __m128& y) {
     y = _mm_mul_ps(difference, scale);
 }
 
+// Diffuser stage s's taps signed, reordered and mixed: the next stage's input,
+// lines 0-3 in x, 4-7 in y. `tapped` is overwritten.
+inline void mixStage(const Reverb& r, int s, float* tapped, __m128& x, __m128& y) {
+    for (int h = 0; h < 2; ++h)
+        _mm_storeu_ps(tapped + 4 * h,
+                      _mm_mul_ps(_mm_loadu_ps(r.diffuserSign[s] + 4 * h), _mm_loadu_ps(tapped + 4 * h)));
+    alignas(16) float u[kReverbLines];
+    for (int j = 0; j < kReverbLines; ++j) u[r.diffuserOrder[s][j]] = tapped[j];
+    x = _mm_load_ps(u);
+    y = _mm_load_ps(u + 4);
+    hadamard8(x, y);
+}
+
+// Every length of the hall's lines is finite. They stay far below where a sum
+// of them could overflow, so their sum is finite exactly when each one is.
+inline bool finiteLengths(const Reverb& r) {
+    __m128 sum = _mm_add_ps(_mm_loadu_ps(r.fdnLength), _mm_loadu_ps(r.fdnLength + 4));
+    for (int s = 0; s < kDiffuserStages; ++s)
+        sum = _mm_add_ps(sum, _mm_add_ps(_mm_loadu_ps(r.diffuserLength[s]), _mm_loadu_ps(r.diffuserLength[s] + 4)));
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(sum, sum), _mm_setzero_ps())) == 0xf;
+}
+
+// All bits of the vector are 0.
+inline bool zeroVector(__m128 v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) == 0xffff;
+}
+
 }  // namespace
 
-void Reverb::prepare(float rate) {
+void Reverb::prepare(float rate, const float* sineTable) {
     sampleRate = rate;
     const int longLines = static_cast<int>(0.45f * rate) + 68;
     preDelayL.prepare(static_cast<int>(0.26f * rate) + 12);
@@ -170,9 +197,9 @@ void Reverb::prepare(float rate) {
     for (auto& stage : diffusers)
         for (DelayLine& line : stage) line.prepare(longLines);
     for (DelayLine& line : fdnLines) line.prepare(longLines);
-    smoothCoef = 1 - std::exp(-1 / (0.15f * rate));
-    typeCoef = 1 - std::exp(-1 / (0.03f * rate));
-    freezeCoef = 1 - std::exp(-1 / (0.05f * rate));
+    smoothCoef = Glide::coef(0.15f, rate);
+    typeCoef = Glide::coef(0.03f, rate);
+    freezeCoef = Glide::coef(0.05f, rate);
 
     for (int s = 0; s < kDiffuserStages; ++s)
         for (int j = 0; j < kReverbLines; ++j) {
@@ -180,6 +207,18 @@ void Reverb::prepare(float rate) {
             diffuserSign[s][j] = kDiffuserSign[s][j];
             diffuserOrder[s][j] = (3 * j + kDiffuserOffset[s]) % kReverbLines;
         }
+    // What each stage makes of +0 taps is what the next one rests at.
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        float zero[kReverbLines] = {};
+        __m128 x = _mm_setzero_ps(), y = _mm_setzero_ps();
+        if (s > 0) mixStage(*this, s - 1, zero, x, y);
+        _mm_store_ps(restingPush[s], x);
+        _mm_store_ps(restingPush[s] + 4, y);
+    }
+    // The pre-delay's prepared lines hold +0 only; the hall's rest at -0 in
+    // places, so they come to rest only once filled.
+    preDelaySilent = {preDelayL.mask + 1};
+    hallRest = {};
     for (int i = 0; i < kReverbLines; ++i) {
         fdnLength[i] = -1;
         fdnDamp[i] = 0;
@@ -189,9 +228,8 @@ void Reverb::prepare(float rate) {
     primedLengths = false;
     diffusersSettled = fdnSettled = false;
 
-    const float* sine = WavetableBank::get()->sine.data();
-    shifterL.prepare(rate, sine);
-    shifterR.prepare(rate, sine);
+    shifterL.prepare(rate, sineTable);
+    shifterR.prepare(rate, sineTable);
 
     spring.prepare(rate);
 
@@ -206,8 +244,8 @@ void Reverb::prepare(float rate) {
     for (int c = 0; c < 2; ++c) shimmerFeedback[c] = shimmerLow[c] = shimmerHigh[c] = 0;
 }
 
-void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, float shift) {
-    const int t = static_cast<int>(type);
+void Reverb::updateType(const ReverbTypeControls& c) {
+    const int t = c.type;
     springSelected = t == 2;
     // The newly selected reverberator starts at once; the other one keeps
     // ringing until process finds its tail silent.
@@ -216,10 +254,10 @@ void Reverb::updateType(float type, float freezeSwitch, float shimmerAmount, flo
     else
         hallActive = true;
 
-    freezeTarget = isOn(freezeSwitch) ? 1.0f : 0.0f;
-    shimmerTarget = t == 1 ? kFullShimmer * shimmerAmount : 0.0f;
+    freezeTarget = c.freeze ? 1.0f : 0.0f;
+    shimmerTarget = t == 1 ? kFullShimmer * c.shimmer : 0.0f;
 
-    shiftIndex = std::clamp(static_cast<int>(shift), 0, 3);
+    shiftIndex = std::clamp(c.shift, 0, 3);
     const float ratio = kShiftRatio[shiftIndex];
     shifterL.setRatio(ratio);
     shifterR.setRatio(ratio);
@@ -274,13 +312,13 @@ void Reverb::limitShimmer(float shortest, float size, float decay) {
     shimmerTarget = std::min(shimmerTarget, std::max(bound, shimmerEdge(size, decay)));
 }
 
-void Reverb::update(int n, float size, float decay, float predelay, float damping, float loCut, float mod) {
-    const float k = 1.6f * size + 0.4f;
+void Reverb::update(const ReverbControls& c) {
+    const float k = 1.6f * c.size + 0.4f;
     const float longest = 0.45f * sampleRate;
 
     // New targets may start the glides again.
     diffusersSettled = fdnSettled = false;
-    modPhase += static_cast<float>(n) * 0.31f / sampleRate;
+    modPhase += static_cast<float>(c.n) * 0.31f / sampleRate;
     modPhase -= std::floor(modPhase);
 
     for (int s = 0; s < kDiffuserStages; ++s)
@@ -291,22 +329,22 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
     // Line i is 2^(i/8) times the shortest; even and odd lines wobble at
     // different rates and phases so the modes never move together.
     const float shortest = 0.05f * k;  // s
-    const float depth = 0.0009f * mod * sampleRate;
+    const float depth = 0.0009f * c.mod * sampleRate;
     for (int i = 0; i < kReverbLines; ++i) {
         const float nominal = shortest * std::exp2(static_cast<float>(i) / 8);  // s
         const float psi = (i % 2 == 0 ? 1.7f * modPhase : modPhase) + static_cast<float>(i) / 8;
         fdnTarget[i] = std::clamp(nominal * sampleRate + depth * std::sin(kTwoPi * psi), 2.0f, longest);
         // 60 dB down over the decay time at the nominal length.
-        fdnGain[i] = std::pow(10.0f, -3 * nominal / decay);
+        fdnGain[i] = std::pow(10.0f, -3 * nominal / c.decay);
     }
-    limitShimmer(shortest, size, decay);
+    limitShimmer(shortest, c.size, c.decay);
 
-    const float cutoff = 20000 * std::pow(0.075f, damping);
+    const float cutoff = 20000 * std::pow(0.075f, c.damping);
     dampPole = cutoff > 0.45f * sampleRate ? 0.0f : std::exp(-kTwoPi * cutoff / sampleRate);
-    loCutPole = std::exp(-kTwoPi * loCut / sampleRate);
-    preDelayTarget = std::max(2.0f, predelay * sampleRate);
+    loCutPole = std::exp(-kTwoPi * c.loCut / sampleRate);
+    preDelayTarget = std::max(2.0f, c.predelay * sampleRate);
 
-    if (springActive) spring.update(n, size, decay, damping, mod);
+    if (springActive) spring.update(c.n, c.size, c.decay, c.damping, c.mod);
 
     shimmerLowPole = std::exp(-kTwoPi * 7000 / sampleRate);
     shimmerHighPole = std::exp(-kTwoPi * 150 / sampleRate);
@@ -322,53 +360,68 @@ void Reverb::update(int n, float size, float decay, float predelay, float dampin
 }
 
 void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
-    __m128 x = _mm_set_ps(b, a, b, a), y = x;
-    alignas(16) float v[kReverbLines];
     if (!diffusersSettled) {
         bool moved = false;
         for (int s = 0; s < kDiffuserStages; ++s)
             moved = glideEight(diffuserLength[s], diffuserTarget[s], smoothCoef) || moved;
         diffusersSettled = !moved;
     }
-    for (int s = 0; s < kDiffuserStages; ++s) {
-        _mm_store_ps(v, x);
-        _mm_store_ps(v + 4, y);
-        pushEight(diffusers[s], v);
-        float tapped[kReverbLines];
-        tapEight(diffusers[s], diffuserLength[s], tapped);
-        for (int h = 0; h < 2; ++h)
-            _mm_storeu_ps(tapped + 4 * h,
-                          _mm_mul_ps(_mm_loadu_ps(diffuserSign[s] + 4 * h), _mm_loadu_ps(tapped + 4 * h)));
-        alignas(16) float u[kReverbLines];
-        for (int j = 0; j < kReverbLines; ++j) u[diffuserOrder[s][j]] = tapped[j];
-        x = _mm_load_ps(u);
-        y = _mm_load_ps(u + 4);
-        hadamard8(x, y);
-    }
-    _mm_store_ps(v, x);
-    _mm_store_ps(v + 4, y);
-
     if (!fdnSettled) fdnSettled = !glideEight(fdnLength, fdnTarget, smoothCoef);
-    float tapped[kReverbLines];
-    tapEight(fdnLines, fdnLength, tapped);
+
+    // The feedback network is read before anything is pushed this sample.
+    // Lines at rest read +0 at finite lengths, so their taps are skipped.
+    const int32_t lineLength = fdnLines[0].mask + 1;
+    const bool rest = hallRest.samples >= lineLength && finiteLengths(*this);
+    alignas(16) float tapped[kReverbLines] = {};
+    if (!rest) tapEight(fdnLines, fdnLength, tapped);
     const __m128 pole = _mm_set1_ps(dampPole * entry);
     const __m128 freezeGain = _mm_set1_ps(frozen);
+    __m128 out = _mm_setzero_ps();  // the bits of o OR-ed together
     for (int h = 0; h < 2; ++h) {
-        // The offset keeps the loop clear of denormals.
-        const __m128 tap = _mm_add_ps(_mm_loadu_ps(tapped + 4 * h), _mm_set1_ps(1e-18f));
+        const __m128 tap = _mm_load_ps(tapped + 4 * h);
         const __m128 damp = _mm_add_ps(tap, _mm_mul_ps(pole, _mm_sub_ps(_mm_loadu_ps(fdnDamp + 4 * h), tap)));
         _mm_storeu_ps(fdnDamp + 4 * h, damp);
         const __m128 gain = _mm_loadu_ps(fdnGain + 4 * h);
         const __m128 g = _mm_add_ps(gain, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(0.9999f), gain), freezeGain));
-        _mm_storeu_ps(o + 4 * h, _mm_mul_ps(g, damp));
+        const __m128 y = _mm_mul_ps(g, damp);
+        _mm_storeu_ps(o + 4 * h, y);
+        out = _mm_or_ps(out, y);
     }
+    // With nothing coming in and +0 fed back, every line would be pushed the
+    // value it is full of. A line full of one value holds it at every age,
+    // wherever its write position stands, so the pushes are left out.
+    if (rest && zeroBits(a, b) == 0 && zeroVector(out)) {
+        hallRest.feed(true, lineLength);
+        return;
+    }
+
+    __m128 x = _mm_set_ps(b, a, b, a), y = x;
+    __m128 unrest = _mm_setzero_ps();  // the bits in which the pushes differ from the resting ones
+    alignas(16) float v[kReverbLines];
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        unrest = _mm_or_ps(unrest, _mm_or_ps(_mm_xor_ps(x, _mm_load_ps(restingPush[s])),
+                                             _mm_xor_ps(y, _mm_load_ps(restingPush[s] + 4))));
+        _mm_store_ps(v, x);
+        _mm_store_ps(v + 4, y);
+        pushEight(diffusers[s], v);
+        float stageTaps[kReverbLines];
+        tapEight(diffusers[s], diffuserLength[s], stageTaps);
+        mixStage(*this, s, stageTaps, x, y);
+    }
+    _mm_store_ps(v, x);
+    _mm_store_ps(v + 4, y);
+
     float sum = 0;
     for (int i = 0; i < kReverbLines; ++i) sum += o[i];
     // Householder feedback I - (2/8) ones: lossless, every line into every other.
     const __m128 share = _mm_set1_ps(0.25f * sum);
-    for (int h = 0; h < 2; ++h)
-        _mm_store_ps(v + 4 * h, _mm_sub_ps(_mm_add_ps(_mm_load_ps(v + 4 * h), _mm_loadu_ps(o + 4 * h)), share));
+    for (int h = 0; h < 2; ++h) {
+        const __m128 push = _mm_sub_ps(_mm_add_ps(_mm_load_ps(v + 4 * h), _mm_loadu_ps(o + 4 * h)), share);
+        _mm_store_ps(v + 4 * h, push);
+        unrest = _mm_or_ps(unrest, push);
+    }
     pushEight(fdnLines, v);
+    hallRest.feed(zeroVector(unrest), lineLength);
 }
 
 void Reverb::process(float inL, float inR, float& outL, float& outR) {
@@ -379,21 +432,24 @@ void Reverb::process(float inL, float inR, float& outL, float& outR) {
 
     preDelayL.push(xL);
     preDelayR.push(xR);
-    preDelay += smoothCoef * (preDelayTarget - preDelay);
-    const float pL = preDelayL.tap(preDelay);
-    const float pR = preDelayR.tap(preDelay);
+    Glide::step(preDelay, preDelayTarget, smoothCoef);
+    // Silent lines read +0 at a finite pre-delay.
+    float pL = 0, pR = 0;
+    if (!preDelaySilent.feed(xL, xR, preDelayL.mask + 1) || !std::isfinite(preDelay)) {
+        pL = preDelayL.tap(preDelay);
+        pR = preDelayR.tap(preDelay);
+    }
 
-    freeze += freezeCoef * (freezeTarget - freeze);
-    if (freezeTarget == 0 && freeze < kQuiet) freeze = 0;
+    Glide::stepToRest(freeze, freezeTarget, freezeCoef, kQuiet);
     const float frozen = freeze;
     const float entry = 1 - frozen;  // frozen reverbs take no new input
 
     const float hallGoal = springSelected ? 0.0f : 1.0f;
     const float springGoal = springSelected ? 1.0f : 0.0f;
-    hallIn += typeCoef * (hallGoal - hallIn);
-    hallOut += typeCoef * (hallGoal - hallOut);
-    springIn += typeCoef * (springGoal - springIn);
-    springOut += typeCoef * (springGoal - springOut);
+    Glide::step(hallIn, hallGoal, typeCoef);
+    Glide::step(hallOut, hallGoal, typeCoef);
+    Glide::step(springIn, springGoal, typeCoef);
+    Glide::step(springOut, springGoal, typeCoef);
     if (springSelected && hallIn < kQuiet) hallIn = hallOut = 0;
     if (!springSelected && springIn < kQuiet) springIn = springOut = 0;
 
@@ -420,8 +476,7 @@ void Reverb::process(float inL, float inR, float& outL, float& outR) {
     }
 
     if (hallActive) {
-        shimmer += typeCoef * (shimmerTarget - shimmer);
-        if (shimmerTarget == 0 && shimmer < kQuiet) shimmer = 0;
+        Glide::stepToRest(shimmer, shimmerTarget, typeCoef, kQuiet);
 
         const float a = pL * 0.5f * hallIn * entry + shimmerFeedback[0];
         const float b = pR * 0.5f * hallIn * entry + shimmerFeedback[1];

@@ -5,12 +5,32 @@
 
 #include "engine/core/delay_line.h"
 #include "engine/effects/pitch_shifter.h"
+#include "engine/effects/silent_run.h"
 #include "engine/effects/spring_reverb.h"
 
 namespace corvalune {
 
 inline constexpr int kDiffuserStages = 4;
 inline constexpr int kReverbLines = 8;
+
+// One tick's choice of reverberator and what goes with it.
+struct ReverbTypeControls {
+    int type = 0;         // 0 Hall, 1 Shimmer, 2 Spring
+    bool freeze = false;
+    float shimmer = 0;    // the amount, 0..1
+    int shift = 0;        // 0 octave, 1 fifth, 2 two octaves, 3 octave down
+};
+
+// One tick's controls of the hall and the spring.
+struct ReverbControls {
+    int n = 0;             // samples since the last update
+    float size = 0;        // 0..1
+    float decay = 0;       // seconds to -60 dB
+    float predelay = 0;    // seconds
+    float damping = 0;     // 0..1
+    float loCut = 0;       // Hz
+    float mod = 0;         // 0..1
+};
 
 // The last effect of the chain: a hall (pre-delay, four eight-line diffusion
 // stages, an eight-line feedback delay network) that can feed an octave or
@@ -56,15 +76,22 @@ struct Reverb {
     float shimmerFeedback[2] = {};
     float shimmerLow[2] = {}, shimmerHigh[2] = {};
     float shimmerLowPole = 0, shimmerHighPole = 0;
+    // With nothing coming in the hall's lines come to rest, each group of
+    // eight holding one pushed vector again and again: +0 in the first stage
+    // and the feedback network, the ±0 that the signs and mix make of +0 in
+    // the later stages. Lines full of it read +0, so once every line is full
+    // the hall gives +0 without reading them.
+    alignas(16) float restingPush[kDiffuserStages][kReverbLines] = {};
+    SilentRun hallRest;        // of the hall lines' pushes, against restingPush and +0
+    SilentRun preDelaySilent;  // of the pre-delay's input
 
-    void prepare(float rate);
-    // Control rate, before update: type (0 Hall, 1 Shimmer, 2 Spring), the
-    // Freeze switch, the shimmer amount and the interval choice (0 octave,
-    // 1 fifth, 2 two octaves, 3 octave down), all as the parameters hold them.
-    void updateType(float type, float freezeSwitch, float shimmerAmount, float shift);
-    // Control rate: n samples since the last update; size, damping and mod
-    // 0..1, decay in seconds to -60 dB, pre-delay in seconds, low cut in Hz.
-    void update(int n, float size, float decay, float predelay, float damping, float loCut, float mod);
+    // `sineTable` is the shared 2049-point sine cycle the shimmer's shifters
+    // crossfade with.
+    void prepare(float rate, const float* sineTable);
+    // Control rate, before update.
+    void updateType(const ReverbTypeControls& c);
+    // Control rate.
+    void update(const ReverbControls& c);
     // Within update, after the decay gains: keeps the shimmer's loop gain
     // below one; `shortest` is the shortest nominal line in seconds, size
     // and decay as update takes them.

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/core/dsp_math.h"
-#include "engine/core/synth.h"
+#include "engine/modulation/glide.h"
 
 namespace corvalune {
 
 void Slicer::prepare(float rate) {
     sampleRate = rate;
-    riseCoef = 1 - std::exp(-1 / (0.0015f * rate));
-    fallCoef = 1 - std::exp(-1 / (0.005f * rate));
+    riseCoef = Glide::coef(0.0015f, rate);
+    fallCoef = Glide::coef(0.005f, rate);
     lookahead = 0.015 * rate;
     stepPos = 0;
     gain = 1;
@@ -52,20 +52,20 @@ float Slicer::next() {
         gain = target;
         snap = false;
     } else {
-        gain += (target - gain) * (target > gain ? riseCoef : fallCoef);
+        Glide::step(gain, target, target > gain ? riseCoef : fallCoef);
     }
     return gain;
 }
 
-void Synth::slicerControl() {
-    slicer.steps = std::clamp(static_cast<int>(params[param("slicerLength")]), 0, 15) + 1;
-    if (slicer.stepPos >= slicer.steps) slicer.stepPos = std::fmod(slicer.stepPos, slicer.steps);
-    slicer.on = isOn(params[param("slicerOn")]);
-    for (int j = 0; j < 16; ++j) slicer.pattern[j] = params[param("slicerStep1") + j];
-    slicer.stepsPerBeat = kSlicerStepsPerBeat[std::clamp(static_cast<int>(params[param("slicerRate")]), 0, 5)];
-    slicer.depth = params[param("slicerDepth")];
-    slicer.gate = params[param("slicerGate")];
-    slicer.stepsPerSample = tempo() / 60 * slicer.stepsPerBeat / slicer.sampleRate;
+void Slicer::update(const SlicerControls& c) {
+    steps = std::clamp(c.length, 0, 15) + 1;
+    if (stepPos >= steps) stepPos = std::fmod(stepPos, steps);
+    on = c.on;
+    for (int j = 0; j < 16; ++j) pattern[j] = c.pattern[j];
+    stepsPerBeat = kSlicerStepsPerBeat[std::clamp(c.rate, 0, 5)];
+    depth = c.depth;
+    gate = c.gate;
+    stepsPerSample = c.tempo / 60 * stepsPerBeat / sampleRate;
 }
 
 }  // namespace corvalune

@@ -1,8 +1,10 @@
 #include "engine/effects/spring_reverb.h"
 
 #include "engine/core/dsp_math.h"
+#include "engine/modulation/glide.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace corvalune {
@@ -17,6 +19,9 @@ void SpringReverb::prepare(float rate) {
     sampleRate = rate;
     for (DelayLine& line : lines) line.prepare(static_cast<int>(0.08f * rate) + 68);
     clearStates();
+    // The prepared lines and the cleared filters hold +0 only.
+    silent = {lines[0].mask + 1};
+    resting = true;
     // A prepared spring starts as a fresh one, its wobble included.
     for (int i = 0; i < kSpringCount; ++i) modPhase[i] = modSine[i] = 0;
 }
@@ -30,6 +35,7 @@ void SpringReverb::clearStates() {
         damp[i] = 0;
         length[i] = -1;
     }
+    resting = false;
 }
 
 void SpringReverb::update(int n, float size, float decay, float damping, float mod) {
@@ -47,16 +53,26 @@ void SpringReverb::update(int n, float size, float decay, float damping, float m
     modDepth = 0.0008f * mod * sampleRate;
     // 7 kHz down to 2 kHz.
     dampPole = std::exp(-kTwoPi * 7000 * std::pow(0.285714298f, damping) / sampleRate);
-    smoothCoef = 1 - std::exp(-1 / (0.15f * sampleRate));
+    smoothCoef = Glide::coef(0.15f, sampleRate);
 }
 
 void SpringReverb::process(float input, float freeze, float& left, float& right) {
-    float s[kSpringCount];
+    float d[kSpringCount];
     for (int i = 0; i < kSpringCount; ++i) {
-        length[i] += smoothCoef * (lengthTarget[i] - length[i]);
-        const float d = std::max(2.0f, length[i] + modDepth * modSine[i]);
-        // The offset keeps the loop clear of denormals.
-        float y = lines[i].tap(d) + 1e-18f;
+        Glide::step(length[i], lengthTarget[i], smoothCoef);
+        d[i] = std::max(2.0f, length[i] + modDepth * modSine[i]);
+    }
+    // At rest a +0 input reads +0 from the lines (at finite delays) and leaves
+    // every filter and line as it is.
+    if (resting && zeroBits(input) == 0 && std::isfinite(d[0] + d[1] + d[2])) {
+        silent.feed(true, lines[0].mask + 1);
+        left = right = 0;
+        return;
+    }
+    float s[kSpringCount];
+    float pushed[kSpringCount];
+    for (int i = 0; i < kSpringCount; ++i) {
+        float y = lines[i].tap(d[i]);
         float* in1 = allpassIn1[i];
         float* in2 = allpassIn2[i];
         float* out1 = allpassOut1[i];
@@ -71,11 +87,22 @@ void SpringReverb::process(float input, float freeze, float& left, float& right)
         }
         damp[i] = y + dampPole * (1 - freeze) * (damp[i] - y);
         const float g = gain[i] + (0.9999f - gain[i]) * freeze;
-        lines[i].push(g * damp[i] + input);
+        pushed[i] = g * damp[i] + input;
+        lines[i].push(pushed[i]);
         s[i] = damp[i];
     }
     left = (s[0] + 0.5f * s[2]) * 0.42f;
     right = (s[1] - 0.5f * s[2]) * 0.42f;
+    // Once the lines hold +0 only, the filters are looked at until they do too.
+    resting = silent.feed(zeroBits(pushed[0], pushed[1], pushed[2]) == 0, lines[0].mask + 1) && statesAtZero();
+}
+
+bool SpringReverb::statesAtZero() const {
+    uint32_t bits = zeroBits(damp[0], damp[1], damp[2]);
+    for (const auto* states : {allpassIn1, allpassIn2, allpassOut1, allpassOut2})
+        for (int i = 0; i < kSpringCount; ++i)
+            for (int j = 0; j < kSpringAllpasses; ++j) bits |= std::bit_cast<uint32_t>(states[i][j]);
+    return bits == 0;
 }
 
 }  // namespace corvalune

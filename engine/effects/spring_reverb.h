@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/core/delay_line.h"
+#include "engine/effects/silent_run.h"
 
 namespace corvalune {
 
@@ -29,6 +30,10 @@ struct SpringReverb {
     float modPhase[kSpringCount] = {};
     // sin(2 pi modPhase), taken at control rate: the phases only move there.
     float modSine[kSpringCount] = {};
+    SilentRun silent;  // of the lines' input
+    // The lines, all-passes and damping hold +0 only: with +0 coming in they
+    // stay so and give +0, so nothing but the length glides need run.
+    bool resting = false;
 
     void prepare(float rate);
     // Control rate.
@@ -37,6 +42,8 @@ struct SpringReverb {
     void clearStates();
     // One sample of mono input; freeze (0..1) holds the loops.
     void process(float input, float freeze, float& left, float& right);
+    // Every all-pass and damping state is exact +0.
+    bool statesAtZero() const;
 };
 
 }  // namespace corvalune

@@ -6,52 +6,15 @@
 #include <cstring>
 
 #include "engine/core/dsp_math.h"
-#include "engine/core/synth.h"
+#include "engine/filters/filter_settling.h"
 
 namespace corvalune {
 namespace {
 
+using filter_math::clampf;
+using namespace filter_types;
+
 constexpr float kSqrt2 = 1.4142f;
-
-// Offsets inside a filter's block of 27 parameters.
-enum FilterParam {
-    kOn = 0,
-    kType = 1,
-    kCutoff = 2,
-    kRes = 3,
-    kKey = 4,
-    kEnv = 5,
-    kAttack = 6,
-    kAttackCurve = 7,
-    kDecay = 8,
-    kDecayCurve = 9,
-    kSustain = 10,
-    kRelease = 11,
-    kReleaseCurve = 12,
-    kLfoA = 13,
-    kLfoB = 20,
-};
-// Offsets inside one LFO's group of seven.
-enum LfoParam { kLfoShape = 0, kLfoRate = 1, kLfoDepth = 2, kLfoReset = 3, kLfoSingle = 4, kLfoPolarity = 5, kLfoDest = 6 };
-
-static_assert(param("filter1LfoAShape") == kSumFilterAIndex + kLfoA);
-static_assert(param("filter1LfoBDest") == kSumFilterAIndex + kLfoB + kLfoDest);
-static_assert(param("filter2ReleaseCurve") == kSumFilterBIndex + kReleaseCurve);
-static_assert(param("osc1Filter1On") == sourceParam(0, kSourceFilterAOffset));
-static_assert(param("osc8Filter2LfoBDest") == sourceParam(7, kSourceFilterBOffset) + kLfoB + kLfoDest);
-
-enum FilterType {
-    kLp24 = 0,
-    kLp12 = 1,
-    kBp = 2,
-    kHp = 3,
-    kNotch = 4,
-    kPeak = 5,
-    kLowShelf = 6,
-    kHighShelf = 7,
-    kAllPass = 8,
-    kVox = 9,
-};
 
 // Formants of the vowels A, E, I, O, U: frequencies in Hz and weights.
 constexpr float kFormantHz[3][5] = {
@@ -70,16 +33,6 @@ constexpr float kFormantK[3] = {1.0f / 7, 1.0f / 9, 1.0f / 10};
 // Coefficients of the two all-pass chains whose outputs stay 90 degrees apart.
 constexpr float kHilbertA[4] = {0.47940090f, 0.87621850f, 0.97659755f, 0.99749923f};
 constexpr float kHilbertB[4] = {0.16175850f, 0.73302889f, 0.94534963f, 0.99059916f};
-
-bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-
-float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
-
-// Position 0..1 of a frequency on the cutoff control (20-20000 Hz, skew 4).
-float cutoffPosition(float hz) {
-    const float x = (clampf(hz, 20, 20000) - 20) / 19980;
-    return std::pow(x, 0.25f);
-}
 
 // One trapezoidal state-variable stage; returns the low-pass, leaves the
 // band-pass in bp.
@@ -107,111 +60,6 @@ inline float allPassChain(const float (&a)[4], float (&state)[4][4], float x) {
 }
 
 }  // namespace
-
-void Synth::updateFilterUnit(FilterUnit& unit, int base) {
-    const float* p = params + base;
-    unit.on = isOn(p[kOn]);
-    unit.type = static_cast<int32_t>(p[kType]);
-    unit.cutoffOffset = unit.resonanceOffset = unit.keyOffset = unit.envelopeOffset = 0;
-    unit.resonanceModulated = false;
-    // An off filter keeps its LFOs still and its rates as they were.
-    if (!unit.on) return;
-
-    FilterLfo* lfo[2] = {&unit.lfo1, &unit.lfo2};
-    for (int n = 0; n < 2; ++n) {
-        const float* q = p + (n == 0 ? kLfoA : kLfoB);
-        const float depth = q[kLfoDepth];
-        if (!(depth > 0)) continue;
-        const float v = depth * lfo[n]->step(q[kLfoRate], static_cast<int32_t>(q[kLfoShape]), isOn(q[kLfoSingle]),
-                                             isOn(q[kLfoPolarity]), kControlInterval, sampleRate);
-        switch (static_cast<int32_t>(q[kLfoDest])) {
-            case 1:
-                unit.resonanceOffset += v;
-                unit.resonanceModulated = true;
-                break;
-            case 2: unit.keyOffset += v; break;
-            case 3: unit.envelopeOffset += v; break;
-            default: unit.cutoffOffset += 4 * v; break;
-        }
-    }
-
-    unit.rates = EnvelopeRates::compute(p[kAttack], p[kAttackCurve], p[kDecay], p[kDecayCurve], p[kSustain],
-                                        p[kRelease], p[kReleaseCurve], kControlInterval / sampleRate);
-}
-
-void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base,
-                         const float* voiceMod, uint8_t flags, float extraOctaves, float extraPosition) const {
-    if (!unit.on) {
-        filter.bypass = true;
-        return;
-    }
-    const float* p = params + base;
-    filter.envelope.advance(unit.rates);
-
-    const int32_t type = unit.type;
-    const bool vox = type == kVox;
-    const float key = clampf((has(flags, FilterMod::kKeyTrack) ? voiceMod[2] : p[kKey]) + unit.keyOffset, 0, 1);
-    const float env =
-        clampf((has(flags, FilterMod::kEnvelope) ? voiceMod[3] : p[kEnv]) + unit.envelopeOffset, -1, 1) * 8;
-    const float c0 = has(flags, FilterMod::kCutoff) ? voiceMod[0] : p[kCutoff];
-    const float keyOctaves = vox ? 0.0f : (static_cast<float>(voice.note) - 60 + smoothedTune + pitchBend) * key / 12;
-    const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
-    VoxMemo& memo = unit.voxMemo;
-    if (vox && !(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
-        memo.exponent = exponent;
-        memo.cutoffScale = std::exp2(exponent);
-        memo.cutoffValid = true;
-    }
-    const float cutoff = c0 * (vox ? memo.cutoffScale : std::exp2(exponent));
-    float res = has(flags, FilterMod::kResonance) ? voiceMod[1] : p[kRes];
-    if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
-
-    float position = 0;
-    switch (type) {
-        case kLp24:
-        case kLp12:
-            // An open low-pass costs nothing and adds no colour.
-            filter.bypass = cutoff >= 0.995f * maxCutoff;
-            break;
-        case kVox:
-            filter.bypass = false;
-            if (!(memo.positionValid && sameBits(memo.cutoff, cutoff))) {
-                memo.cutoff = cutoff;
-                memo.cutoffPosition = cutoffPosition(cutoff);
-                memo.positionValid = true;
-            }
-            position = memo.cutoffPosition + unit.cutoffOffset / 8 + extraPosition;
-            break;
-        case kAllPass:
-            // The phase follows the set cutoff and its modulation only.
-            filter.bypass = false;
-            position = cutoffPosition(c0) + (unit.cutoffOffset + extraOctaves) / 4;
-            break;
-        default: filter.bypass = false; break;
-    }
-    // A low-pass that stood open comes back at rest on what it hears.
-    const bool wasOpen = filter.stoodOpen;
-    filter.stoodOpen = filter.bypass;
-    if (wasOpen && !filter.bypass) filter.channel[0].fromRest = filter.channel[1].fromRest = 1;
-    // A bypassed low-pass is not heard, and the next tick that opens it sets
-    // its coefficients afresh.
-    if (filter.bypass) return;
-    if (vox && memo.formantValid && sameBits(memo.position, position) && sameBits(memo.resonance, res) &&
-        sameBits(memo.sampleRate, sampleRate)) {
-        filter.type = type;
-        filter.wet = clampf(key, 0, 1);
-        for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
-        return;
-    }
-    filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
-    if (vox) {
-        memo.position = position;
-        memo.resonance = res;
-        memo.sampleRate = sampleRate;
-        for (int j = 0; j < 3; ++j) memo.formant[j] = filter.formant[j];
-        memo.formantValid = true;
-    }
-}
 
 void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resonance, float position, float maxCutoff,
                                   float sampleRate, float keyTrack) {

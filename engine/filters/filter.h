@@ -13,6 +13,23 @@ enum class FilterMod : uint8_t { kCutoff = 1 << 0, kResonance = 1 << 1, kKeyTrac
 
 constexpr bool has(uint8_t flags, FilterMod m) { return (flags & static_cast<uint8_t>(m)) != 0; }
 
+// The filter types, in the order of the type control (a namespace of their
+// own keeps the short names out of the engine's).
+namespace filter_types {
+enum FilterType : int32_t {
+    kLp24 = 0,
+    kLp12 = 1,
+    kBp = 2,
+    kHp = 3,
+    kNotch = 4,
+    kPeak = 5,
+    kLowShelf = 6,
+    kHighShelf = 7,
+    kAllPass = 8,
+    kVox = 9,
+};
+}  // namespace filter_types
+
 struct FormantCoefficients {
     float a1 = 0, a2 = 0, k = 0, gain = 0;
 };
@@ -26,6 +43,43 @@ struct VoxMemo {
     float cutoff = 0, cutoffPosition = 0;
     float position = 0, resonance = 0, sampleRate = 0;
     FormantCoefficients formant[3];
+};
+
+// The controls of one of a filter's two LFOs, as its parameters hold them.
+struct FilterLfoControls {
+    int32_t shape = 0;
+    float rate = 0;
+    float depth = 0;
+    bool single = false;
+    bool unipolar = false;
+    int32_t destination = 0;  // 0 cutoff, 1 resonance, 2 key tracking, 3 envelope amount
+};
+
+// What one filter's control-rate update reads: its switch, type, LFOs and
+// envelope controls, and the length of the tick it moves them by.
+struct FilterUnitControls {
+    bool on = false;
+    int32_t type = 0;
+    FilterLfoControls lfo[2];
+    float attack = 0, attackCurve = 0, decay = 0, decayCurve = 0, sustain = 0, release = 0, releaseCurve = 0;
+    int32_t tickSamples = 0;
+    float sampleRate = 0;
+};
+
+// What one filter of one voice settles to at a control tick: its cutoff (Hz),
+// resonance, key tracking and envelope amount as the voice hears them, the
+// voice's note from middle C (semitones, with tune and bend), what the voice
+// adds to the cutoff (octaves) and to the Vox vowel, and the engine's limits.
+struct FilterSettings {
+    float cutoff = 0;
+    float resonance = 0;
+    float keyTrack = 0;
+    float envelopeAmount = 0;
+    float noteSemitones = 0;
+    float extraOctaves = 0;
+    float extraPosition = 0;
+    float maxCutoff = 0;
+    float sampleRate = 0;
 };
 
 // Control state of one of the 18 filters, shared by all voices.

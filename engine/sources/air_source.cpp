@@ -16,4 +16,9 @@ void setAirFrequency(AirVoice& air, float frequency, float sampleRate) {
     air.grainStep = 2 * f / sampleRate;
 }
 
+void tuneAir(AirVoice& air, const AirControls& controls, float semitones, float sampleRate) {
+    const float f = 300.0f * std::pow(26.666666f, controls.colour) * std::exp2(semitones * controls.track / 12);
+    setAirFrequency(air, f, sampleRate);
+}
+
 }  // namespace corvalune

@@ -25,9 +25,18 @@ inline constexpr int kAirPink = 1;
 inline constexpr int kAirBreath = 2;
 inline constexpr int kAirGrain = 3;
 
+// What an Air source's type frequency follows.
+struct AirControls {
+    float colour = 0;  // "osc1AirColour", 0..1 over 300 Hz .. 8 kHz at middle C
+    float track = 0;   // "osc1AirTrack", how far the frequency follows the key
+};
+
 // Sets the coefficients for the type frequency f (Hz), kept within 30 Hz and
 // 0.45 times the sample rate.
 void setAirFrequency(AirVoice& air, float frequency, float sampleRate);
+
+// Sets them for a note `semitones` above middle C.
+void tuneAir(AirVoice& air, const AirControls& controls, float semitones, float sampleRate);
 
 // The Breath band-pass gains for the current svfG; constant over a sub-block.
 struct BreathGains {

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <string_view>
 
 #include "engine/core/lane_taps.h"
 #include "engine/sources/fm_algorithms.h"
 #include "engine/sources/fm_source.h"
-#include "engine/core/synth.h"
-#include "engine/sources/wavetable_bank.h"
 
 // The six-operator FM source: the per-source set-up at every control tick, the
 // per-voice tuning, and the operator pass of the voice render.
@@ -17,36 +14,12 @@
 namespace corvalune {
 namespace {
 
-
-constexpr int kFmAlgorithm = sourceOffset("osc1FmAlgorithm");
-constexpr int kFmRatioMode = sourceOffset("osc1FmRatioMode");
-constexpr int kFmVelocity = sourceOffset("osc1FmVelocity");
-constexpr int kFmCarrierEnv = sourceOffset("osc1FmCarrierEnv");
-// The eight continuous controls follow one another in the block, in the order
-// setupFm takes them.
-constexpr int kFmControls = sourceOffset("osc1FmCarrier");
-static_assert(sourceOffset("osc1FmModulator") == kFmControls + 1 && sourceOffset("osc1FmIndex") == kFmControls + 2 &&
-              sourceOffset("osc1FmHarmonics") == kFmControls + 3 && sourceOffset("osc1FmFeedback") == kFmControls + 4 &&
-              sourceOffset("osc1FmDetune") == kFmControls + 5 && sourceOffset("osc1FmMix") == kFmControls + 6 &&
-              sourceOffset("osc1FmModEnv") == kFmControls + 7);
-static_assert(param("osc8FmModEnv") == sourceParam(7, kFmControls + 7));
-
-constexpr int kModDest = param("modDest");
-// The wheel destinations "FM carrier ratio" .. "FM mod env", in control order.
-constexpr int kWheelFirstFm = 4;
-constexpr int kControlCount = 8;
-
-constexpr int kRatioHarmonic = 0;
-constexpr int kRatioFixed = 2;
-
 constexpr float kLn1000 = 6.9078f;
 constexpr float kMaxStep = 0.45f;
 
 // Modulator ratios are pulled off the harmonic series by these amounts as
 // "FM harmonics" rises; irrational offsets make the result inharmonic.
 constexpr float kHarmonicsOffset[kFmOperatorCount] = {0, 0.414f, -0.293f, 0.732f, 1.236f, -0.382f};
-
-constexpr float kVelocitySens[4] = {0, 0.33f, 0.66f, 1};
 
 // sin(2 pi x) from the 2049-point sine table with linear interpolation, at
 // frac(x) x 2048. Scaling before wrapping is exact (a power of two), and so is
@@ -113,30 +86,29 @@ namespace {
 // Base ratio (or in Fixed mode a frequency in Hz) of a ratio control.
 float baseRatio(float control, int ratioMode) {
     const float x = std::clamp(control, 0.0f, 1.0f);
-    if (ratioMode == kRatioFixed) return std::pow(10000.0f, x);
+    if (ratioMode == kFmRatioFixed) return std::pow(10000.0f, x);
     const float free = 0.5f * std::exp2(5 * x);
-    if (ratioMode != kRatioHarmonic) return free;
+    if (ratioMode != kFmRatioHarmonic) return free;
     return free < 0.75f ? 0.5f : std::round(free);
 }
 
 }  // namespace
 
-void Synth::setupFm(FmSettings& settings, int algorithm, int ratioMode, bool ownCarrierEnv, const float controls[8],
-                    float velocitySens, float rate) {
-    settings.algorithm = std::clamp(algorithm, 0, kFmAlgorithmCount - 1);
-    settings.fixed = ratioMode == kRatioFixed;
-    settings.ownCarrierEnv = ownCarrierEnv;
+void setupFmSettings(FmSettings& settings, const FmControls& controls, float rate) {
+    settings.algorithm = std::clamp(controls.algorithm, 0, kFmAlgorithmCount - 1);
+    settings.fixed = controls.ratioMode == kFmRatioFixed;
+    settings.ownCarrierEnv = controls.ownCarrierEnv;
     const FmAlgorithm& a = fmAlgorithms[settings.algorithm];
 
-    const float carrierBase = baseRatio(controls[0], ratioMode);
-    const float modulatorBase = baseRatio(controls[1], ratioMode);
-    const float index = controls[2];
-    const float harmonics = controls[3];
+    const float carrierBase = baseRatio(controls.carrierRatio, controls.ratioMode);
+    const float modulatorBase = baseRatio(controls.modulatorRatio, controls.ratioMode);
+    const float index = controls.index;
+    const float harmonics = controls.harmonics;
     // Guarded so that no control, however it got here, can raise a NaN.
-    const float feedback = std::max(0.0f, controls[4]);
-    const float detune = controls[5];
-    const float mix = controls[6];
-    const float modEnv = std::max(0.0f, controls[7]);
+    const float feedback = std::max(0.0f, controls.feedback);
+    const float detune = controls.detune;
+    const float mix = controls.mix;
+    const float modEnv = std::max(0.0f, controls.modEnv);
 
     const int carrierCount = std::popcount(static_cast<unsigned>(a.carriers & 63));
     const int modulatorCount = kFmOperatorCount - carrierCount;
@@ -165,7 +137,7 @@ void Synth::setupFm(FmSettings& settings, int algorithm, int ratioMode, bool own
             settings.factor[j] = d * (1 + kHarmonicsOffset[j] * harmonics) * a.ratio[j] * modulatorBase;
             settings.level[j] = 2 * index * index * a.depth[j];
             settings.keyScale[j] = 0.5f;
-            settings.velocitySens[j] = velocitySens;
+            settings.velocitySens[j] = controls.velocitySens;
         }
     }
 
@@ -198,22 +170,8 @@ void Synth::setupFm(FmSettings& settings, int algorithm, int ratioMode, bool own
     settings.releaseCoef = std::exp(-kLn1000 / (0.3f * rate));
 }
 
-void Synth::setupFmSource(int slot) {
-    const int s = slotSource[slot];
-    const float* p = &params[sourceParam(s, 0)];
-    const int wheelControl = static_cast<int>(params[kModDest]) - kWheelFirstFm;
-    float controls[kControlCount];
-    for (int c = 0; c < kControlCount; ++c) {
-        const float x = p[kFmControls + c] + (c == wheelControl ? modWheelSmoothed : 0.0f);
-        controls[c] = std::min(1.0f, x);
-    }
-    const int velocity = std::clamp(static_cast<int>(p[kFmVelocity]), 0, 3);
-    setupFm(fmSettings[s], static_cast<int>(p[kFmAlgorithm]), static_cast<int>(p[kFmRatioMode]),
-            static_cast<int>(p[kFmCarrierEnv]) == 1, controls, kVelocitySens[velocity], sampleRate);
-}
-
-void Synth::tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
-                        float rate) {
+void tuneFmOperators(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                     float rate) {
     const float octavesAboveC = pitch > 60 ? (pitch - 60) / 12 : 0.0f;
     const bool samePitch = octavesAboveC == fm.keyGainOctaves;
     fm.keyGainOctaves = octavesAboveC;
@@ -236,20 +194,9 @@ void Synth::tuneFmVoice(FmVoice& fm, const FmSettings& settings, float increment
     }
 }
 
-void Synth::tuneFm(Voice& voice) {
-    const float pitch = voice.pitch + smoothedTune + pitchBend;
-    for (int i = 0; i < activeSlotCount; ++i) {
-        if (!slotIsFm[i]) continue;
-        const int s = slotSource[i];
-        tuneFmVoice(voice.fm[s], fmSettings[s], voice.increment[i], pitch, voice.velocity, sampleRate);
-    }
-}
-
-void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
-    const int s = slotSource[slot];
-    const FmSettings& settings = fmSettings[s];
+void renderFmOperators(FmVoice& fm, const FmSettings& settings, const float* sine, bool voiceReleased, float* out,
+                       int n) {
     const FmAlgorithm& a = fmAlgorithms[std::clamp(settings.algorithm, 0, kFmAlgorithmCount - 1)];
-    const float* sine = bank->sine.data();
     const int feedbackOp = a.feedback;
     const float feedbackScale = 0.5f * settings.feedback;
     const float releaseCoef = settings.releaseCoef;
@@ -269,14 +216,13 @@ void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
     // The envelopes and phases of the sub-block first: they hang on nothing
     // but themselves, so the six operators run side by side, one vector lane
     // each (two lanes spare). The operations are the scalar ones, lane by lane.
-    FmVoice& fm = voice.fm[s];
     alignas(16) float laneEnv[8] = {}, lanePhase[8] = {}, laneStep[8] = {}, laneAttack[8] = {}, laneDecay[8] = {},
                       laneTarget[8] = {};
     alignas(16) int32_t laneStage[8] = {}, laneEnveloped[8] = {};
     bool allDecay = true, allRelease = true;
     for (int j = 0; j < kFmOperatorCount; ++j) {
         // The operator envelopes let go with the voice, whatever their stage.
-        const bool released = voice.state == VoiceState::kReleased && enveloped[j];
+        const bool released = voiceReleased && enveloped[j];
         const int32_t stage = released ? lane(FmStage::kRelease) : fm.stage[j];
         laneStage[j] = stage;
         laneEnveloped[j] = enveloped[j] ? -1 : 0;
@@ -303,9 +249,9 @@ void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
     const bool feedbackFirst = feedbackOp >= 0 && a.mods[feedbackOp] == 0;
     const float feedbackGain = feedbackOp >= 0 ? fm.gain[feedbackOp] : 0.0f;
     float previous1 = fm.feedbackPrev1, previous2 = fm.feedbackPrev2;
-    float feedbackOut[kControlInterval] = {};
-    alignas(16) float levelByTime[kControlInterval][8];
-    alignas(16) float phaseByTime[kControlInterval][8];
+    float feedbackOut[kFmMaxBlock] = {};
+    alignas(16) float levelByTime[kFmMaxBlock][8];
+    alignas(16) float phaseByTime[kFmMaxBlock][8];
     {
         const __m128 one = _mm_set1_ps(1.0f);
         const __m128 quiet = _mm_set1_ps(1e-6f);
@@ -379,11 +325,11 @@ void Synth::renderFm(Voice& voice, int slot, float* out, int n) {
         fm.stage[j] = laneStage[j];
     }
     // Back to one row per operator, four by four.
-    alignas(16) float op[8][kControlInterval];
-    alignas(16) float level[8][kControlInterval];
+    alignas(16) float op[8][kFmMaxBlock];
+    alignas(16) float level[8][kFmMaxBlock];
     // A short sub-block runs as a whole one, on zeros past its end: the
     // vector loops then have one fixed length.
-    constexpr int kWhole = kControlInterval;
+    constexpr int kWhole = kFmMaxBlock;
     for (int t = n; t < kWhole; ++t)
         for (int j = 0; j < 8; ++j) levelByTime[t][j] = phaseByTime[t][j] = 0;
     for (int t = 0; t < kWhole; t += 4)

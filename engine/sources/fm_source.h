@@ -7,6 +7,32 @@
 
 namespace corvalune {
 
+// The longest sub-block the operator pass renders at once.
+inline constexpr int kFmMaxBlock = 16;
+
+// "osc1FmRatioMode" choices.
+inline constexpr int kFmRatioHarmonic = 0;
+inline constexpr int kFmRatioFree = 1;
+inline constexpr int kFmRatioFixed = 2;
+
+// What one FM source is set up from at a control tick. The eight continuous
+// controls come with the mod wheel's share added and held at most 1.
+struct FmControls {
+    int32_t algorithm = 0;  // index into fmAlgorithms
+    int32_t ratioMode = kFmRatioHarmonic;
+    bool ownCarrierEnv = false;
+    float carrierRatio = 0;
+    float modulatorRatio = 0;
+    float index = 0;
+    float harmonics = 0;
+    float feedback = 0;
+    float detune = 0;
+    float mix = 0;
+    float modEnv = 0;
+    // How far the velocity scales the modulators' output, 0..1.
+    float velocitySens = 0;
+};
+
 // The FM set-up of one source, rebuilt at every control tick and shared by all
 // voices.
 struct FmSettings {
@@ -63,6 +89,19 @@ void fmOperatorBlock(const float* sine, float* x, const float* level, float gain
 void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float gain, int n);
 __attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
                                                           int n);
+
+// One source's operator set-up from its controls.
+void setupFmSettings(FmSettings& settings, const FmControls& controls, float sampleRate);
+
+// One voice's operator steps and gains: increment is the slot's phase step,
+// pitch the voice's pitch in semitones with tune and bend, velocity 0..1.
+void tuneFmOperators(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                     float sampleRate);
+
+// One voice's operators for n <= kFmMaxBlock samples, the carriers summed into
+// out; `voiceReleased` lets the enveloped operators go (sine: the 2049-point table).
+void renderFmOperators(FmVoice& fm, const FmSettings& settings, const float* sine, bool voiceReleased, float* out,
+                       int n);
 
 // A voice start: every operator envelope attacks again from its level. A voice
 // that was silent also forgets its levels and its feedback history (its phases

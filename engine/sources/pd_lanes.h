@@ -27,9 +27,9 @@ struct PdLane {
 // n samples of up to kPdLaneCount voices of one source.
 void renderPdLanes(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n);
 
-// The same, one voice and one sample at a time (Synth::renderPd's steps,
+// The same, one voice and one sample at a time (renderPdSample's steps,
 // reusing settled shape set-ups): the path of a lone voice and of processors
-// without AVX2. Both equal Synth::renderPd bit for bit.
+// without AVX2. Both equal renderPdSample bit for bit.
 void renderPdVoices(const PdSettings& settings, const PdTables& tables, const PdLane* lanes, int count, int n);
 
 }  // namespace corvalune

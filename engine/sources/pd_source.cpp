@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <string_view>
 
 #include "engine/core/sine_lookup.h"
-#include "engine/core/synth.h"
 #include "engine/sources/pd_lanes.h"
 
 // The phase-distortion source: a cosine read through a warped phase at four
@@ -15,27 +13,6 @@
 
 namespace corvalune {
 namespace {
-
-
-constexpr int kPdShape = sourceOffset("osc1PdShape");
-constexpr int kPdShape2 = sourceOffset("osc1PdShape2");
-constexpr int kPdAmount = sourceOffset("osc1PdAmount");
-constexpr int kPdResonance = sourceOffset("osc1PdResonance");
-constexpr int kPdSkew = sourceOffset("osc1PdSkew");
-constexpr int kPdEnv = sourceOffset("osc1PdEnv");
-constexpr int kPdAttack = sourceOffset("osc1PdAttack");
-constexpr int kPdDecay = sourceOffset("osc1PdDecay");
-constexpr int kPdSustain = sourceOffset("osc1PdSustain");
-constexpr int kPdResEnv = sourceOffset("osc1PdResEnv");
-constexpr int kPdVelocity = sourceOffset("osc1PdVelocity");
-constexpr int kAmpRelease = sourceOffset("osc1AmpRelease");
-static_assert(param("osc8PdVelocity") == sourceParam(7, kPdVelocity));
-
-constexpr int kModDest = param("modDest");
-constexpr int kWheelPdAmount = 12;
-constexpr int kWheelPdResonance = 13;
-
-constexpr float kVelocitySens[4] = {0, 0.33f, 0.66f, 1};
 
 // One shape ready to play at this sample: its context and normalisation.
 struct ShapeSetup {
@@ -87,7 +64,7 @@ struct ShapeMemo {
 // The bits of x: -0 and 0 differ, and NaN equals itself.
 inline uint32_t bitsOf(float x) { return std::bit_cast<uint32_t>(x); }
 
-// Synth::renderPd with a memo of the set-ups, for a run of samples at one increment.
+// renderPdSample with a memo of the set-ups, for a run of samples at one increment.
 float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
                      float increment, float velocity, ShapeMemo& memo);
 
@@ -121,28 +98,20 @@ void startPdVoice(PdVoice& pd, const PdSettings& settings, bool fresh) {
     pd.stage = PdStage::kAttack;
 }
 
-void Synth::setupPd(int slot) {
-    const int s = slotSource[slot];
-    const float* p = &params[sourceParam(s, 0)];
-    PdSettings& pd = pdSettings[s];
-    const int wheelDest = static_cast<int>(params[kModDest]);
-    const float wheel = modWheelSmoothed;
-
-    pd.shape = std::clamp(static_cast<int>(p[kPdShape]), 0, 7);
-    pd.shape2 = std::clamp(static_cast<int>(p[kPdShape2]), 0, 8) - 1;  // Off is -1
-    pd.amount = std::min(1.0f, p[kPdAmount] + (wheelDest == kWheelPdAmount ? wheel : 0.0f));
-    pd.resonance =
-        std::min(16.0f, p[kPdResonance] * (wheelDest == kWheelPdResonance ? std::exp2(4 * wheel) : 1.0f));
-    pd.skew = p[kPdSkew];
-    pd.envAmount = p[kPdEnv];
-    pd.resEnv = p[kPdResEnv];
-    pd.velocitySens = kVelocitySens[std::clamp(static_cast<int>(p[kPdVelocity]), 0, 3)];
-    const float sr = sampleRate;
-    pd.attackStep = 1 / (p[kPdAttack] * sr);
-    pd.decayCoef = std::exp(-6.9078f / (p[kPdDecay] * sr));
-    pd.sustain = p[kPdSustain];
+void setupPdSettings(PdSettings& pd, const PdControls& controls, float sr) {
+    pd.shape = std::clamp(controls.shape, 0, 7);
+    pd.shape2 = std::clamp(controls.shape2, 0, 8) - 1;  // Off is -1
+    pd.amount = std::min(1.0f, controls.amount);
+    pd.resonance = std::min(16.0f, controls.resonance);
+    pd.skew = controls.skew;
+    pd.envAmount = controls.envAmount;
+    pd.resEnv = controls.resEnv;
+    pd.velocitySens = controls.velocitySens;
+    pd.attackStep = 1 / (controls.attack * sr);
+    pd.decayCoef = std::exp(-6.9078f / (controls.decay * sr));
+    pd.sustain = controls.sustain;
     // The DCW envelope fades with the sound it shapes.
-    pd.releaseCoef = std::exp(-6.9078f / (p[kAmpRelease] * sr));
+    pd.releaseCoef = std::exp(-6.9078f / (controls.release * sr));
     pd.smoothCoef = 1 - std::exp(-1 / (0.005f * sr));
 }
 
@@ -164,31 +133,8 @@ void renderPdVoices(const PdSettings& settings, const PdTables& tables, const Pd
     }
 }
 
-void Synth::renderPdSlots(int n) {
-    const int slots = std::clamp(activeSlotCount, 0, kSlotCount);
-    for (int i = 0; i < slots; ++i) {
-        // The voice render plays a slot as phase distortion only where it is
-        // neither a Resonator nor FM.
-        if (!slotIsPd[i] || slotIsResonator[i] || slotIsFm[i]) continue;
-        const int s = slotSource[i];
-        PdLane lanes[kPdLaneCount];
-        int count = 0;
-        for (int k = 0; k < kVoiceCount; ++k) {
-            Voice& v = voices[k];
-            if (v.state == VoiceState::kIdle) continue;
-            lanes[count++] = PdLane{
-                &v.pd[s], &v.phase[i], v.increment[i], v.velocity, v.state != VoiceState::kReleased, pdRendered[k][i]};
-            if (count == kPdLaneCount) {
-                renderPdLanes(pdSettings[s], *pdTables, lanes, count, n);
-                count = 0;
-            }
-        }
-        if (count > 0) renderPdLanes(pdSettings[s], *pdTables, lanes, count, n);
-    }
-}
-
-float Synth::renderPd(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
-                      float increment, float velocity) {
+float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                     float increment, float velocity) {
     ShapeMemo none;
     return renderPdSample(pd, settings, tables, gate, phase, increment, velocity, none);
 }

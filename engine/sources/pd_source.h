@@ -6,6 +6,22 @@
 
 namespace corvalune {
 
+// What one phase-distortion source is set up from at a control tick.
+struct PdControls {
+    int32_t shape = 0;        // "osc1PdShape", 0-7
+    int32_t shape2 = 0;       // "osc1PdShape2": 0 Off, else the shape + 1
+    float amount = 0;         // with the mod wheel's share
+    float resonance = 1;      // with the mod wheel's share
+    float skew = 0;
+    float envAmount = 0;
+    float resEnv = 0;
+    float velocitySens = 0;   // 0..1
+    float attack = 0;         // DCW envelope times in seconds
+    float decay = 0;
+    float sustain = 0;
+    float release = 0;        // the source's amplitude release, seconds
+};
+
 // The phase-distortion settings of one source, renewed at every control tick
 // while the source plays as phase distortion.
 struct PdSettings {
@@ -43,6 +59,14 @@ struct PdVoice {
     int32_t index1 = 0;
     int32_t index2 = 0;
 };
+
+// One source's settings from its controls.
+void setupPdSettings(PdSettings& settings, const PdControls& controls, float sampleRate);
+
+// One output sample of one voice: phase and increment are the slot's, gate is
+// false once the voice is released, velocity 0..1.
+float renderPdSample(PdVoice& pd, const PdSettings& settings, const PdTables& tables, bool gate, float phase,
+                     float increment, float velocity);
 
 // A voice start. A voice that was idle starts clean, its controls at the
 // current settings; a sounding one only attacks again from its DCW level.

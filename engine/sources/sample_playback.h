@@ -4,12 +4,17 @@
 
 namespace corvalune {
 
+struct Sample;
+
 inline constexpr int kGrainCount = 8;
+
+// How a Sample slot plays.
+enum SampleMode : int32_t { kModeOneShot = 0, kModeLoop = 1, kModeGrains = 2 };
 
 // How a Sample slot plays, rebuilt at every control tick from its source's
 // controls and its sample.
 struct SampleSettings {
-    int32_t mode = 0;          // 0 One-shot, 1 Loop, 2 Grains
+    int32_t mode = 0;          // a SampleMode
     float position = 0;        // smoothed start position 0..1
     float length = 0;          // loop length 0..1 of what follows the start
     float grainLength = 0;     // samples
@@ -68,5 +73,20 @@ struct SamplePlayback {
 // sounding one hands its running playhead over to the fading one. Either way
 // the playhead starts again from the start position at the next sample.
 void startSamplePlayback(SamplePlayback& playback, bool fresh);
+
+// What one run of a playhead moves by: the step in full-rate frames per
+// output sample, the 3 ms fade step, and the slot gain at the first sample
+// with what it gains after each.
+struct SampleRun {
+    float step = 0;
+    float rampStep = 0;
+    float gain = 0;
+    float gainStep = 0;
+};
+
+// n samples of one playhead (n <= 16): heard gets the mean of both channels
+// before the gain, left and right the channels after it.
+void renderSampleRun(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings,
+                     const SampleRun& run, int n, float* heard, float* left, float* right);
 
 }  // namespace corvalune

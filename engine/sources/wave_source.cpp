@@ -1,6 +1,5 @@
 #include "engine/sources/wave_source.h"
 
-#include "engine/core/synth.h"
 #include "engine/sources/user_wavetable.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -39,7 +38,5 @@ void userFrame(const UserWavetable* user, float position, int& frame, float& fra
     if (frame < 0) frame = 0;
     fraction = x - static_cast<float>(frame);
 }
-
-float Synth::foldSine(float x) const { return foldCurve(bank->sine.data(), x); }
 
 }  // namespace corvalune

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/sine_lookup.h"
@@ -85,6 +86,11 @@ inline float tableWave(const float* a, const float* b, float p, float fraction) 
 
 // The wavefolder curve sin(pi x / 2), from the bank's sine table.
 inline float foldCurve(const float* sine, float x) { return sineLookup(sine, x * 0.25f); }
+
+// The folder's drive and its share of the output for a "Wavefold" amount
+// 0..1: the folded signal takes over by a quarter, the drive rises on to 8.
+inline float foldDrive(float fold) { return 7 * fold + 1; }
+inline float foldMix(float fold) { return std::min(1.0f, 4 * fold); }
 
 // Folded y. `zero` is foldCurve(sym * drive): subtracting it keeps silence
 // silent at any symmetry.

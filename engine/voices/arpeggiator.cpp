@@ -137,8 +137,8 @@ void enterOrder(Synth& s, int note) {
     if (a.length == 0) {
         if (!a.hostSync) {
             a.restartClock();
-            for (int k = 0; k < s.arpNoteCount; ++k) s.stopKey(s.arpNotes[k]);
-            s.arpNoteCount = 0;
+            for (int k = 0; k < s.keys.arpNoteCount; ++k) s.stopKey(s.keys.arpNotes[k]);
+            s.keys.arpNoteCount = 0;
         }
         a.order[0] = static_cast<uint8_t>(note);
         a.length = 1;
@@ -150,49 +150,49 @@ void enterOrder(Synth& s, int note) {
 }  // namespace
 
 void Synth::feedArp() {
-    chordSignature = chordSettings();
+    keys.chordSignature = chordSettings();
     int32_t intervals[kMaxChordNotes];
     const int intervalCount = poolIntervals(params, intervals);
 
     uint8_t wanted[128] = {};
     uint8_t down[128] = {};
     for (int k = 0; k < 128; ++k) {
-        if (!arpHeld[k]) continue;
+        if (!keys.arpHeld[k]) continue;
         for (int x = 0; x < intervalCount; ++x) {
             const int n = k + intervals[x];
             if (n < 0 || n > 127) continue;
             wanted[n] = 1;
-            if (keyDown[k]) down[n] = 1;
+            if (keys.keyDown[k]) down[n] = 1;
             // A chord note carries its key's velocity unless its own key is held.
-            if (!keyDown[n]) keyVelocity[n] = keyVelocity[k];
+            if (!keys.keyDown[n]) keyVelocity[n] = keyVelocity[k];
         }
     }
 
     for (int n = 0; n < 128; ++n) {
-        if (!inPool[n] || wanted[n]) continue;
+        if (!keys.inPool[n] || wanted[n]) continue;
         arp.pressed[n] = 0;
         arp.remove(n);
-        heldInPool[n] = 0;
-        inPool[n] = 0;
+        keys.heldInPool[n] = 0;
+        keys.inPool[n] = 0;
     }
 
     // Ascending note order: "As played" plays one key's chord from low to high.
     for (int n = 0; n < 128; ++n) {
-        if (!wanted[n] || inPool[n]) continue;
+        if (!wanted[n] || keys.inPool[n]) continue;
         arp.pressed[n] = 1;
         enterOrder(*this, n);
-        heldInPool[n] = 1;
-        inPool[n] = 1;
+        keys.heldInPool[n] = 1;
+        keys.inPool[n] = 1;
     }
 
     for (int n = 0; n < 128; ++n) {
-        if (!inPool[n]) continue;
-        if (down[n] && !heldInPool[n]) {
+        if (!keys.inPool[n]) continue;
+        if (down[n] && !keys.heldInPool[n]) {
             arp.pressed[n] = 1;
             enterOrder(*this, n);
-            heldInPool[n] = 1;
-        } else if (!down[n] && heldInPool[n]) {
-            heldInPool[n] = 0;
+            keys.heldInPool[n] = 1;
+        } else if (!down[n] && keys.heldInPool[n]) {
+            keys.heldInPool[n] = 0;
             if (arp.pressed[n]) {
                 arp.pressed[n] = 0;
                 if (!arp.hold) arp.remove(n);
@@ -216,20 +216,20 @@ void Synth::arpControl() {
             if (!arp.pressed[arp.order[i]]) arp.remove(arp.order[i]);
     arp.hold = holdOn;
 
-    if (lastHold && !holdOn) {
+    if (keys.lastHold && !holdOn) {
         if (!arp.running) {
             for (int k = 0; k < 128; ++k) {
-                if (!latched[k]) continue;
-                latched[k] = 0;
-                if (!keyDown[k]) stopKey(k);
+                if (!keys.latched[k]) continue;
+                keys.latched[k] = 0;
+                if (!keys.keyDown[k]) stopKey(k);
             }
         } else {
             for (int k = 0; k < 128; ++k)
-                if (!keyDown[k]) arpHeld[k] = 0;
+                if (!keys.keyDown[k]) keys.arpHeld[k] = 0;
             feedArp();
         }
     }
-    lastHold = holdOn;
+    keys.lastHold = holdOn;
 
     const bool on = isOn(params[param("arpOn")]);
     if (arp.running != on) {
@@ -237,20 +237,20 @@ void Synth::arpControl() {
             std::fill(std::begin(arp.pressed), std::end(arp.pressed), uint8_t{0});
             arp.length = 0;
             arp.restartClock();
-            std::fill(std::begin(arpHeld), std::end(arpHeld), uint8_t{0});
-            std::fill(std::begin(heldInPool), std::end(heldInPool), uint8_t{0});
-            std::fill(std::begin(inPool), std::end(inPool), uint8_t{0});
+            std::fill(std::begin(keys.arpHeld), std::end(keys.arpHeld), uint8_t{0});
+            std::fill(std::begin(keys.heldInPool), std::end(keys.heldInPool), uint8_t{0});
+            std::fill(std::begin(keys.inPool), std::end(keys.inPool), uint8_t{0});
             // What sounds directly now is handed over to the arpeggiator.
             for (int k = 0; k < 128; ++k) {
-                if (!keyDown[k]) continue;
+                if (!keys.keyDown[k]) continue;
                 stopKey(k);
-                arpHeld[k] = 1;
+                keys.arpHeld[k] = 1;
             }
             for (int k = 0; k < 128; ++k) {
-                if (!latched[k]) continue;
-                latched[k] = 0;
+                if (!keys.latched[k]) continue;
+                keys.latched[k] = 0;
                 stopKey(k);
-                arpHeld[k] = 1;
+                keys.arpHeld[k] = 1;
             }
             arp.running = true;
             feedArp();
@@ -261,19 +261,19 @@ void Synth::arpControl() {
                 arp.stepPos = p;
             }
         } else {
-            for (int k = 0; k < arpNoteCount; ++k) stopKey(arpNotes[k]);
-            arpNoteCount = 0;
+            for (int k = 0; k < keys.arpNoteCount; ++k) stopKey(keys.arpNotes[k]);
+            keys.arpNoteCount = 0;
             // Keys still down sound directly again.
             for (int k = 0; k < 128; ++k)
-                if (keyDown[k]) playKey(k, true);
-            std::fill(std::begin(arpHeld), std::end(arpHeld), uint8_t{0});
-            std::fill(std::begin(heldInPool), std::end(heldInPool), uint8_t{0});
-            std::fill(std::begin(inPool), std::end(inPool), uint8_t{0});
+                if (keys.keyDown[k]) playKey(k, true);
+            std::fill(std::begin(keys.arpHeld), std::end(keys.arpHeld), uint8_t{0});
+            std::fill(std::begin(keys.heldInPool), std::end(keys.heldInPool), uint8_t{0});
+            std::fill(std::begin(keys.inPool), std::end(keys.inPool), uint8_t{0});
             arp.running = false;
         }
     }
 
-    if (on && chordSettings() != chordSignature) feedArp();
+    if (on && chordSettings() != keys.chordSignature) feedArp();
 }
 
 }  // namespace corvalune

@@ -20,6 +20,7 @@ namespace {
 constexpr int kMaxBlock = kControlInterval;
 
 float panLeft(float p) { return p > 0 ? std::sqrt(1 - p) : 1.0f; }
+float panRight(float p) { return p < 0 ? std::sqrt(1 + p) : 1.0f; }
 
 // The voice goes idle with its envelopes and filter channels cleared; its
 // sources start clean at its next note.
@@ -33,7 +34,6 @@ void endVoice(Voice& v) {
         f.channel[1] = FilterChannel{};
     }
 }
-float panRight(float p) { return p < 0 ? std::sqrt(1 + p) : 1.0f; }
 
 // A voice whose output turned non-finite may hold the fault anywhere in its
 // state (phases, noise and Air filters, drift, glide, string lines), and
@@ -84,22 +84,6 @@ inline void advancePhase(float& p, float d, int n) {
 
 }  // namespace
 
-void Synth::filterStereoSource(Voice& voice, int slot, bool filterActive, float level, float panL, float panR,
-                               float left, float right, float& sumL, float& sumR) {
-    const int s = slotSource[slot];
-    const bool stereo = slotStereo[slot] != 0;
-    if (filterActive) {
-        FilterVoice& a = voice.filters[2 * s];
-        FilterVoice& b = voice.filters[2 * s + 1];
-        left = filterPair(a, b, sourceRouting[s], 0, left);
-        right = stereo ? filterPair(a, b, sourceRouting[s], 1, right) : left;
-    } else if (!stereo) {
-        right = left;
-    }
-    sumL += left * level * panL;
-    sumR += right * level * panR;
-}
-
 // What every voice of one sub-block mixes with: the slots in play, the shared
 // gain am and each slot's gain and fold offset before any per-voice change.
 struct Synth::VoiceMixing {
@@ -112,12 +96,30 @@ struct Synth::VoiceMixing {
     float foldZero[kSlotCount];
 };
 
-// The gain, sub gain and pan gains of one slot in one voice at the first sample
-// of the sub-block, and what each gains per sample (0 unless the voice ramps).
-struct Synth::SlotMix {
+// How one slot of one voice joins the voice sums over a sub-block: its gain,
+// sub gain and pan gains at the first sample and what each gains per sample
+// (0 unless the voice ramps), and whether it has a right channel of its own
+// (a Sample slot playing two channels).
+struct SlotMix {
     float gain, sub, panL, panR;
     float gainStep, subStep, panLStep, panRStep;
+    bool stereo;
 };
+
+namespace {
+// A slot's signal after its filters into the voice sums, through its envelope
+// level and pans; a slot of one channel joins with right = left.
+inline void joinSlot(const SlotMix& m, const float* level, const float* left, const float* right, float* sumL,
+                     float* sumR, int n) {
+    float panL[kMaxBlock], panR[kMaxBlock];
+    rampValues(m.panL, m.panLStep, n, panL);
+    rampValues(m.panR, m.panRStep, n, panR);
+    for (int t = 0; t < n; ++t) {
+        sumL[t] += left[t] * level[t] * panL[t];
+        sumR[t] += right[t] * level[t] * panR[t];
+    }
+}
+}  // namespace
 
 // One voice's sums of one sub-block, waiting for its sum filters.
 struct Synth::VoiceSum {
@@ -159,16 +161,16 @@ void Synth::renderVoices(float* L, float* R, int n) {
 // Mixing constants: the non-Air sources share am, which shrinks as more of
 // them play; an Air source weighs slotLevel^2 x 0.14 however many play.
 void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
-    const int slots = mixing.slots = std::clamp(activeSlotCount, 0, kSlotCount);
+    const int slots = mixing.slots = std::clamp(setup.activeSlotCount, 0, kSlotCount);
     const float* sine = mixing.sine = bank->sine.data();
     int airSlots = 0;
     bool& noiseNeeded = mixing.noiseNeeded;
     for (int i = 0; i < slots; ++i) {
-        if (slotIsAir[i]) {
+        if (setup.slotIsAir[i]) {
             ++airSlots;
             noiseNeeded = true;
-        } else if (!slotIsFm[i] && !slotIsPd[i] && !slotIsResonator[i] &&
-                   (slotWave[i] == kWaveNoise || slotWave[i] == kWavePinkNoise)) {
+        } else if (!setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsResonator[i] &&
+                   (setup.slotWave[i] == kWaveNoise || setup.slotWave[i] == kWavePinkNoise)) {
             noiseNeeded = true;
         }
     }
@@ -178,213 +180,231 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
     float* baseGain = mixing.baseGain;
     float* foldZero = mixing.foldZero;
     for (int i = 0; i < slots; ++i) {
-        if (slotIsResonator[i] || slotIsFm[i])
-            baseGain[i] = slotLevel[i];
-        else if (slotIsAir[i])
-            baseGain[i] = slotLevel[i] * slotLevel[i] * airFactor;
+        if (setup.slotIsResonator[i] || setup.slotIsFm[i])
+            baseGain[i] = setup.slotLevel[i];
+        else if (setup.slotIsAir[i])
+            baseGain[i] = setup.slotLevel[i] * setup.slotLevel[i] * airFactor;
         else
-            baseGain[i] = waveLevel(slotWave[i], slotIsPd[i]) * slotLevel[i];
-        foldZero[i] = foldCurve(sine, slotSymmetry[i] * slotFoldDrive[i]);
+            baseGain[i] = waveLevel(setup.slotWave[i], setup.slotIsPd[i]) * setup.slotLevel[i];
+        foldZero[i] = foldCurve(sine, setup.slotSymmetry[i] * setup.slotFoldDrive[i]);
     }
 }
+
+// The pass's steps are written apart to be read apart, and run as one
+// function: the compiler still sees the pass's buffers as that function's own
+// and keeps their loops as tight as one body would.
+#define PASS_STEP inline __attribute__((always_inline))
+
+// One voice's render of one sub-block: what its steps hand on to each other,
+// and the steps, in the order renderVoice runs them.
+struct Synth::VoicePass {
+    // What the pass's steps fill and read back: buffers whose addresses the
+    // sources and filters are handed, kept apart from the pass itself so that
+    // those calls leave the pass's own fields in registers.
+    struct Buffers {
+        SlotMix mix[kSlotCount];
+        // The voice's noise, shared by every noise shape and Air source.
+        float white[kMaxBlock];
+        float pink[kMaxBlock];
+        // Every slot's amplitude envelope, one step per sample.
+        float envLevel[kSlotCount][kMaxBlock];
+        // Each slot's output before its gain, for the Resonators that listen to it.
+        float heard[kSlotCount][kMaxBlock];
+        // Each slot's signal on its way to the sums (a Sample slot's left channel)
+        // and a Sample slot's right channel.
+        float signal[kSlotCount][kMaxBlock];
+        float right[kSlotCount][kMaxBlock];
+        // A parallel pair's B inputs, left and right.
+        float parallelInput[kSlotCount][kMaxBlock];
+        float parallelRight[kSlotCount][kMaxBlock];
+        FilterBatch batch;
+    };
+
+    VoicePass(Synth& synth, Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n, Buffers& buffers)
+        : synth(synth), v(voice), mixing(mixing), sum(sum), n(n), buf(buffers) {}
+
+    Synth& synth;
+    Voice& v;
+    const VoiceMixing& mixing;
+    VoiceSum& sum;
+    const int n;
+    Buffers& buf;
+    // When some slot is filtered, the other slots' signals wait with the
+    // filtered ones, whose filters run side by side; then all join the sums in
+    // slot order. Otherwise each joins at once.
+    bool anyFiltered = false;
+    bool waiting[kSlotCount] = {};
+
+    PASS_STEP void clearSums() {
+        std::fill_n(sum.l, kMaxBlock, 0.0f);
+        std::fill_n(sum.r, kMaxBlock, 0.0f);
+    }
+
+    PASS_STEP void stepAmpEnvelopes() {
+        for (int i = 0; i < mixing.slots; ++i) {
+            const int s = synth.setup.slotSource[i];
+            v.ampEnv[s].advance(synth.ampRates[s], n, buf.envLevel[i]);
+        }
+    }
+
+    PASS_STEP bool sourceFiltered(int i) const {
+        const int s = synth.setup.slotSource[i];
+        return synth.sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1]);
+    }
+
+    PASS_STEP void findFilteredSlots() {
+        for (int i = 0; i < mixing.slots; ++i)
+            if (sourceFiltered(i)) anyFiltered = true;
+    }
+
+    // Every slot but the Resonators, each into the sums or waiting for its
+    // filters.
+    PASS_STEP void renderSourceSlots() {
+        for (int i = 0; i < mixing.slots; ++i)
+            if (!synth.setup.slotIsResonator[i] && renderSourceSlot(i)) joinOrWait(i);
+    }
+
+    // A slot other than a Resonator rendered, into heard (before its gain) and
+    // signal (after it); false for a Sample slot without a sample, which stays
+    // silent, without even filter ringing, and feeds 0.
+    PASS_STEP bool renderSourceSlot(int i) {
+        float* y = buf.heard[i];
+        if (synth.setup.slotIsFm[i]) {
+            const int s = synth.setup.slotSource[i];
+            synth.renderFm(v, i, y, n);
+            if (fmFeedbackHeard(synth.fmSettings[s])) blockDc(v.dcBlock[s], synth.dcPole, y, n);
+            shapeSlot(i, y, false);
+        } else if (synth.setup.slotIsPd[i]) {
+            const float* rendered = synth.pdRendered[&v - synth.voices][i];
+            std::copy(rendered, rendered + n, y);
+            shapeSlot(i, y, false);
+        } else if (synth.setup.slotIsAir[i]) {
+            synth.renderAirSlot(v, i, buf.white, y, n);
+            shapeSlot(i, y, false);
+        } else if (synth.setup.slotWave[i] == kWaveSample) {
+            if (!synth.setup.slotSample[i]) {
+                std::fill(y, y + n, 0.0f);
+                return false;
+            }
+            SlotMix& m = buf.mix[i];
+            synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, buf.signal[i], buf.right[i]);
+            m.stereo = synth.setup.slotStereo[i] != 0;
+        } else {
+            synth.renderWaveSlot(v, i, mixing, buf.white, buf.pink, y, n);
+            shapeSlot(i, y, true);
+        }
+        return true;
+    }
+
+    // A slot's signal before its filters: the gain and, for Wave slots, the
+    // sub oscillator, with the ramps stepping per sample.
+    PASS_STEP void shapeSlot(int i, const float* y, bool withSub) {
+        const SlotMix& m = buf.mix[i];
+        float* x = buf.signal[i];
+        float gain[kMaxBlock];
+        rampValues(m.gain, m.gainStep, n, gain);
+        for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
+        if (!withSub) return;
+        const float* sine = mixing.sine;
+        float sub = m.sub;
+        float subPhase = v.subPhase[i];
+        const float subStep = v.increment[i] * 0.5f;
+        for (int t = 0; t < n; ++t) {
+            if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
+            // One octave down, running also while its gain is 0.
+            subPhase += subStep;
+            if (subPhase >= 1) subPhase -= 1;
+            sub += m.subStep;
+        }
+        v.subPhase[i] = subPhase;
+    }
+
+    PASS_STEP void joinOrWait(int i) {
+        if (anyFiltered)
+            waiting[i] = true;
+        else
+            joinSums(i);
+    }
+
+    // A slot into the voice sums: a Sample slot of two channels with its
+    // right channel, any other with its one channel on both sides.
+    PASS_STEP void joinSums(int i) {
+        const float* left = buf.signal[i];
+        if (buf.mix[i].stereo)
+            joinSlot(buf.mix[i], buf.envLevel[i], left, buf.right[i], sum.l, sum.r, n);
+        else
+            joinSlot(buf.mix[i], buf.envLevel[i], left, left, sum.l, sum.r, n);
+    }
+
+    // The waiting slots through their filters side by side, then into the
+    // sums.
+    PASS_STEP void joinFilteredSlots() {
+        for (int i = 0; i < mixing.slots; ++i)
+            if (waiting[i]) synth.filterStereoSource(*this, i);
+        buf.batch.run(n);
+        for (int i = 0; i < mixing.slots; ++i)
+            if (waiting[i]) joinSums(i);
+    }
+
+    // A Resonator hears its input slot's output of the same samples, and
+    // never another Resonator: their filters run side by side once all have
+    // rendered, and they join the sums in slot order.
+    PASS_STEP void renderResonators() {
+        for (int i = 0; i < mixing.slots; ++i) {
+            if (!synth.setup.slotIsResonator[i]) continue;
+            synth.renderResonatorSlot(v, i, buf.heard, buf.heard[i], n);
+            shapeSlot(i, buf.heard[i], false);
+            synth.filterStereoSource(*this, i);
+        }
+        buf.batch.run(n);
+        for (int i = 0; i < mixing.slots; ++i)
+            if (synth.setup.slotIsResonator[i]) joinSums(i);
+    }
+
+    // The sums at the shared gain, their sum filters handed to sumBatch.
+    PASS_STEP void closeVoiceSum(FilterBatch& sumBatch) {
+        const float am = mixing.am;
+        for (int t = 0; t < n; ++t) {
+            sum.l[t] *= am;
+            sum.r[t] *= am;
+        }
+        sum.voice = &v;
+        FilterVoice& a = v.filters[kSumFilterA];
+        FilterVoice& b = v.filters[kSumFilterB];
+        if (synth.sumFilterOn && filterPairActive(a, b)) {
+            sumBatch.addPair(a, b, synth.sumRouting, 0, sum.l, sum.scratch[0], n);
+            sumBatch.addPair(a, b, synth.sumRouting, 1, sum.r, sum.scratch[1], n);
+        }
+    }
+};
 
 // One playing voice into its sums of the sub-block, its sum filters handed
 // to sumBatch.
 void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n) {
-    const int slots = mixing.slots;
-    const float* sine = mixing.sine;
-    const float am = mixing.am;
+    VoicePass::Buffers buffers;
+    VoicePass pass(*this, v, mixing, sum, n, buffers);
+    mixSlots(v, mixing, buffers.mix, n);
+    voiceNoise(v, mixing.noiseNeeded, buffers.white, buffers.pink, n);
+    pass.clearSums();
+    pass.stepAmpEnvelopes();
+    pass.findFilteredSlots();
+    pass.renderSourceSlots();
+    if (pass.anyFiltered) pass.joinFilteredSlots();
+    if (anyResonator) pass.renderResonators();
+    pass.closeVoiceSum(sumBatch);
+}
 
-    SlotMix mix[kSlotCount];
-    mixSlots(v, mixing, mix, n);
-
-    float white[kMaxBlock];
-    float pink[kMaxBlock];
-    voiceNoise(v, mixing.noiseNeeded, white, pink, n);
-
-    const bool sumActive = sumFilterOn && filterPairActive(v.filters[kSumFilterA], v.filters[kSumFilterB]);
-
-    float* sumL = sum.l;
-    float* sumR = sum.r;
-    std::fill_n(sumL, kMaxBlock, 0.0f);
-    std::fill_n(sumR, kMaxBlock, 0.0f);
-    // Each slot's output before its gain, for the Resonators that listen to it.
-    float heard[kSlotCount][kMaxBlock];
-
-    // A slot's signal before its filters: the gain and, for Wave slots,
-    // the sub oscillator, with the ramps stepping per sample.
-    auto shape = [&](int i, const float* y, bool withSub, float* x) {
-        const SlotMix& m = mix[i];
-        float gain[kMaxBlock];
-        rampValues(m.gain, m.gainStep, n, gain);
-        for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
-        if (withSub) {
-            float sub = m.sub;
-            float subPhase = v.subPhase[i];
-            const float subStep = v.increment[i] * 0.5f;
-            for (int t = 0; t < n; ++t) {
-                if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
-                // One octave down, running also while its gain is 0.
-                subPhase += subStep;
-                if (subPhase >= 1) subPhase -= 1;
-                sub += m.subStep;
-            }
-            v.subPhase[i] = subPhase;
-        }
-    };
-    // A slot signal after its filters into the voice sums, through its
-    // envelope and pan: mono (right = left) or stereo.
-    auto mixInStereo = [&](int i, const float* left, const float* right, const float* env) {
-        const SlotMix& m = mix[i];
-        float panL[kMaxBlock], panR[kMaxBlock];
-        rampValues(m.panL, m.panLStep, n, panL);
-        rampValues(m.panR, m.panRStep, n, panR);
-        for (int t = 0; t < n; ++t) {
-            sumL[t] += left[t] * env[t] * panL[t];
-            sumR[t] += right[t] * env[t] * panR[t];
-        }
-    };
-    auto mixIn = [&](int i, const float* x, const float* env) { mixInStereo(i, x, x, env); };
-    auto sourcePair = [&](int i, float* x, float* scratch, FilterBatch& batch) {
-        const int s = slotSource[i];
-        FilterVoice& fa = v.filters[2 * s];
-        FilterVoice& fb = v.filters[2 * s + 1];
-        if (sourceFilterOn[s] && filterPairActive(fa, fb))
-            batch.addPair(fa, fb, sourceRouting[s], 0, x, scratch, n);
-    };
-
-    // Every slot's amplitude envelope, one step per sample.
-    float envLevel[kSlotCount][kMaxBlock];
-    for (int i = 0; i < slots; ++i) v.ampEnv[slotSource[i]].advance(ampRates[slotSource[i]], n, envLevel[i]);
-
-    // When some slot is filtered, the mono slots' signals wait here for
-    // their filters, which run side by side; then all join the sums in
-    // slot order. Otherwise each joins at once.
-    float slotSignal[kSlotCount][kMaxBlock];
-    float parallelInput[kSlotCount][kMaxBlock];
-    bool waiting[kSlotCount] = {};
-    // A Sample slot's right channel; its left waits in slotSignal.
-    float sampleRight[kSlotCount][kMaxBlock];
-    bool stereoSlot[kSlotCount] = {};
-    bool anyFiltered = false;
-    for (int i = 0; i < slots; ++i) {
-        const int s = slotSource[i];
-        if (sourceFilterOn[s] && filterPairActive(v.filters[2 * s], v.filters[2 * s + 1])) anyFiltered = true;
-    }
-    FilterBatch batch;
-    auto shapeAndMix = [&](int i, const float* y, bool withSub) {
-        shape(i, y, withSub, slotSignal[i]);
-        if (anyFiltered)
-            waiting[i] = true;
-        else
-            mixIn(i, slotSignal[i], envLevel[i]);
-    };
-    // A Sample slot filters each channel with its own states as it joins.
-    auto joinSample = [&](int i) {
-        const SlotMix& m = mix[i];
-        joinSampleSlot(v, i, n, envLevel[i], m.panL, m.panLStep, m.panR, m.panRStep, slotSignal[i],
-                       sampleRight[i], sumL, sumR);
-    };
-
-    for (int i = 0; i < slots; ++i) {
-        if (slotIsResonator[i]) continue;
-        float* y = heard[i];
-
-        if (slotIsFm[i]) {
-            renderFm(v, i, y, n);
-            if (fmFeedbackHeard(fmSettings[slotSource[i]])) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
-            shapeAndMix(i, y, false);
-            continue;
-        }
-        if (slotIsPd[i]) {
-            const float* rendered = pdRendered[&v - voices][i];
-            std::copy(rendered, rendered + n, y);
-            shapeAndMix(i, y, false);
-            continue;
-        }
-        if (slotIsAir[i]) {
-            renderAirSlot(v, i, white, y, n);
-            shapeAndMix(i, y, false);
-            continue;
-        }
-
-        const int wave = slotWave[i];
-        if (wave == kWaveSample) {
-            // A slot without a sample stays silent, without even filter
-            // ringing, and feeds 0.
-            if (!slotSample[i]) {
-                std::fill(y, y + n, 0.0f);
-                continue;
-            }
-            renderSampleSlot(v, i, n, mix[i].gain, mix[i].gainStep, y, slotSignal[i], sampleRight[i]);
-            stereoSlot[i] = true;
-            if (anyFiltered)
-                waiting[i] = true;
-            else
-                joinSample(i);
-            continue;
-        }
-
-        renderWaveSlot(v, i, mixing, white, pink, y, n);
-        shapeAndMix(i, y, true);
-    }
-
-    if (anyFiltered) {
-        // A Sample slot's channels run through the batch too, each with
-        // its own states; a mono sample's right side is its filtered left.
-        float parallelRight[kSlotCount][kMaxBlock];
-        bool filteredStereo[kSlotCount] = {};
-        for (int i = 0; i < slots; ++i) {
-            if (!waiting[i]) continue;
-            if (!stereoSlot[i]) {
-                sourcePair(i, slotSignal[i], parallelInput[i], batch);
-                continue;
-            }
-            const int s = slotSource[i];
-            FilterVoice& fa = v.filters[2 * s];
-            FilterVoice& fb = v.filters[2 * s + 1];
-            if (!(sourceFilterOn[s] && filterPairActive(fa, fb))) continue;
-            batch.addPair(fa, fb, sourceRouting[s], 0, slotSignal[i], parallelInput[i], n);
-            if (slotStereo[i]) batch.addPair(fa, fb, sourceRouting[s], 1, sampleRight[i], parallelRight[i], n);
-            filteredStereo[i] = true;
-        }
-        batch.run(n);
-        for (int i = 0; i < slots; ++i) {
-            if (!waiting[i]) continue;
-            if (!stereoSlot[i]) {
-                mixIn(i, slotSignal[i], envLevel[i]);
-            } else if (!filteredStereo[i]) {
-                joinSample(i);
-            } else {
-                mixInStereo(i, slotSignal[i], slotStereo[i] ? sampleRight[i] : slotSignal[i], envLevel[i]);
-            }
-        }
-    }
-
-    if (anyResonator) {
-        // A Resonator hears its input slot's output of the same samples, and
-        // never another Resonator: their filters run side by side once all
-        // have rendered, and they join the sums in slot order.
-        for (int i = 0; i < slots; ++i) {
-            if (!slotIsResonator[i]) continue;
-            renderResonatorSlot(v, i, heard, heard[i], n);
-            shape(i, heard[i], false, slotSignal[i]);
-            sourcePair(i, slotSignal[i], parallelInput[i], batch);
-        }
-        batch.run(n);
-        for (int i = 0; i < slots; ++i)
-            if (slotIsResonator[i]) mixIn(i, slotSignal[i], envLevel[i]);
-    }
-
-    for (int t = 0; t < n; ++t) {
-        sumL[t] *= am;
-        sumR[t] *= am;
-    }
-    sum.voice = &v;
-    if (sumActive) {
-        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 0, sumL, sum.scratch[0], n);
-        sumBatch.addPair(v.filters[kSumFilterA], v.filters[kSumFilterB], sumRouting, 1, sumR, sum.scratch[1], n);
-    }
+// A slot's channels queued on its source's filter pair, each with its own
+// states; a slot of one channel uses the left ones, and its right side is its
+// filtered left when it joins.
+PASS_STEP void Synth::filterStereoSource(VoicePass& pass, int i) {
+    if (!pass.sourceFiltered(i)) return;
+    const int s = setup.slotSource[i];
+    FilterVoice& a = pass.v.filters[2 * s];
+    FilterVoice& b = pass.v.filters[2 * s + 1];
+    pass.buf.batch.addPair(a, b, sourceRouting[s], 0, pass.buf.signal[i], pass.buf.parallelInput[i], pass.n);
+    if (pass.buf.mix[i].stereo)
+        pass.buf.batch.addPair(a, b, sourceRouting[s], 1, pass.buf.right[i], pass.buf.parallelRight[i], pass.n);
 }
 
 // A group of voices' sums through their sum filters, side by side, then into
@@ -414,7 +434,7 @@ void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, 
         if (v.state == VoiceState::kReleased) {
             bool quiet = true;
             for (int i = 0; i < mixing.slots; ++i)
-                if (!(v.ampEnv[slotSource[i]].level < 1e-4f)) quiet = false;
+                if (!(v.ampEnv[setup.slotSource[i]].level < 1e-4f)) quiet = false;
             if (quiet) endVoice(v);
         }
     }
@@ -424,46 +444,49 @@ void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, 
 // on its own.
 void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const {
     const int slots = mixing.slots;
-    const float airFactor = mixing.airFactor;
     for (int i = 0; i < slots; ++i)
-        mix[i] = {mixing.baseGain[i], slotSubGain[i], slotPanL[i], slotPanR[i], 0, 0, 0, 0};
-    if (v.perVoiceModulated) {
-        const float perSample = 1.0f / static_cast<float>(n);
-        for (int i = 0; i < slots; ++i) {
-            const uint8_t flags = v.voiceModFlags[i];
-            SlotMix& m = mix[i];
-            float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
-            if (has(flags, VoiceMod::kLevel)) {
-                const float level = v.voiceLevel[i];
-                const float weight = slotIsResonator[i] || slotIsFm[i] ? 1.0f
-                                     : slotIsAir[i]                   ? level * airFactor
-                                                                      : waveLevel(slotWave[i], slotIsPd[i]);
-                gain = weight * level;
-                sub = level * slotSub[i];
-            }
-            if (has(flags, VoiceMod::kPan)) {
-                panL = panLeft(v.voicePan[i]);
-                panR = panRight(v.voicePan[i]);
-            }
-            const float gain0 = v.rampSnap ? gain : v.gainNow[i];
-            const float sub0 = v.rampSnap ? sub : v.subGainNow[i];
-            const float panL0 = v.rampSnap ? panL : v.panLNow[i];
-            const float panR0 = v.rampSnap ? panR : v.panRNow[i];
-            m = {gain0,
-                 sub0,
-                 panL0,
-                 panR0,
-                 (gain - gain0) * perSample,
-                 (sub - sub0) * perSample,
-                 (panL - panL0) * perSample,
-                 (panR - panR0) * perSample};
-            v.gainNow[i] = gain;
-            v.subGainNow[i] = sub;
-            v.panLNow[i] = panL;
-            v.panRNow[i] = panR;
-        }
-        v.rampSnap = false;
+        mix[i] = {mixing.baseGain[i], setup.slotSubGain[i], setup.slotPanL[i], setup.slotPanR[i], 0, 0, 0, 0, false};
+    if (!v.perVoiceModulated) return;
+    const float perSample = 1.0f / static_cast<float>(n);
+    for (int i = 0; i < slots; ++i) rampSlotMix(v, i, mixing.airFactor, perSample, mix[i]);
+    v.rampSnap = false;
+}
+
+// One slot's gains and pans in a voice that modulates them: from where the
+// last sub-block left them (or at once on a fresh note) to the voice's own,
+// reached at the end of this one.
+void Synth::rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotMix& m) const {
+    const uint8_t flags = v.voiceModFlags[i];
+    float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
+    if (has(flags, VoiceMod::kLevel)) {
+        const float level = v.voiceLevel[i];
+        const float weight = setup.slotIsResonator[i] || setup.slotIsFm[i] ? 1.0f
+                             : setup.slotIsAir[i]                          ? level * airFactor
+                                                  : waveLevel(setup.slotWave[i], setup.slotIsPd[i]);
+        gain = weight * level;
+        sub = level * setup.slotSub[i];
     }
+    if (has(flags, VoiceMod::kPan)) {
+        panL = panLeft(v.voicePan[i]);
+        panR = panRight(v.voicePan[i]);
+    }
+    const float gain0 = v.rampSnap ? gain : v.gainNow[i];
+    const float sub0 = v.rampSnap ? sub : v.subGainNow[i];
+    const float panL0 = v.rampSnap ? panL : v.panLNow[i];
+    const float panR0 = v.rampSnap ? panR : v.panRNow[i];
+    m = {gain0,
+         sub0,
+         panL0,
+         panR0,
+         (gain - gain0) * perSample,
+         (sub - sub0) * perSample,
+         (panL - panL0) * perSample,
+         (panR - panR0) * perSample,
+         false};
+    v.gainNow[i] = gain;
+    v.subGainNow[i] = sub;
+    v.panLNow[i] = panL;
+    v.panRNow[i] = panR;
 }
 
 // The voice's noise, shared by every noise shape and Air source.
@@ -486,24 +509,24 @@ void Synth::voiceNoise(Voice& v, bool needed, float* white, float* pink, int n) 
 }
 
 void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const {
-    const int s = slotSource[i];
+    const int s = setup.slotSource[i];
     // A local copy, as for the envelopes; the type is chosen once.
     AirVoice air = v.air[s];
-    switch (slotAirType[i]) {
-    case kAirPink:
-        for (int t = 0; t < n; ++t) y[t] = airPink(air, white[t]);
-        break;
-    case kAirBreath: {
-        const BreathGains gains = breathGains(air.svfG);
-        for (int t = 0; t < n; ++t) y[t] = airBreath(air, white[t], gains);
-        break;
-    }
-    case kAirGrain:
-        for (int t = 0; t < n; ++t) y[t] = airGrain(air, white[t]);
-        break;
-    default:
-        for (int t = 0; t < n; ++t) y[t] = airWhite(air, white[t]);
-        break;
+    switch (setup.slotAirType[i]) {
+        case kAirPink:
+            for (int t = 0; t < n; ++t) y[t] = airPink(air, white[t]);
+            break;
+        case kAirBreath: {
+            const BreathGains gains = breathGains(air.svfG);
+            for (int t = 0; t < n; ++t) y[t] = airBreath(air, white[t], gains);
+            break;
+        }
+        case kAirGrain:
+            for (int t = 0; t < n; ++t) y[t] = airGrain(air, white[t]);
+            break;
+        default:
+            for (int t = 0; t < n; ++t) y[t] = airWhite(air, white[t]);
+            break;
     }
     v.air[s] = air;
 }
@@ -512,7 +535,7 @@ void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) 
 void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,
                            int n) const {
     const float* sine = mixing.sine;
-    const int wave = slotWave[i];
+    const int wave = setup.slotWave[i];
     const float d = v.increment[i];
     // A phase outside the cycle (not a number after a fault) would index the
     // tables anywhere.
@@ -529,7 +552,7 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     case kWaveTriangle: {
         const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
                                    ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : slotFrame[i];
+                                   : setup.slotFrame[i];
         const float pw = 0.5f - 0.45f * position / 7;
         for (int t = 0; t < n; ++t) {
             y[t] = wave == kWaveSquare ? squareWave(p, d, pw) : triangleWave(p);
@@ -548,13 +571,12 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     default: {
         const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
                                    ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : slotFrame[i];
+                                   : setup.slotFrame[i];
         int j = position >= 7 ? 6 : static_cast<int>(position);
         if (j < 0) j = 0;
         float fraction = position - static_cast<float>(j);
-        if (wave == kWaveUser) userFrame(slotTable[i], position, j, fraction);
-        const WaveFrames frames =
-            waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), slotTable[i]);
+        if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
+        const WaveFrames frames = waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
         for (int t = 0; t < n; ++t) {
             y[t] = tableWave(frames.a, frames.b, p, fraction);
             p += d;
@@ -565,11 +587,11 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     }
     v.phase[i] = p;
 
-    if (slotFoldMix[i] > 0) {
-        const float drive = slotFoldDrive[i], foldMix = slotFoldMix[i], sym = slotSymmetry[i];
+    if (setup.slotFoldMix[i] > 0) {
+        const float drive = setup.slotFoldDrive[i], foldMix = setup.slotFoldMix[i], sym = setup.slotSymmetry[i];
         for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, mixing.foldZero[i]);
         // Folded about an offset, the wave is lopsided: its mean is no longer 0.
-        if (sym != 0) blockDc(v.dcBlock[slotSource[i]], dcPole, y, n);
+        if (sym != 0) blockDc(v.dcBlock[setup.slotSource[i]], dcPole, y, n);
     }
 }
 

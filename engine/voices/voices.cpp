@@ -61,7 +61,7 @@ void Synth::noteOn(int key, float velocity) {
     keyVelocity[key] = velocity < 0 ? 0.0f : velocity > 1 ? 1.0f : velocity;
 
     bool noneHeld = true;
-    for (uint8_t down : keyDown)
+    for (uint8_t down : keys.keyDown)
         if (down) noneHeld = false;
 
     // A phrase started from silence begins on the first slicer step.
@@ -75,34 +75,34 @@ void Synth::noteOn(int key, float velocity) {
         // A new phrase after all keys were let go ends what Hold kept.
         if (noneHeld)
             for (int k = 0; k < 128; ++k)
-                if (latched[k]) {
-                    latched[k] = 0;
-                    if (!keyDown[k]) stopKey(k);
+                if (keys.latched[k]) {
+                    keys.latched[k] = 0;
+                    if (!keys.keyDown[k]) stopKey(k);
                 }
-        latched[key] = 0;
+        keys.latched[key] = 0;
     }
 
-    keyDown[key] = 1;
+    keys.keyDown[key] = 1;
 
     if (!arp.running) {
         playKey(key, true);
         return;
     }
     if (hold && noneHeld)
-        for (uint8_t& held : arpHeld) held = 0;
-    arpHeld[key] = 1;
+        for (uint8_t& held : keys.arpHeld) held = 0;
+    keys.arpHeld[key] = 1;
     feedArp();
 }
 
 void Synth::noteOff(int key) {
     if (!isKey(key)) return;
-    keyDown[key] = 0;
+    keys.keyDown[key] = 0;
     const bool hold = isOn(params[kArpHold]);
     if (arp.running) {
-        if (!hold) arpHeld[key] = 0;
+        if (!hold) keys.arpHeld[key] = 0;
         feedArp();
     } else if (hold) {
-        latched[key] = 1;
+        keys.latched[key] = 1;
     } else {
         stopKey(key);
     }
@@ -125,8 +125,9 @@ void Synth::allNotesOff() {
     arp.lastStep = -1;
     arp.counter = 0;
     arp.gateOpen = false;
-    arpNoteCount = 0;
-    for (int k = 0; k < 128; ++k) keyDown[k] = latched[k] = arpHeld[k] = inPool[k] = heldInPool[k] = 0;
+    keys.arpNoteCount = 0;
+    for (int k = 0; k < 128; ++k)
+        keys.keyDown[k] = keys.latched[k] = keys.arpHeld[k] = keys.inPool[k] = keys.heldInPool[k] = 0;
     for (Voice& v : voices) {
         v.gate = 0;
         if (v.state != VoiceState::kIdle) releaseVoice(v);
@@ -171,9 +172,9 @@ void Synth::releaseVoice(Voice& voice) {
 
 void Synth::releaseLatched() {
     for (int k = 0; k < 128; ++k)
-        if (latched[k]) {
-            latched[k] = 0;
-            if (!keyDown[k]) stopKey(k);
+        if (keys.latched[k]) {
+            keys.latched[k] = 0;
+            if (!keys.keyDown[k]) stopKey(k);
         }
 }
 
@@ -189,7 +190,7 @@ void Synth::startVoice(int key, int note) {
     for (int s = 0; s < kSourceCount; ++s) {
         const float* range = &params[kKeyLow + kRangeStride * s];
         plays[s] = between(static_cast<float>(key), range[0], range[1]) && between(v, range[2], range[3]);
-        if (plays[s] && sourceSlot[s] >= 0) anyInPlay = true;
+        if (plays[s] && setup.sourceSlot[s] >= 0) anyInPlay = true;
     }
     if (!anyInPlay) return;
 
@@ -310,10 +311,11 @@ int Synth::playheads(int source, float* out, int capacity) const {
     if (source < 0 || source >= kSourceCount || !out || capacity <= 0) return 0;
     // The slot tables are rebuilt at control ticks; read them only where both
     // directions agree and the slot lies inside the tables.
-    const int slot = sourceSlot[source];
-    if (slot < 0 || slot >= kSlotCount || slot >= activeSlotCount || slotSource[slot] != source) return 0;
-    const bool wave = !slotIsResonator[slot] && !slotIsFm[slot] && !slotIsPd[slot] && !slotIsAir[slot];
-    if (!wave || slotWave[slot] != kSampleWave || !slotSample[slot]) return 0;
+    const int slot = setup.sourceSlot[source];
+    if (slot < 0 || slot >= kSlotCount || slot >= setup.activeSlotCount || setup.slotSource[slot] != source) return 0;
+    const bool wave =
+        !setup.slotIsResonator[slot] && !setup.slotIsFm[slot] && !setup.slotIsPd[slot] && !setup.slotIsAir[slot];
+    if (!wave || setup.slotWave[slot] != kSampleWave || !setup.slotSample[slot]) return 0;
     return samplePlayheads(slot, out, capacity);
 }
 

@@ -87,7 +87,7 @@ private:
             i.synth.startCounter = p.synth.startCounter;
             rendered = false;
         }
-        i.synth.showMoves.store(p.synth.showMoves.load());
+        i.synth.page.showMoves.store(p.synth.page.showMoves.load());
 
         // The display taps and the page's side, from the untouched instance.
         i.scopePhase = p.scopePhase;

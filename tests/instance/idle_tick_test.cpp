@@ -122,11 +122,11 @@ TEST_F(IdleTick, MovesGoOutOnEvenTicksWhenTheyChange) {
     EXPECT_TRUE(tick().empty());  // tick 4: the same text again
 
     Synth& synth = instance->synth;
-    synth.moves[paramIndex("osc1Pos")] = 0.1234f;
-    synth.moves[paramIndex("osc1Level")] = 0.0f;
-    synth.moves[paramIndex("osc1Pan")] = -1.0f;
-    synth.moves[paramIndex("osc1Sub")] = std::numeric_limits<float>::quiet_NaN();
-    synth.moves[paramIndex("volume")] = 0.99951f;
+    synth.page.moves[paramIndex("osc1Pos")] = 0.1234f;
+    synth.page.moves[paramIndex("osc1Level")] = 0.0f;
+    synth.page.moves[paramIndex("osc1Pan")] = -1.0f;
+    synth.page.moves[paramIndex("osc1Sub")] = std::numeric_limits<float>::quiet_NaN();
+    synth.page.moves[paramIndex("volume")] = 0.99951f;
     EXPECT_TRUE(tick().empty());  // tick 5, odd
     const std::vector<std::string> lines = tick();
     ASSERT_EQ(names(lines), std::vector<std::string>{"moves"});
@@ -145,7 +145,7 @@ TEST_F(IdleTick, MovesGoOutOnEvenTicksWhenTheyChange) {
     EXPECT_EQ(tick(), lines);
 
     ASSERT_TRUE(instance->message(R"({"msg":"CORV","id":4,"name":"setShowMoves","args":[false]})"));
-    synth.moves[paramIndex("osc1Pos")] = 0.5f;
+    synth.page.moves[paramIndex("osc1Pos")] = 0.5f;
     EXPECT_TRUE(tick().empty());
     EXPECT_TRUE(tick().empty());
 }
@@ -214,7 +214,7 @@ TEST_F(IdleTick, EventsOfOneTickComeInTheirOrder) {
     tick();
     instance->showMoves = true;  // and the next tick is even
     setPlain("osc3Level", 0.5);
-    instance->synth.moves[paramIndex("osc1Pos")] = 0.25f;
+    instance->synth.page.moves[paramIndex("osc1Pos")] = 0.25f;
     instance->soundingNotes[0] = uint64_t{1} << 60;
     instance->presetName = "Pad";
     instance->playheadCounts[7] = 1;

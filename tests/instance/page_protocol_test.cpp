@@ -266,11 +266,11 @@ TEST_F(PageProtocol, SwitchesForMovesScopeAndMeter) {
     instance->lastMoves = "{\"osc1Level\":0.5}";
     EXPECT_EQ(ask("setShowMoves"), "__corvReply(1,true)");
     EXPECT_TRUE(instance->showMoves);
-    EXPECT_TRUE(instance->synth.showMoves.load());
+    EXPECT_TRUE(instance->synth.page.showMoves.load());
     EXPECT_EQ(instance->lastMoves, "");
     ask("setShowMoves", "[false]");
     EXPECT_FALSE(instance->showMoves);
-    EXPECT_FALSE(instance->synth.showMoves.load());
+    EXPECT_FALSE(instance->synth.page.showMoves.load());
     ask("setShowMoves", "[0]");  // not a boolean: the default
     EXPECT_TRUE(instance->showMoves);
 

@@ -30,7 +30,7 @@ struct Rig {
     std::unique_ptr<Synth> synth = std::make_unique<Synth>();
 
     void set(const std::string& name, float value) { synth->setParam(id(name), value); }
-    float moved(const std::string& name) { return synth->moves[id(name)].load(); }
+    float moved(const std::string& name) { return synth->page.moves[id(name)].load(); }
     float live(const std::string& name) { return synth->params[id(name)]; }
     // The position the page is shown for a plain value.
     float position(const std::string& name, float value) {
@@ -61,13 +61,13 @@ TEST_F(Tick, WithoutRoutingNothingMoves) {
     synth->aftertouch = 1;
     for (int k = 0; k < 50; ++k) {
         synth->updateControl();
-        ASSERT_EQ(synth->movedCount, 0);
+        ASSERT_EQ(synth->page.movedCount, 0);
         ASSERT_FALSE(synth->anyPerVoiceTarget);
     }
     for (int i = 0; i < kParamCount; ++i) {
         ASSERT_EQ(synth->params[i], synth->baseParams[i]) << paramTable[i].id;
         ASSERT_EQ(synth->movedByMod[i], 0);
-        ASSERT_EQ(synth->moves[i].load(), -1.0f);
+        ASSERT_EQ(synth->page.moves[i].load(), -1.0f);
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(Tick, GlobalSlotsLagOneTickAndPerVoiceSlotsDoNot) {
     set("osc1Level", 0.5f);
     synth->setModTarget(0, id("osc1Level"));
     synth->setModTarget(6, id("reverbMix"));
-    synth->showMoves = true;
+    synth->page.showMoves = true;
     synth->prepare(kRate);
     Voice& v = play(60);
 
@@ -240,7 +240,7 @@ TEST_F(Tick, MacrosMoveTheirLinksInNormalisedUnits) {
     synth->setMacroLink(0, 1, id("osc1Level"), -0.5f);  // a per-voice field, moved globally
     set("macro1", 0);
     synth->updateControl();
-    EXPECT_EQ(synth->movedCount, 0);  // a macro at 0 neither moves nor marks
+    EXPECT_EQ(synth->page.movedCount, 0);  // a macro at 0 neither moves nor marks
     EXPECT_EQ(synth->movedByMod[cutoff], 0);
 
     set("macro1", 0.5f);
@@ -248,7 +248,7 @@ TEST_F(Tick, MacrosMoveTheirLinksInNormalisedUnits) {
     EXPECT_FLOAT_EQ(synth->params[cutoff], 20);
     EXPECT_EQ(synth->baseParams[cutoff], middle);
     EXPECT_FLOAT_EQ(live("osc1Level"), 0.75f);
-    EXPECT_EQ(synth->movedCount, 2);
+    EXPECT_EQ(synth->page.movedCount, 2);
 
     // Slots aimed at a macro add to its value; slots and links aimed at the
     // same parameter add before the one application.
@@ -324,7 +324,7 @@ TEST_F(Tick, PublicationFollowsShowMoves) {
     synth->setMacroLink(0, 1, id("delayMix"), 0.2f);
     set("macro1", 0.5f);
     set("lfo1Rate", 3);
-    synth->showMoves = true;
+    synth->page.showMoves = true;
     Voice& v = play(60);
     for (int k = 0; k < 20; ++k) synth->updateControl();
     // Moved globally and per voice: the page sees the voice's own value.
@@ -334,7 +334,7 @@ TEST_F(Tick, PublicationFollowsShowMoves) {
     // The voice's own move starts from the globally moved value.
     EXPECT_NEAR(v.voicePan[0], applyOffset(paramTable[id("osc1Pan")], live("osc1Pan"), synth->modValue(0, &v)), 1e-6);
     EXPECT_NEAR(moved("delayMix"), position("delayMix", live("delayMix")), 1e-6);
-    EXPECT_EQ(synth->publishedCount, 2);
+    EXPECT_EQ(synth->page.publishedCount, 2);
 
     // The voice ends: the global position is shown again.
     set("osc1AmpRelease", 0.005f);
@@ -348,19 +348,19 @@ TEST_F(Tick, PublicationFollowsShowMoves) {
     synth->setMacroLink(0, 0, -1, 0);
     synth->updateControl();
     EXPECT_EQ(moved("osc1Pan"), -1.0f);
-    EXPECT_EQ(synth->publishedCount, 1);
+    EXPECT_EQ(synth->page.publishedCount, 1);
 
     // Switched off: one clean-up, then nothing more is written.
-    synth->showMoves = false;
+    synth->page.showMoves = false;
     synth->updateControl();
     EXPECT_EQ(moved("delayMix"), -1.0f);
-    EXPECT_EQ(synth->publishedCount, 0);
-    synth->moves[id("delayMix")] = 0.5f;  // stands in for a stale page value
+    EXPECT_EQ(synth->page.publishedCount, 0);
+    synth->page.moves[id("delayMix")] = 0.5f;  // stands in for a stale page value
     synth->updateControl();
     EXPECT_EQ(moved("delayMix"), 0.5f);
     EXPECT_EQ(live("delayMix"), applyOffset(paramTable[id("delayMix")], synth->baseParams[id("delayMix")], 0.1f));
 
-    synth->showMoves = true;
+    synth->page.showMoves = true;
     synth->updateControl();
     EXPECT_NEAR(moved("delayMix"), position("delayMix", live("delayMix")), 1e-6);
 }
@@ -411,7 +411,7 @@ TEST_F(Tick, LfoRoutedGloballySwingsAndRestoresTheBase) {
     ASSERT_NE(live("reverbMix"), 0.3f);
     synth->prepare(kRate);
     EXPECT_EQ(live("reverbMix"), 0.3f);
-    EXPECT_EQ(synth->movedCount, 0);
+    EXPECT_EQ(synth->page.movedCount, 0);
 }
 
 TEST_F(Tick, LoFiStagesArePlacedByTheirPlaceParameters) {

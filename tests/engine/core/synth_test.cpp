@@ -31,15 +31,15 @@ TEST_F(SynthCore, StartsAtTheCatalogueDefaults) {
     for (int i = 0; i < kParamCount; ++i) {
         ASSERT_EQ(synth->params[i], paramTable[i].def) << paramTable[i].id;
         ASSERT_EQ(synth->baseParams[i], paramTable[i].def);
-        ASSERT_EQ(synth->moves[i].load(), -1.0f);
+        ASSERT_EQ(synth->page.moves[i].load(), -1.0f);
     }
     EXPECT_EQ(synth->sampleRate, 48000);
     EXPECT_EQ(synth->lastNote, 60);
     EXPECT_EQ(synth->lastKey, -1);
-    EXPECT_EQ(synth->activeSlotCount, 1);
-    EXPECT_EQ(synth->slotSource[0], 0);
-    EXPECT_EQ(synth->sourceSlot[0], 0);
-    for (int s = 1; s < kSourceCount; ++s) EXPECT_EQ(synth->sourceSlot[s], -1);
+    EXPECT_EQ(synth->setup.activeSlotCount, 1);
+    EXPECT_EQ(synth->setup.slotSource[0], 0);
+    EXPECT_EQ(synth->setup.sourceSlot[0], 0);
+    for (int s = 1; s < kSourceCount; ++s) EXPECT_EQ(synth->setup.sourceSlot[s], -1);
     for (auto& t : synth->modTarget) EXPECT_EQ(t.load(), -1);
     EXPECT_EQ(synth->stringLines.size(), 256u * 2048u);
     for (int k = 0; k < kMixValueCount; ++k) EXPECT_EQ(synth->mixCurrent[k], synth->mixTarget[k]);
@@ -97,8 +97,8 @@ TEST_F(SynthCore, SetParamKeepsValuesLegalAndIgnoresWhatIsNot) {
     const int mix = param("reverbMix");
     synth->movedByMod[mix] = 1;
     synth->params[mix] = 0.9f;
-    synth->movedList[0] = mix;
-    synth->movedCount = 1;
+    synth->page.movedList[0] = mix;
+    synth->page.movedCount = 1;
     synth->setParam(mix, 0.1f);
     EXPECT_FLOAT_EQ(synth->baseParams[mix], 0.1f);
     EXPECT_FLOAT_EQ(synth->params[mix], 0.9f);
@@ -233,22 +233,22 @@ TEST(Phaser, UpdateSweepsAroundEightHundredHertz) {
         const float t = std::tan(pi * f / 48000);
         return (t - 1) / (t + 1);
     };
-    p.update(4, 16, 0.3f, 0, 90);  // depth 0: the break stays at 800 Hz
+    p.update({.stages = 4, .n = 16, .rate = 0.3f, .depth = 0, .width = 90});  // depth 0: the break stays at 800 Hz
     EXPECT_NEAR(p.coefL, coefOf(800), 1e-6);
     EXPECT_NEAR(p.coefR, coefOf(800), 1e-6);
     p.phase = 0.25f - 16 * 1.0f / 48000;
-    p.update(4, 16, 1, 1, 180);  // at the top of the sweep, right at the bottom
+    p.update({.stages = 4, .n = 16, .rate = 1, .depth = 1, .width = 180});  // at the top of the sweep, right at the bottom
     EXPECT_NEAR(p.coefL, coefOf(3200), 1e-4);
     EXPECT_NEAR(p.coefR, coefOf(200), 1e-4);
-    p.update(8, 16, 1, 1, 0);
+    p.update({.stages = 8, .n = 16, .rate = 1, .depth = 1, .width = 0});
     for (float& s : p.stateL) s = 1;
     // Going down to 4 fades the last four stages out; when they come back
     // they start clean.
-    p.update(4, 16, 1, 1, 0);
+    p.update({.stages = 4, .n = 16, .rate = 1, .depth = 1, .width = 0});
     for (int i = 0; i < 48000 && p.stages == 8; ++i) p.glideStages();
     EXPECT_EQ(p.stages, 4);
     EXPECT_EQ(p.eight, 0);
-    p.update(8, 16, 1, 1, 0);
+    p.update({.stages = 8, .n = 16, .rate = 1, .depth = 1, .width = 0});
     EXPECT_EQ(p.stages, 8);
     EXPECT_EQ(p.stateL[3], 1);
     EXPECT_EQ(p.stateL[4], 0);

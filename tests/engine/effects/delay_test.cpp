@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/effects/delay.h"
+#include "engine/core/effect_controls.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/param_catalogue.h"
+#include "engine/effects/delay.h"
+#include "instance/denormal_flush.h"
 #include "tests/engine/audio_probe.h"
+#include "tests/engine/effects/silent_input.h"
 
 using namespace corvalune;
 
@@ -43,7 +48,7 @@ struct Rig {
         outL.resize(inL.size());
         outR.resize(inL.size());
         for (size_t i = 0; i < inL.size(); ++i, ++clock) {
-            if (clock % 16 == 0) delay.update(params.data(), tempo);
+            if (clock % 16 == 0) delay.update(delayControls(params.data(), tempo));
             delay.process(inL[i], inR[i], outL[i], outR[i]);
         }
     }
@@ -234,7 +239,7 @@ TEST(Delay, BbdChipDarkensLongerDelays) {
             Rig rig;
             rig.set("delayTime", c.seconds);
             rig.set("delayBbd", bbd);
-            rig.delay.update(rig.params.data(), rig.tempo);
+            rig.delay.update(delayControls(rig.params.data(), rig.tempo));
             rig.delay.prepare(kRate);  // start at the time, BBD fully in
             const int delay = static_cast<int>(c.seconds * kRate);
             const std::vector<float> x = sine(c.cutoff, 0.1f, delay + 14400);
@@ -302,7 +307,7 @@ TEST(Delay, PrepareRestartsTheGlideInsideTheNewLines) {
     // At one rate, prepare snaps the glide to its target.
     Rig same;
     same.set("delayTime", 0.3f);
-    same.delay.update(same.params.data(), same.tempo);
+    same.delay.update(delayControls(same.params.data(), same.tempo));
     same.delay.prepare(kRate);
     same.run(impulse(20000), impulse(20000));
     EXPECT_EQ(peakIndex(same.outL), 14400);
@@ -339,4 +344,56 @@ TEST(Delay, FirstEchoAfterPrepareLandsOnTime) {
         // Nothing arrives before the echo.
         EXPECT_LT(probe::peak(rig.outL, 0, static_cast<size_t>(c.seconds * kRate) - 8), 1e-3f);
     }
+}
+
+// Silent lines and resting filters skip the taps. The same delay with its run
+// of silence reset before every sample never skips: it is the plain form, and
+// the two must agree bit for bit from the freshly prepared lines on, through
+// echoes dying away under the flush of denormals the engine runs with,
+// silences longer than the lines, -0, tiny and huge inputs (whose filtered
+// tail outlasts the lines' silence), and the time, ping-pong and BBD gliding
+// while nothing sounds.
+TEST(Delay, SilentLinesSkipTheirTapsWithoutChangingABit) {
+    const DenormalFlush flush;
+    using enum probe::SilentInput;
+    struct Stretch {
+        int samples;
+        probe::SilentInput kind;
+        float seconds, feedback, mode, bbd;
+    };
+    // Each change of settings lands while the taps are skipped, so the glides
+    // move through the skip and music comes back in the middle of one.
+    const Stretch stretches[] = {
+        {3000, kSilence, 0.05f, 0.25f, 0, 0},   {20000, kNoise, 0.05f, 0.25f, 0, 0},
+        {350000, kSilence, 0.05f, 0.25f, 0, 0}, {1000, kSilence, 0.1f, 0.25f, 1, 1},
+        {100000, kSilence, 0.1f, 0.25f, 1, 1},  {3000, kNoise, 0.1f, 0.25f, 1, 1},
+        {400000, kSilence, 0.02f, 0.25f, 0, 0}, {700, kNegativeZero, 0.02f, 0.25f, 0, 0},
+        {200000, kSilence, 0.02f, 0.25f, 0, 1}, {37, kTiny, 0.02f, 0.25f, 0, 1},
+        {200000, kSilence, 0.01f, 0.25f, 1, 0}, {2000, kHuge, 2, 0, 0, 0},
+        {300000, kSilence, 2, 0, 0, 0},         {2000, kNoise, 0.5f, 0.25f, 0, 0},
+    };
+    Rig fast, plain;
+    const int32_t lineLength = fast.delay.lineL.mask + 1;
+    uint32_t seed = 3;
+    int skipped = 0;
+    for (const Stretch& s : stretches) {
+        for (Rig* rig : {&fast, &plain}) {
+            rig->set("delayTime", s.seconds);
+            rig->set("delayFeedback", s.feedback);
+            rig->set("delayMode", s.mode);
+            rig->set("delayBbd", s.bbd);
+        }
+        for (int i = 0; i < s.samples; ++i) {
+            const float x = probe::silentInputSample(s.kind, seed);
+            plain.delay.silent.samples = 0;
+            fast.run({x}, {-0.5f * x});
+            plain.run({x}, {-0.5f * x});
+            skipped += fast.delay.silent.samples >= lineLength && fast.delay.resting();
+            ASSERT_EQ(std::bit_cast<uint32_t>(fast.outL[0]), std::bit_cast<uint32_t>(plain.outL[0]))
+                << s.samples << " at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fast.outR[0]), std::bit_cast<uint32_t>(plain.outR[0]))
+                << s.samples << " at " << i;
+        }
+    }
+    EXPECT_GT(skipped, 500000);
 }

@@ -34,7 +34,7 @@ void run(Fx& fx, bool bbd, float rate, float depth, const std::vector<float>& in
     outL.resize(inL.size());
     outR.resize(inL.size());
     for (size_t i = 0; i < inL.size(); ++i) {
-        if (i % 16 == 0) fx.update(bbd, rate, depth);
+        if (i % 16 == 0) fx.update({.bbd = bbd, .rate = rate, .depth = depth});
         fx.process(inL[i], inR[i], outL[i], outR[i]);
     }
 }
@@ -143,16 +143,16 @@ TEST(Ensemble, LfoRatesFollowTheRateKnob) {
         float l, r;
         const int n = 3 * static_cast<int>(kRate);
         for (int i = 0; i < n; ++i) {
-            if (i % 16 == 0) e.update(false, c.rate, 0.5f);
+            if (i % 16 == 0) e.update({.bbd = false, .rate = c.rate, .depth = 0.5f});
             e.process(0, 0, l, r);
         }
         const auto phaseError = [&](float s, float co, double hz) {
             const double expected = 2 * kPiD * hz * n / kRate;
             return std::remainder(std::atan2(double(s), double(co)) - expected, 2 * kPiD);
         };
-        EXPECT_NEAR(phaseError(e.slowSin, e.slowCos, c.slowHz), 0, 2e-3) << c.rate;
-        EXPECT_NEAR(phaseError(e.fastSin, e.fastCos, c.fastHz), 0, 2e-3) << c.rate;
-        EXPECT_NEAR(std::hypot(e.fastSin, e.fastCos), 1, 1e-5);
+        EXPECT_NEAR(phaseError(e.slowLfo.sin, e.slowLfo.cos, c.slowHz), 0, 2e-3) << c.rate;
+        EXPECT_NEAR(phaseError(e.fastLfo.sin, e.fastLfo.cos, c.fastHz), 0, 2e-3) << c.rate;
+        EXPECT_NEAR(std::hypot(e.fastLfo.sin, e.fastLfo.cos), 1, 1e-5);
     }
 }
 
@@ -222,8 +222,8 @@ TEST(Ensemble, BbdInputSaturationBoundsWhatEntersTheLines) {
     float l, r;
     for (int i = 0; i < 48000; ++i) {  // the BBD amount settles at 1
         if (i % 16 == 0) {
-            e.update(true, 1, 1);
-            c.update(true, 1, 1);
+            e.update({.bbd = true, .rate = 1, .depth = 1});
+            c.update({.bbd = true, .rate = 1, .depth = 1});
         }
         e.process(0, 0, l, r);
         c.process(0, 0, l, r);
@@ -240,8 +240,8 @@ TEST(Ensemble, BbdInputSaturationBoundsWhatEntersTheLines) {
     float peakE = 0, peakC = 0;
     for (int i = 0; i < 48000; ++i) {
         if (i % 16 == 0) {
-            e.update(true, 1, 1);
-            c.update(true, 1, 1);
+            e.update({.bbd = true, .rate = 1, .depth = 1});
+            c.update({.bbd = true, .rate = 1, .depth = 1});
         }
         const float x = (i / 37) % 2 ? 4.0f : -4.0f;
         float eL, eR, cL, cR;
@@ -318,8 +318,8 @@ void expectSilentLinesSkipExactly() {
     for (const Stretch& s : stretches)
         for (int i = 0; i < s.samples; ++i) {
             if (untilTick-- == 0) {
-                fast.update(s.bbd, 0.4f, 0.8f);
-                plain.update(s.bbd, 0.4f, 0.8f);
+                fast.update({.bbd = s.bbd, .rate = 0.4f, .depth = 0.8f});
+                plain.update({.bbd = s.bbd, .rate = 0.4f, .depth = 0.8f});
                 untilTick = 1 + (tick++ * 7) % 23;
             }
             const float x = probe::silentInputSample(s.kind, seed);

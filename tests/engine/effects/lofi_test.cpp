@@ -11,6 +11,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/effects/lofi.h"
+#include "instance/denormal_flush.h"
 #include "tests/engine/audio_probe.h"
 #include "tests/engine/effects/silent_input.h"
 
@@ -58,7 +59,12 @@ struct Rig {
                    .crushMix = s.crushMix,
                    .tapeDrive = s.tapeDrive,
                    .tapeHiss = s.tapeHiss});
-        fx.updateMedia(s.machine, s.vinylAlways, s.dropouts, s.crackle, s.noise, s.wear);
+        fx.updateMedia({.machine = s.machine,
+                        .vinylAlways = s.vinylAlways,
+                        .dropouts = s.dropouts,
+                        .crackle = s.crackle,
+                        .noise = s.noise,
+                        .wear = s.wear});
     }
 
     void step(float& l, float& r) {
@@ -636,42 +642,72 @@ TEST(Lofi, StaysFiniteOnHugeInputAndSilentOnSilence) {
 
 namespace {
 
-// Silent wow and flutter lines skip their taps. The same lo-fi with its runs
-// of silence reset before every sample never skips: it is the plain form, and
-// the two must agree bit for bit through music, silences longer and shorter
-// than the lines, -0 and tiny inputs, depths on and off (the amounts gliding),
-// random and sine wow, every stage placed together with them or not.
+// Silent wow and flutter lines skip their taps, and a place at rest all its
+// stages. The same lo-fi with its runs of silence reset before every sample
+// and never let rest is the plain form, and the two must agree bit for bit
+// through music, silences longer and shorter than the lines, -0 and tiny
+// inputs, depths on and off (the amounts gliding), random and sine wow, a
+// cassette and a VHS tape with its hiss gate closing, every stage placed
+// together with them or not, under the flush of denormals the engine runs with.
 TEST(Lofi, SilentLinesSkipTheirTapsWithoutChangingABit) {
+    const DenormalFlush flush;
     using enum probe::SilentInput;
     struct Stretch {
         int samples;
         probe::SilentInput kind;
         float wowDepth, flutterDepth;
+        bool hissAlways = false;
     };
     // Depths in cents at a slow wow: its taps reach thousands of samples back.
-    const Stretch stretches[] = {{3000, kNoise, 100, 30},   {20000, kSilence, 100, 30}, {301, kNoise, 0, 40},
-                                 {5000, kSilence, 0, 0},    {17000, kSilence, 80, 0},   {700, kNegativeZero, 60, 20},
-                                 {14000, kSilence, 60, 20}, {37, kTiny, 60, 20},        {15000, kSilence, 100, 50}};
+    const Stretch stretches[] = {{3000, kNoise, 100, 30},
+                                 {20000, kSilence, 100, 30},
+                                 {301, kNoise, 0, 40},
+                                 {5000, kSilence, 0, 0},
+                                 {17000, kSilence, 80, 0},
+                                 {700, kNegativeZero, 60, 20},
+                                 {14000, kSilence, 60, 20},
+                                 {37, kTiny, 60, 20},
+                                 {15000, kSilence, 100, 50},
+                                 // Long enough for the hiss gate to close, then hiss always.
+                                 {250000, kSilence, 60, 20},
+                                 {30000, kSilence, 0, 20},
+                                 {2000, kSilence, 0, 20, true},
+                                 {20000, kSilence, 0, 20},
+                                 {3000, kNoise, 60, 20}};
     const int wowFlutter = Lofi::kWow | Lofi::kFlutter;
-    for (int mask : {wowFlutter, 31}) {
-        for (bool randomWow : {false, true}) {
+    const int crushTape = Lofi::kCrush | Lofi::kTape;
+    struct Variant {
+        bool randomWow;
+        int machine;
+        float hiss;
+    };
+    for (int mask : {wowFlutter, wowFlutter | crushTape, int{Lofi::kCrush}, int{Lofi::kTape}, 31}) {
+        for (const Variant& variant : {Variant{false, 0, 0.5f}, Variant{true, 1, 0.5f}, Variant{false, 0, 0}}) {
             Settings s;
-            s.randomWow = randomWow;
+            s.randomWow = variant.randomWow;
             s.wowRate = 0.1f;
-            s.tapeHiss = 0.5f;
+            s.tapeHiss = variant.hiss;
+            s.tapeDrive = 0.4f;
+            s.crushBits = 12;
+            s.crushRate = 3000;
+            s.crushMix = 0.6f;
+            s.machine = variant.machine;
             Rig fast(s, mask), plain(s, mask);
+            plain.fx.skipAtRest = false;
             uint32_t seed = 11;
-            int skipped = 0;
+            int skipped = 0, rested = 0;
             for (const Stretch& stretch : stretches)
                 for (int i = 0; i < stretch.samples; ++i) {
                     fast.s.wowDepth = plain.s.wowDepth = stretch.wowDepth;
                     fast.s.flutterDepth = plain.s.flutterDepth = stretch.flutterDepth;
+                    fast.s.hissAlways = plain.s.hissAlways = stretch.hissAlways;
                     const float x = probe::silentInputSample(stretch.kind, seed);
                     for (SilentRun& run : plain.fx.silentLines) run = {};
                     float fastL = x, fastR = 0.5f * x, plainL = x, plainR = 0.5f * x;
                     fast.step(fastL, fastR);
                     plain.step(plainL, plainR);
                     skipped += fast.fx.silentLines[0].samples >= fast.fx.lines[0].mask + 1;
+                    rested += fast.fx.atRest(mask);
                     ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL))
                         << "mask " << mask << " at " << i << " of " << stretch.samples;
                     ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR))
@@ -679,6 +715,11 @@ TEST(Lofi, SilentLinesSkipTheirTapsWithoutChangingABit) {
                 }
             if (mask == wowFlutter) {
                 EXPECT_GT(skipped, 5000);
+            }
+            // A VHS head's bump filter is left holding a value far below
+            // hearing that the flush stops from decaying: it never rests.
+            if ((mask & Lofi::kVinyl) == 0 && s.machine == 0) {
+                EXPECT_GT(rested, 5000) << "mask " << mask;
             }
         }
     }

@@ -1,22 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/effect_controls.h"
 #include "engine/core/param_catalogue.h"
+#include "engine/core/synth.h"
 #include "engine/effects/pitch_shifter.h"
 #include "engine/effects/reverb.h"
-#include "engine/core/synth.h"
 #include "engine/sources/wavetable_bank.h"
 #include "instance/denormal_flush.h"
 #include "tests/engine/audio_probe.h"
+#include "tests/engine/effects/silent_input.h"
 
 using namespace corvalune;
 
@@ -27,7 +30,10 @@ constexpr float kRate = 48000;
 enum Type { kHall = 0, kShimmer = 1, kSpring = 2 };
 
 struct Settings {
-    float type = kHall, freeze = 0, shimmer = 0.5f, shift = 0;
+    int type = kHall;
+    bool freeze = false;
+    float shimmer = 0.5f;
+    int shift = 0;
     float size = 0.6f, decay = 3.5f, predelay = 0.02f, damp = 0.4f, loCut = 120, mod = 0.3f;
 };
 
@@ -39,11 +45,17 @@ struct Rig {
     int countdown = 0;
     std::vector<float> left, right;
 
-    explicit Rig(const Settings& settings, float rate = kRate) : s(settings) { reverb->prepare(rate); }
+    explicit Rig(const Settings& settings, float rate = kRate) : s(settings) { reverb->prepare(rate, WavetableBank::get()->sine.data()); }
 
     void control() {
-        reverb->updateType(s.type, s.freeze, s.shimmer, s.shift);
-        reverb->update(16, s.size, s.decay, s.predelay, s.damp, s.loCut, s.mod);
+        reverb->updateType({.type = s.type, .freeze = s.freeze, .shimmer = s.shimmer, .shift = s.shift});
+        reverb->update({.n = 16,
+                        .size = s.size,
+                        .decay = s.decay,
+                        .predelay = s.predelay,
+                        .damping = s.damp,
+                        .loCut = s.loCut,
+                        .mod = s.mod});
     }
 
     void run(float inL, float inR) {
@@ -511,10 +523,8 @@ TEST(ReverbEffect, WidthZeroMakesTheWetMono) {
         synth->prepare(48000);  // the mix values sit at their targets
         Reverb& r = synth->reverb;
         const float* p = synth->params;
-        r.updateType(p[param("reverbType")], p[param("reverbFreeze")], p[param("reverbShimmer")],
-                     p[param("reverbShift")]);
-        r.update(16, p[param("reverbSize")], p[param("reverbDecay")], p[param("reverbPredelay")],
-                 p[param("reverbDamp")], p[param("reverbLoCut")], p[param("reverbMod")]);
+        r.updateType(reverbTypeControls(p));
+        r.update(reverbControls(p, 16));
         float l, rr;
         r.process(1, 0.2f, l, rr);  // an uneven impulse leaves a stereo tail
         std::vector<float> left(24000), right(24000);
@@ -553,7 +563,7 @@ TEST(ReverbEffect, PreparedAgainItSoundsLikeAFreshOne) {
             const float x = float(0.3 * std::sin(2 * kPiD * 300 * i / kRate));
             again.run(x, -x);
         }
-        again.reverb->prepare(kRate);
+        again.reverb->prepare(kRate, WavetableBank::get()->sine.data());
         again.countdown = 0;
         again.left.clear();
         again.right.clear();
@@ -631,7 +641,7 @@ void referenceHallLines(Reverb& r, float a, float b, float entry, float frozen, 
     float sum = 0;
     for (int i = 0; i < kReverbLines; ++i) {
         r.fdnLength[i] += r.smoothCoef * (r.fdnTarget[i] - r.fdnLength[i]);
-        const float y = r.fdnLines[i].tap(r.fdnLength[i]) + 1e-18f;
+        const float y = r.fdnLines[i].tap(r.fdnLength[i]);
         r.fdnDamp[i] = y + r.dampPole * entry * (r.fdnDamp[i] - y);
         const float g = r.fdnGain[i] + (0.9999f - r.fdnGain[i]) * frozen;
         o[i] = g * r.fdnDamp[i];
@@ -651,15 +661,21 @@ TEST(ReverbEffect, HallLinesMatchThePlainForm) {
     auto engine = std::make_unique<Reverb>();
     auto plain = std::make_unique<Reverb>();
     for (Reverb* r : {engine.get(), plain.get()}) {
-        r->prepare(kRate);
-        r->updateType(kHall, 0, 0, 0);
+        r->prepare(kRate, WavetableBank::get()->sine.data());
+        r->updateType({.type = kHall});
     }
     uint32_t noise = 1;
     int mismatches = 0;
     for (int tick = 0; tick < 6000; ++tick) {
         const float size = tick < 1500 ? 0.3f : tick < 3000 ? 0.9f : 0.5f;
         const float mod = tick < 4000 ? 0.0f : 0.6f;
-        for (Reverb* r : {engine.get(), plain.get()}) r->update(kControlInterval, size, 2.5f, 0.01f, 0.3f, 80, mod);
+        for (Reverb* r : {engine.get(), plain.get()}) r->update({.n = kControlInterval,
+                       .size = size,
+                       .decay = 2.5f,
+                       .predelay = 0.01f,
+                       .damping = 0.3f,
+                       .loCut = 80,
+                       .mod = mod});
         const float frozen = tick >= 4500 && tick < 5000 ? 1.0f : 0.0f;
         for (int t = 0; t < kControlInterval; ++t) {
             noise = nextRandom(noise);
@@ -676,6 +692,113 @@ TEST(ReverbEffect, HallLinesMatchThePlainForm) {
     EXPECT_TRUE(sameBits(&engine->diffuserLength[0][0], &plain->diffuserLength[0][0], kReverbLines * kDiffuserStages));
 }
 
+// A hall at rest skips its lines. The same reverb with its runs of rest reset
+// before every sample never skips: it is the plain form, and the two must
+// agree bit for bit through tails dying away under the flush of denormals the
+// engine runs with and silences longer than the lines, while the lengths
+// glide (a new size, the wobble), the pre-delay glides, Freeze fades in and
+// out, the type crossfades and the shimmer runs, and when music comes back in
+// the middle of any of it.
+TEST(ReverbEffect, HallAtRestSkipsItsLinesWithoutChangingABit) {
+    const DenormalFlush flush;
+    using enum probe::SilentInput;
+    struct Stretch {
+        int samples;
+        probe::SilentInput kind;
+        Settings s;
+    };
+    const Settings shortTail{.decay = 0.2f, .mod = 0};
+    const Settings moved{.size = 0.2f, .decay = 0.3f, .predelay = 0.2f, .mod = 0};
+    const Settings wobbling{.size = 0.9f, .decay = 0.2f, .predelay = 0.05f, .mod = 1};
+    const Settings frozen{.freeze = 1, .decay = 0.2f, .mod = 0};
+    const Settings spring{.type = kSpring, .decay = 0.2f, .mod = 0};
+    const Settings shimmer{.type = kShimmer, .shimmer = 1, .decay = 0.2f, .mod = 0};
+    const Settings defaults;
+    const Stretch stretches[] = {
+        {40000, kSilence, shortTail}, {6000, kNoise, shortTail},     {250000, kSilence, shortTail},
+        {30000, kSilence, moved},     {2000, kNoise, moved},         {250000, kSilence, moved},
+        {100000, kSilence, wobbling}, {3000, kNoise, wobbling},      {300000, kSilence, wobbling},
+        {20000, kSilence, frozen},    {60000, kSilence, shortTail},  {700, kNegativeZero, shortTail},
+        {37, kTiny, shortTail},       {250000, kSilence, shortTail}, {3000, kSilence, spring},
+        {40000, kSilence, shortTail}, {2000, kNoise, shortTail},     {300000, kSilence, shimmer},
+        {4000, kNoise, shimmer},      {300000, kSilence, shimmer},   {2000, kSilence, defaults},
+        {5000, kNoise, defaults},
+    };
+    auto fast = std::make_unique<Reverb>();
+    auto plain = std::make_unique<Reverb>();
+    for (Reverb* r : {fast.get(), plain.get()}) r->prepare(kRate, WavetableBank::get()->sine.data());
+    const int32_t lineLength = fast->fdnLines[0].mask + 1;
+    uint32_t seed = 5;
+    int countdown = 0, resting = 0;
+    for (const Stretch& stretch : stretches) {
+        const Settings& s = stretch.s;
+        for (int i = 0; i < stretch.samples; ++i) {
+            if (countdown-- == 0) {
+                for (Reverb* r : {fast.get(), plain.get()}) {
+                    r->updateType({.type = s.type, .freeze = s.freeze, .shimmer = s.shimmer, .shift = s.shift});
+                    r->update({.n = 16, .size = s.size, .decay = s.decay, .predelay = s.predelay, .damping = s.damp, .loCut = s.loCut, .mod = s.mod});
+                }
+                countdown = 15;
+            }
+            const float x = probe::silentInputSample(stretch.kind, seed);
+            plain->hallRest.samples = plain->preDelaySilent.samples = 0;
+            float fastL, fastR, plainL, plainR;
+            fast->process(x, 0.5f * x, fastL, fastR);
+            plain->process(x, 0.5f * x, plainL, plainR);
+            resting += fast->hallRest.samples >= lineLength;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL))
+                << stretch.samples << " at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR))
+                << stretch.samples << " at " << i;
+        }
+    }
+    EXPECT_GT(resting, 500000);
+}
+
+// A spring at rest runs only its length glides. The same spring never let
+// rest is the plain form; the two must agree bit for bit from the freshly
+// prepared spring on, through tails dying away, silences, a size that glides
+// and a wobble that moves while nothing sounds, Freeze, and music coming back.
+TEST(ReverbEffect, SpringAtRestSkipsItsLinesWithoutChangingABit) {
+    const DenormalFlush flush;
+    using enum probe::SilentInput;
+    struct Stretch {
+        int samples;
+        probe::SilentInput kind;
+        float size, decay, mod, freeze;
+    };
+    const Stretch stretches[] = {
+        {3000, kSilence, 0.5f, 0.2f, 0, 0},    {3000, kNoise, 0.5f, 0.2f, 0, 0},
+        {170000, kSilence, 0.5f, 0.2f, 0, 0},  {20000, kSilence, 1, 0.2f, 1, 0},
+        {2000, kNoise, 1, 0.2f, 1, 0},         {250000, kSilence, 0.1f, 0.2f, 0.5f, 0},
+        {5000, kSilence, 0.1f, 0.2f, 0.5f, 1}, {700, kNegativeZero, 0.1f, 0.2f, 0, 0},
+        {37, kTiny, 0.1f, 0.2f, 0, 0},         {200000, kSilence, 0.1f, 0.2f, 0, 0},
+        {2000, kHuge, 0.3f, 0.2f, 0, 0},       {250000, kSilence, 0.3f, 0.2f, 0.2f, 0},
+        {2000, kNoise, 0.3f, 0.2f, 0.2f, 0},
+    };
+    SpringReverb fast, plain;
+    fast.prepare(kRate);
+    plain.prepare(kRate);
+    uint32_t seed = 9;
+    int countdown = 0, resting = 0;
+    for (const Stretch& s : stretches)
+        for (int i = 0; i < s.samples; ++i) {
+            if (countdown-- == 0) {
+                fast.update(16, s.size, s.decay, 0.4f, s.mod);
+                plain.update(16, s.size, s.decay, 0.4f, s.mod);
+                countdown = 15;
+            }
+            const float x = probe::silentInputSample(s.kind, seed);
+            plain.resting = false;
+            float fastL, fastR, plainL, plainR;
+            fast.process(x, s.freeze, fastL, fastR);
+            plain.process(x, s.freeze, plainL, plainR);
+            resting += fast.resting;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL)) << s.samples << " at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR)) << s.samples << " at " << i;
+        }
+    EXPECT_GT(resting, 150000);
+}
 
 // Where the loop is stable the whole range of the amount is heard: in a small
 // room with a short tail, and in the default hall, a larger amount sounds

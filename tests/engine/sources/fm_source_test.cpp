@@ -631,12 +631,12 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
                 const int n = tick % 3 == 0 ? kControlInterval : tick % 3 == 1 ? 5 : 11;
                 for (Voice& v : synth->voices) {
                     if (v.state == VoiceState::kIdle) continue;
-                    FmVoice expected = v.fm[synth->slotSource[0]];
+                    FmVoice expected = v.fm[synth->setup.slotSource[0]];
                     float want[kControlInterval], got[kControlInterval];
-                    referenceFmPass(expected, synth->fmSettings[synth->slotSource[0]], v.state == VoiceState::kReleased,
-                                    sine, want, n);
+                    referenceFmPass(expected, synth->fmSettings[synth->setup.slotSource[0]],
+                                    v.state == VoiceState::kReleased, sine, want, n);
                     synth->renderFm(v, 0, got, n);
-                    const FmVoice& fmNow = v.fm[synth->slotSource[0]];
+                    const FmVoice& fmNow = v.fm[synth->setup.slotSource[0]];
                     bool same = sameBits(expected.feedbackPrev1, fmNow.feedbackPrev1) &&
                                 sameBits(expected.feedbackPrev2, fmNow.feedbackPrev2);
                     for (int t = 0; t < n; ++t) same = same && sameBits(want[t], got[t]);

@@ -266,7 +266,7 @@ TEST_F(SampleSource, LoopRepeatsWithoutClicksAtAnEvenLevel) {
     settle();
     synth->noteOn(69, 1);
     out = voices(kRate * 3);
-    const SampleSettings& loop = synth->slotSampleSettings[0];
+    const SampleSettings& loop = synth->setup.slotSampleSettings[0];
     ASSERT_EQ(loop.crossfade, 0.1 * kRate);
     double fadePower = 0, restPower = 0;
     int fadeCount = 0, restCount = 0;
@@ -302,7 +302,7 @@ TEST_F(SampleSource, ShorteningTheLoopUnderThePlayheadBringsItBackOnce) {
         settle();
         synth->noteOn(69, 1);  // the root: one frame a sample
         const Stereo before = voices(c.playedFor);
-        const SampleSettings& loop = synth->slotSampleSettings[0];
+        const SampleSettings& loop = synth->setup.slotSampleSettings[0];
         const double position = synth->voices[0].playback[0].position;
         set("osc1Length", c.length);
         const Stereo after = voices(4800);
@@ -408,7 +408,7 @@ TEST_F(SampleSource, GrainsFollowDensityJitterSprayAndPan) {
             }
         } else {
             EXPECT_EQ(mostBusy, kGrainCount) << name << ": 25 grains asked for, eight play";
-            EXPECT_FLOAT_EQ(synth->slotSampleSettings[0].grainGain, 1 / std::sqrt(18.75f));
+            EXPECT_FLOAT_EQ(synth->setup.slotSampleSettings[0].grainGain, 1 / std::sqrt(18.75f));
         }
         // Starts lie within the spray around the position, less half a span.
         const double centre = 0.5 * last - span / 2;
@@ -666,7 +666,7 @@ int slotMatchesPlain(Synth& synth, const Sample& sample, int n, const std::strin
     for (Voice& v : synth.voices) {
         if (v.state == VoiceState::kIdle) continue;
         SamplePlayback plain = v.playback[0];
-        const SampleSettings& st = synth.slotSampleSettings[0];
+        const SampleSettings& st = synth.setup.slotSampleSettings[0];
         const float ratio = sample.rate / sample.rootHz;
         const float step = v.increment[0] * ratio;
         const float rampStep = 1 / (0.003f * synth.sampleRate);

@@ -308,7 +308,7 @@ TEST_F(Arpeggiator, HoldOffDropsReleasedKeys) {
     run(16);
     EXPECT_EQ(synth->arp.length, 1);
     EXPECT_EQ(synth->arp.order[0], 60);
-    EXPECT_FALSE(synth->arpHeld[64]);
+    EXPECT_FALSE(synth->keys.arpHeld[64]);
     events.clear();
     run(3 * 5300);
     for (const auto& e : ons()) EXPECT_EQ(e.note, 60);
@@ -326,9 +326,9 @@ TEST_F(Arpeggiator, SwitchingOnAndOffHandsKeysOver) {
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[0].note, 60);
     EXPECT_FALSE(events[0].on);
-    EXPECT_TRUE(synth->arpHeld[60]);
+    EXPECT_TRUE(synth->keys.arpHeld[60]);
     run(1000);
-    EXPECT_EQ(synth->arpNoteCount, 1);
+    EXPECT_EQ(synth->keys.arpNoteCount, 1);
 
     // Switching off stops the arpeggiated notes and plays held keys directly.
     events.clear();
@@ -338,7 +338,7 @@ TEST_F(Arpeggiator, SwitchingOnAndOffHandsKeysOver) {
     EXPECT_FALSE(events[0].on);
     EXPECT_TRUE(events[1].on);
     EXPECT_EQ(events[1].note, 60);
-    EXPECT_EQ(synth->arpNoteCount, 0);
+    EXPECT_EQ(synth->keys.arpNoteCount, 0);
     EXPECT_FALSE(synth->arp.running);
 }
 
@@ -350,7 +350,7 @@ TEST_F(Arpeggiator, RefilledPoolStopsTheOldNotesAndStartsEveryNewOne) {
     startArp();
     for (int k = 36; k < 84; ++k) press(k);
     run(1000);
-    ASSERT_EQ(synth->arpNoteCount, 48);
+    ASSERT_EQ(synth->keys.arpNoteCount, 48);
 
     const size_t mark = events.size();
     for (int k = 36; k < 84; ++k) release(k);
@@ -363,7 +363,7 @@ TEST_F(Arpeggiator, RefilledPoolStopsTheOldNotesAndStartsEveryNewOne) {
     }
     EXPECT_EQ(offs, 48);  // the old notes stop with the restart
     EXPECT_EQ(onsAfter, 48);
-    EXPECT_EQ(synth->arpNoteCount, 48);
+    EXPECT_EQ(synth->keys.arpNoteCount, 48);
 
     // Every note started is stopped when the arpeggiator goes off.
     for (int k = 36; k < 84; ++k) release(k);
@@ -378,7 +378,7 @@ TEST_F(Arpeggiator, FullPoolLeavesTheFortyNinthNoteOut) {
     startArp();
     for (int k = 20; k < 69; ++k) press(k);
     EXPECT_EQ(synth->arp.length, 48);
-    EXPECT_TRUE(synth->inPool[68]);
+    EXPECT_TRUE(synth->keys.inPool[68]);
     for (int i = 0; i < 48; ++i) EXPECT_NE(synth->arp.order[i], 68);
 }
 

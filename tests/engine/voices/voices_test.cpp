@@ -20,9 +20,9 @@ struct Voices : ::testing::Test {
 
     // What a control tick leaves behind for the first n sources in play.
     void playSources(int n) {
-        for (int s = 0; s < kSourceCount; ++s) synth->sourceSlot[s] = s < n ? s : -1;
-        for (int i = 0; i < n; ++i) synth->slotSource[i] = i;
-        synth->activeSlotCount = n;
+        for (int s = 0; s < kSourceCount; ++s) synth->setup.sourceSlot[s] = s < n ? s : -1;
+        for (int i = 0; i < n; ++i) synth->setup.slotSource[i] = i;
+        synth->setup.activeSlotCount = n;
     }
     void set(const char* id, float value) {
         const int index = paramIndex(id);
@@ -362,7 +362,7 @@ TEST_F(Voices, HoldKeepsKeysUntilTheNextPhrase) {
     EXPECT_EQ(voice(0).state, VoiceState::kPlaying);
     EXPECT_EQ(voice(0).gate, 1);
     EXPECT_EQ(voice(1).gate, 1);
-    EXPECT_TRUE(synth->latched[60] && synth->latched[64]);
+    EXPECT_TRUE(synth->keys.latched[60] && synth->keys.latched[64]);
     EXPECT_EQ((listed()), (std::vector<Listed>{{60, 1}, {64, 1}}));
 
     // The first key of a new phrase ends the held notes before its own starts.
@@ -370,7 +370,7 @@ TEST_F(Voices, HoldKeepsKeysUntilTheNextPhrase) {
     EXPECT_EQ(voice(0).state, VoiceState::kReleased);
     EXPECT_EQ(voice(1).state, VoiceState::kReleased);
     EXPECT_EQ(voice(2).note, 67);
-    EXPECT_FALSE(synth->latched[60] || synth->latched[64]);
+    EXPECT_FALSE(synth->keys.latched[60] || synth->keys.latched[64]);
     EXPECT_EQ((listed()), (std::vector<Listed>{{60, 1}, {64, 1}, {60, 0}, {64, 0}, {67, 1}}));
 
     // While a key is down, further keys join the phrase.
@@ -379,13 +379,13 @@ TEST_F(Voices, HoldKeepsKeysUntilTheNextPhrase) {
     synth->noteOn(71, kVel);
     synth->noteOff(69);
     EXPECT_EQ(voice(3).state, VoiceState::kPlaying);
-    EXPECT_TRUE(synth->latched[69]);
+    EXPECT_TRUE(synth->keys.latched[69]);
 
     // Letting go of the latched keys stops those not held.
     synth->releaseLatched();
     EXPECT_EQ(voice(3).state, VoiceState::kReleased);
     EXPECT_EQ(voice(4).state, VoiceState::kPlaying);
-    EXPECT_FALSE(synth->latched[69]);
+    EXPECT_FALSE(synth->keys.latched[69]);
     EXPECT_EQ(listed().back(), (Listed{69, 0}));
 }
 
@@ -395,11 +395,11 @@ TEST_F(Voices, AllNotesOffReleasesEverythingAndListsNothing) {
     synth->noteOff(60);
     synth->noteOn(62, kVel);
     synth->setSustain(true);
-    synth->arpHeld[62] = synth->inPool[62] = synth->heldInPool[62] = 1;
+    synth->keys.arpHeld[62] = synth->keys.inPool[62] = synth->keys.heldInPool[62] = 1;
     synth->arp.length = 3;
     synth->arp.lastStep = 5;
     synth->arp.gateOpen = true;
-    synth->arpNoteCount = 2;
+    synth->keys.arpNoteCount = 2;
     const int listedBefore = synth->noteOutCount;
 
     synth->allNotesOff();
@@ -412,12 +412,12 @@ TEST_F(Voices, AllNotesOffReleasesEverythingAndListsNothing) {
     EXPECT_EQ(voice(0).state, VoiceState::kReleased);
     EXPECT_EQ(voice(1).state, VoiceState::kReleased);
     for (int k = 0; k < 128; ++k)
-        ASSERT_FALSE(synth->keyDown[k] || synth->latched[k] || synth->arpHeld[k] || synth->inPool[k] ||
-                     synth->heldInPool[k]);
+        ASSERT_FALSE(synth->keys.keyDown[k] || synth->keys.latched[k] || synth->keys.arpHeld[k] ||
+                     synth->keys.inPool[k] || synth->keys.heldInPool[k]);
     EXPECT_EQ(synth->arp.length, 0);
     EXPECT_EQ(synth->arp.lastStep, -1);
     EXPECT_FALSE(synth->arp.gateOpen);
-    EXPECT_EQ(synth->arpNoteCount, 0);
+    EXPECT_EQ(synth->keys.arpNoteCount, 0);
 }
 
 TEST_F(Voices, ActiveNotesShowPlayingVoicesWhileSoundingAlsoSeesReleasedOnes) {
@@ -452,7 +452,7 @@ TEST_F(Voices, InvalidInputChangesNothing) {
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity()}) {
         synth->noteOn(60, bad);
-        EXPECT_EQ(synth->keyDown[60], 0);
+        EXPECT_EQ(synth->keys.keyDown[60], 0);
         EXPECT_EQ(synth->keyVelocity[60], 0.0f);
     }
     for (int key : {-1, 128, 100000}) {
@@ -480,10 +480,10 @@ TEST_F(Voices, PlayheadsRefuseWhatTheyCannotRead) {
     EXPECT_EQ(synth->playheads(3, out, 8), 0);  // not in play
 
     // Slot tables that disagree or point outside themselves read nothing.
-    synth->sourceSlot[0] = 50;
+    synth->setup.sourceSlot[0] = 50;
     EXPECT_EQ(synth->playheads(0, out, 8), 0);
-    synth->sourceSlot[0] = 2;
-    synth->activeSlotCount = 100;
+    synth->setup.sourceSlot[0] = 2;
+    synth->setup.activeSlotCount = 100;
     EXPECT_EQ(synth->playheads(0, out, 8), 0);
     for (float x : out) EXPECT_EQ(x, -7.0f);
 
@@ -491,7 +491,7 @@ TEST_F(Voices, PlayheadsRefuseWhatTheyCannotRead) {
     // sample playhead to show.
     const auto fresh = std::make_unique<Synth>();
     for (int s = 0; s < kSourceCount; ++s) {
-        EXPECT_EQ(fresh->sourceSlot[s], s == 0 ? 0 : -1);
+        EXPECT_EQ(fresh->setup.sourceSlot[s], s == 0 ? 0 : -1);
         EXPECT_EQ(fresh->playheads(s, out, 8), 0);
     }
 }
@@ -524,18 +524,18 @@ TEST_F(Voices, ARunningArpeggiatorTakesTheKeys) {
     synth->noteOn(64, kVel);
     EXPECT_EQ(synth->soundingVoices(), 0);
     EXPECT_EQ(synth->noteOutCount, 0);
-    EXPECT_TRUE(synth->arpHeld[60] && synth->arpHeld[64]);
+    EXPECT_TRUE(synth->keys.arpHeld[60] && synth->keys.arpHeld[64]);
     synth->noteOff(60);
-    EXPECT_FALSE(synth->arpHeld[60]);
+    EXPECT_FALSE(synth->keys.arpHeld[60]);
 
     // With Hold the keys stay until a new phrase replaces them.
     set("arpHold", 1);
     synth->noteOff(64);
-    EXPECT_TRUE(synth->arpHeld[64]);
-    EXPECT_FALSE(synth->latched[64]);
+    EXPECT_TRUE(synth->keys.arpHeld[64]);
+    EXPECT_FALSE(synth->keys.latched[64]);
     synth->noteOn(67, kVel);
-    EXPECT_FALSE(synth->arpHeld[64]);
-    EXPECT_TRUE(synth->arpHeld[67]);
+    EXPECT_FALSE(synth->keys.arpHeld[64]);
+    EXPECT_TRUE(synth->keys.arpHeld[67]);
 }
 
 // A pedal pressed and lifted while a note is already in its release must not

@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "engine/core/synth.h"
+#include "engine/sources/air_source.h"
 #include "engine/sources/wave_source.h"
+#include "engine/modulation/glide.h"
 
 // The control-rate set-up that feeds the voice render: which sources play in
 // which slot with what gains, pans and positions, the slot pitch ratios, and per
@@ -55,43 +57,43 @@ void Synth::setupSources(float positionPart) {
     int count = 0;
     for (int s = 0; s < kSourceCount; ++s) {
         const float* p = &params[sourceParam(s, 0)];
-        smoothedFrame[s] += (std::min(1.0f, p[kPos] + positionPart) * 7 - smoothedFrame[s]) * k;
-        sourceSlot[s] = -1;
+        Glide::step(smoothedFrame[s], std::min(1.0f, p[kPos] + positionPart) * 7, k);
+        setup.sourceSlot[s] = -1;
         if (s > sourcesWanted || !(p[kOn] >= 0.5f)) continue;
 
         const int i = count++;
         const int type = static_cast<int>(p[kType]);
-        slotWave[i] = static_cast<int>(p[kWave]);
-        slotLevel[i] = p[kLevel];
-        slotSubGain[i] = p[kSub] * p[kLevel];
-        slotSub[i] = p[kSub];
-        slotFoldDrive[i] = 7 * p[kFold] + 1;
-        slotFoldMix[i] = std::min(1.0f, 4 * p[kFold]);
-        slotSymmetry[i] = p[kSymmetry];
-        slotIsResonator[i] = type == kTypeResonator;
-        slotIsFm[i] = type == kTypeFm;
-        slotIsPd[i] = type == kTypePd;
-        slotIsAir[i] = type == kTypeAir;
-        slotAirType[i] = static_cast<int>(p[kAirType]);
-        if (type != 0) slotSubGain[i] = slotSub[i] = 0;
+        setup.slotWave[i] = static_cast<int>(p[kWave]);
+        setup.slotLevel[i] = p[kLevel];
+        setup.slotSubGain[i] = p[kSub] * p[kLevel];
+        setup.slotSub[i] = p[kSub];
+        setup.slotFoldDrive[i] = foldDrive(p[kFold]);
+        setup.slotFoldMix[i] = foldMix(p[kFold]);
+        setup.slotSymmetry[i] = p[kSymmetry];
+        setup.slotIsResonator[i] = type == kTypeResonator;
+        setup.slotIsFm[i] = type == kTypeFm;
+        setup.slotIsPd[i] = type == kTypePd;
+        setup.slotIsAir[i] = type == kTypeAir;
+        setup.slotAirType[i] = static_cast<int>(p[kAirType]);
+        if (type != 0) setup.slotSubGain[i] = setup.slotSub[i] = 0;
 
         // Published by the engine instance; acquire makes the finished object visible.
-        slotTable[i] = oscTables[s].load(std::memory_order_acquire);
-        slotSample[i] = oscSamples[s].load(std::memory_order_acquire);
-        slotStereo[i] = 0;
-        if (type == 0 && slotWave[i] == kWaveSample) {
-            slotSubGain[i] = slotSub[i] = 0;
+        setup.slotTable[i] = oscTables[s].load(std::memory_order_acquire);
+        setup.slotSample[i] = oscSamples[s].load(std::memory_order_acquire);
+        setup.slotStereo[i] = 0;
+        if (type == 0 && setup.slotWave[i] == kWaveSample) {
+            setup.slotSubGain[i] = setup.slotSub[i] = 0;
             setupSampleSettings(i, s);
         }
 
         const float pan = p[kPan];
-        slotPanL[i] = pan > 0 ? std::sqrt(1 - pan) : 1.0f;
-        slotPanR[i] = pan < 0 ? std::sqrt(1 + pan) : 1.0f;
+        setup.slotPanL[i] = pan > 0 ? std::sqrt(1 - pan) : 1.0f;
+        setup.slotPanR[i] = pan < 0 ? std::sqrt(1 + pan) : 1.0f;
 
-        slotFrame[i] = smoothedFrame[s];
-        slotSampleSettings[i].position = smoothedFrame[s] / 7;
-        if (type == 0 && slotWave[i] == kWaveSample && slotSample[i])
-            setupSampleLoop(slotSampleSettings[i], *slotSample[i], sampleLoopCache[s]);
+        setup.slotFrame[i] = smoothedFrame[s];
+        setup.slotSampleSettings[i].position = smoothedFrame[s] / 7;
+        if (type == 0 && setup.slotWave[i] == kWaveSample && setup.slotSample[i])
+            setupSampleLoop(setup.slotSampleSettings[i], *setup.slotSample[i], sampleLoopCache[s]);
 
         ampRates[s] = EnvelopeRates::compute(p[kAmpAttack], p[kAmpAttackCurve], p[kAmpDecay], p[kAmpDecayCurve],
                                              p[kAmpSustain], p[kAmpRelease], p[kAmpReleaseCurve], dt);
@@ -101,14 +103,14 @@ void Synth::setupSources(float positionPart) {
         updateFilterUnit(filterUnits[2 * s + 1], sourceParam(s, kSourceFilterBOffset));
         sourceFilterOn[s] = filterUnits[2 * s].on || filterUnits[2 * s + 1].on;
 
-        slotSource[i] = s;
-        sourceSlot[s] = i;
+        setup.slotSource[i] = s;
+        setup.sourceSlot[s] = i;
     }
-    activeSlotCount = count;
+    setup.activeSlotCount = count;
 }
 
 void Synth::setupSlotRatios() {
-    const int n = activeSlotCount;
+    const int n = setup.activeSlotCount;
     for (int i = 0; i < n; ++i) {
         // Spread the slots symmetrically, the outermost pair at +- the full spread.
         float x = 0;
@@ -117,8 +119,8 @@ void Synth::setupSlotRatios() {
             x = static_cast<float>(k) / static_cast<float>(n - 1);
             if (n % 2 == i % 2) x = -x;
         }
-        const float pitch = params[sourceParam(slotSource[i], kPitch)];
-        slotRatio[i] = std::exp2(x * smoothedSpread / 1200) * std::exp2(pitch / 12);
+        const float pitch = params[sourceParam(setup.slotSource[i], kPitch)];
+        setup.slotRatio[i] = std::exp2(x * smoothedSpread / 1200) * std::exp2(pitch / 12);
     }
 }
 
@@ -126,8 +128,8 @@ void Synth::setupVoicePitch(Voice& voice, float frequency) {
     // Two caps: a slot below the base ratio on a voice near the top still plays
     // lower than the capped base.
     const float base = std::min(kMaxIncrement, frequency / sampleRate);
-    for (int i = 0; i < activeSlotCount; ++i) {
-        float inc = std::min(kMaxIncrement, slotRatio[i] * base);
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        float inc = std::min(kMaxIncrement, setup.slotRatio[i] * base);
         if (has(voice.voiceModFlags[i], VoiceMod::kPitch))
             inc = std::min(kMaxIncrement, inc * std::exp2(voice.voicePitch[i] / 12));
         voice.increment[i] = inc;
@@ -136,12 +138,11 @@ void Synth::setupVoicePitch(Voice& voice, float frequency) {
 }
 
 void Synth::setupAir(Voice& voice, int slot) {
-    const int s = slotSource[slot];
+    const int s = setup.slotSource[slot];
     const float* p = &params[sourceParam(s, 0)];
     // The note without glide: the colour follows the key, not the slide.
     const float semitones = static_cast<float>(voice.note - 60) + smoothedTune + pitchBend;
-    const float f = 300.0f * std::pow(26.666666f, p[kAirColour]) * std::exp2(semitones * p[kAirTrack] / 12);
-    setAirFrequency(voice.air[s], f, sampleRate);
+    tuneAir(voice.air[s], AirControls{.colour = p[kAirColour], .track = p[kAirTrack]}, semitones, sampleRate);
 }
 
 }  // namespace corvalune

@@ -1,0 +1,86 @@
+#include "engine/core/dsp_math.h"
+#include "engine/core/synth.h"
+#include "engine/filters/filter_settling.h"
+
+// The filters' control-rate set-up from the engine's parameters: each unit's
+// block of controls read once per tick, and each voice's filter settled with
+// the values the voice holds for it.
+
+namespace corvalune {
+namespace {
+
+// Offsets inside a filter's block of 27 parameters.
+enum FilterParam {
+    kOn = 0,
+    kType = 1,
+    kCutoff = 2,
+    kRes = 3,
+    kKey = 4,
+    kEnv = 5,
+    kAttack = 6,
+    kAttackCurve = 7,
+    kDecay = 8,
+    kDecayCurve = 9,
+    kSustain = 10,
+    kRelease = 11,
+    kReleaseCurve = 12,
+    kLfoA = 13,
+    kLfoB = 20,
+};
+// Offsets inside one LFO's group of seven.
+enum LfoParam { kLfoShape = 0, kLfoRate = 1, kLfoDepth = 2, kLfoReset = 3, kLfoSingle = 4, kLfoPolarity = 5, kLfoDest = 6 };
+
+static_assert(param("filter1LfoAShape") == kSumFilterAIndex + kLfoA);
+static_assert(param("filter1LfoBDest") == kSumFilterAIndex + kLfoB + kLfoDest);
+static_assert(param("filter2ReleaseCurve") == kSumFilterBIndex + kReleaseCurve);
+static_assert(param("osc1Filter1On") == sourceParam(0, kSourceFilterAOffset));
+static_assert(param("osc8Filter2LfoBDest") == sourceParam(7, kSourceFilterBOffset) + kLfoB + kLfoDest);
+
+}  // namespace
+
+void Synth::updateFilterUnit(FilterUnit& unit, int base) {
+    const float* p = params + base;
+    // An off filter reads no more: it keeps its LFOs still and its rates as
+    // they were.
+    if (!isOn(p[kOn])) {
+        FilterUnitControls off;
+        off.type = static_cast<int32_t>(p[kType]);
+        updateUnit(unit, off);
+        return;
+    }
+    const auto lfo = [](const float* q) {
+        return FilterLfoControls{static_cast<int32_t>(q[kLfoShape]), q[kLfoRate], q[kLfoDepth], isOn(q[kLfoSingle]),
+                                 isOn(q[kLfoPolarity]), static_cast<int32_t>(q[kLfoDest])};
+    };
+    updateUnit(unit, {.on = true,
+                      .type = static_cast<int32_t>(p[kType]),
+                      .lfo = {lfo(p + kLfoA), lfo(p + kLfoB)},
+                      .attack = p[kAttack],
+                      .attackCurve = p[kAttackCurve],
+                      .decay = p[kDecay],
+                      .decayCurve = p[kDecayCurve],
+                      .sustain = p[kSustain],
+                      .release = p[kRelease],
+                      .releaseCurve = p[kReleaseCurve],
+                      .tickSamples = kControlInterval,
+                      .sampleRate = sampleRate});
+}
+
+void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base,
+                         const float* voiceMod, uint8_t flags, float extraOctaves, float extraPosition) const {
+    const float* p = params + base;
+    const FilterSettings settings{
+        .cutoff = has(flags, FilterMod::kCutoff) ? voiceMod[0] : p[kCutoff],
+        .resonance = has(flags, FilterMod::kResonance) ? voiceMod[1] : p[kRes],
+        .keyTrack = has(flags, FilterMod::kKeyTrack) ? voiceMod[2] : p[kKey],
+        .envelopeAmount = has(flags, FilterMod::kEnvelope) ? voiceMod[3] : p[kEnv],
+        .noteSemitones = static_cast<float>(voice.note) - 60 + smoothedTune + pitchBend,
+        .extraOctaves = extraOctaves,
+        .extraPosition = extraPosition,
+        .maxCutoff = maxCutoff,
+        .sampleRate = sampleRate,
+    };
+    settleVoiceFilter(filter, unit, settings);
+}
+
+}  // namespace corvalune

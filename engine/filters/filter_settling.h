@@ -1,0 +1,139 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/filters/filter.h"
+
+// The filters at a control tick: a unit updated and a voice's filter settled,
+// inline where the engine runs them for its eighteen units and every voice's
+// filters, so that the controls and settings it hands over never leave
+// registers.
+
+namespace corvalune {
+namespace filter_math {
+
+inline bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+inline float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
+
+// Position 0..1 of a frequency on the cutoff control (20-20000 Hz, skew 4).
+inline float cutoffPosition(float hz) {
+    const float x = (clampf(hz, 20, 20000) - 20) / 19980;
+    return std::pow(x, 0.25f);
+}
+
+}  // namespace filter_math
+
+// The control-rate update of a unit: its LFOs step and its offsets and
+// envelope rates follow. An off unit keeps its LFOs still and its rates.
+inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
+    unit.on = c.on;
+    unit.type = c.type;
+    unit.cutoffOffset = unit.resonanceOffset = unit.keyOffset = unit.envelopeOffset = 0;
+    unit.resonanceModulated = false;
+    if (!unit.on) return;
+
+    FilterLfo* lfo[2] = {&unit.lfo1, &unit.lfo2};
+    for (int n = 0; n < 2; ++n) {
+        const FilterLfoControls& q = c.lfo[n];
+        const float depth = q.depth;
+        if (!(depth > 0)) continue;
+        const float v = depth * lfo[n]->step(q.rate, q.shape, q.single, q.unipolar, c.tickSamples, c.sampleRate);
+        switch (q.destination) {
+            case 1:
+                unit.resonanceOffset += v;
+                unit.resonanceModulated = true;
+                break;
+            case 2: unit.keyOffset += v; break;
+            case 3: unit.envelopeOffset += v; break;
+            default: unit.cutoffOffset += 4 * v; break;
+        }
+    }
+
+    unit.rates = EnvelopeRates::compute(c.attack, c.attackCurve, c.decay, c.decayCurve, c.sustain, c.release,
+                                        c.releaseCurve, c.tickSamples / c.sampleRate);
+}
+
+// One voice's filter at a control tick: its envelope steps, and its bypass
+// and coefficients follow the unit and the voice's settings.
+inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const FilterSettings& settings) {
+    using filter_math::clampf;
+    using filter_math::cutoffPosition;
+    using filter_math::sameBits;
+    using namespace filter_types;
+    if (!unit.on) {
+        filter.bypass = true;
+        return;
+    }
+    const float maxCutoff = settings.maxCutoff;
+    const float sampleRate = settings.sampleRate;
+    const float extraOctaves = settings.extraOctaves;
+    filter.envelope.advance(unit.rates);
+
+    const int32_t type = unit.type;
+    const bool vox = type == kVox;
+    const float key = clampf(settings.keyTrack + unit.keyOffset, 0, 1);
+    const float env = clampf(settings.envelopeAmount + unit.envelopeOffset, -1, 1) * 8;
+    const float c0 = settings.cutoff;
+    const float keyOctaves = vox ? 0.0f : settings.noteSemitones * key / 12;
+    const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
+    VoxMemo& memo = unit.voxMemo;
+    if (vox && !(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
+        memo.exponent = exponent;
+        memo.cutoffScale = std::exp2(exponent);
+        memo.cutoffValid = true;
+    }
+    const float cutoff = c0 * (vox ? memo.cutoffScale : std::exp2(exponent));
+    float res = settings.resonance;
+    if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
+
+    float position = 0;
+    switch (type) {
+        case kLp24:
+        case kLp12:
+            // An open low-pass costs nothing and adds no colour.
+            filter.bypass = cutoff >= 0.995f * maxCutoff;
+            break;
+        case kVox:
+            filter.bypass = false;
+            if (!(memo.positionValid && sameBits(memo.cutoff, cutoff))) {
+                memo.cutoff = cutoff;
+                memo.cutoffPosition = cutoffPosition(cutoff);
+                memo.positionValid = true;
+            }
+            position = memo.cutoffPosition + unit.cutoffOffset / 8 + settings.extraPosition;
+            break;
+        case kAllPass:
+            // The phase follows the set cutoff and its modulation only.
+            filter.bypass = false;
+            position = cutoffPosition(c0) + (unit.cutoffOffset + extraOctaves) / 4;
+            break;
+        default: filter.bypass = false; break;
+    }
+    // A low-pass that stood open comes back at rest on what it hears.
+    const bool wasOpen = filter.stoodOpen;
+    filter.stoodOpen = filter.bypass;
+    if (wasOpen && !filter.bypass) filter.channel[0].fromRest = filter.channel[1].fromRest = 1;
+    // A bypassed low-pass is not heard, and the next tick that opens it sets
+    // its coefficients afresh.
+    if (filter.bypass) return;
+    if (vox && memo.formantValid && sameBits(memo.position, position) && sameBits(memo.resonance, res) &&
+        sameBits(memo.sampleRate, sampleRate)) {
+        filter.type = type;
+        filter.wet = clampf(key, 0, 1);
+        for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
+        return;
+    }
+    filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
+    if (vox) {
+        memo.position = position;
+        memo.resonance = res;
+        memo.sampleRate = sampleRate;
+        for (int j = 0; j < 3; ++j) memo.formant[j] = filter.formant[j];
+        memo.formantValid = true;
+    }
+}
+
+}  // namespace corvalune

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/dsp_math.h"
+#include "engine/sources/sample.h"
+#include "engine/sources/sample_playback.h"
+#include "engine/sources/sample_reader.h"
+
+// The Grains mode of a Sample slot: up to eight Hann-windowed reads started
+// by a jittered clock at sprayed places around the start position, each
+// panned on its own. The scalar form plays one sample at a time; the lane
+// form plays a sub-block with the eight grains side by side, bit for bit the same.
+
+namespace corvalune {
+
+namespace grain_detail {
+
+inline float white(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
+
+}  // namespace grain_detail
+
+// The grain clock: counts down to the next grain and starts it in the first
+// free grain (isFree(k) tells), with its jittered start, window and pan.
+// Returns the grain started, or -1.
+template <class IsFree>
+inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double last, float step, IsFree isFree) {
+    bool due;
+    float leftover;
+    if (pb.retrigger) {
+        pb.retrigger = 0;
+        due = true;
+        leftover = -1;
+    } else {
+        pb.grainCountdown -= 1;
+        due = !(pb.grainCountdown > 0);
+        leftover = pb.grainCountdown;
+    }
+    if (!due) return -1;
+
+    const uint32_t r1 = nextRandom(pb.grainRng);
+    // +-20 % jitter on the interval.
+    pb.grainCountdown = (0.2f * grain_detail::white(r1) + 1) * st.grainInterval + leftover;
+    pb.grainRng = r1;
+    int free = -1;
+    for (int k = 0; k < kGrainCount; ++k)
+        if (isFree(k)) {
+            free = k;
+            break;
+        }
+    if (free < 0) return -1;
+    Grain* g = &pb.grains[free];
+    const double span = static_cast<double>(step) * st.grainLength;
+    const uint32_t r2 = nextRandom(r1);
+    double start = static_cast<double>(st.position) * last +
+                   0.2 * static_cast<double>(st.spray) * grain_detail::white(r2) * last - span / 2;
+    start = std::max(std::min(start, last - span), 0.0);
+    g->position = start;
+    g->remaining = static_cast<int32_t>(st.grainLength);
+    const double turn = kPiD / st.grainLength;
+    g->stepSin = static_cast<float>(std::sin(turn));
+    g->stepCos = static_cast<float>(std::cos(turn));
+    g->windowSin = 0;
+    g->windowCos = 1;
+    const uint32_t r3 = nextRandom(r2);
+    pb.grainRng = r3;
+    const float d = 0.6f * st.spray * grain_detail::white(r3);
+    g->panL = d > 0 ? std::sqrt(1 - d) : 1.0f;
+    g->panR = d < 0 ? std::sqrt(1 + d) : 1.0f;
+    return free;
+}
+
+// One sample of the grains added to left and right (step: full-rate frames
+// per output sample).
+inline void renderGrains(SamplePlayback& pb, const Sample& sample, const SampleSettings& st, float& left, float& right,
+                         float step) {
+    const double last = static_cast<double>(sample.frames) - 1;
+
+    scheduleGrain(pb, st, last, step, [&](int k) { return pb.grains[k].remaining <= 0; });
+
+    const Reader reader = readerFor(sample, step);
+    // Sums kept in registers; the additions are the same, in the same order.
+    float sumL = left, sumR = right;
+    for (Grain& g : pb.grains) {
+        if (g.remaining <= 0) continue;
+        float l, r;
+        readFrame(reader, g.position, l, r);
+        // sin^2 over half a turn: a Hann window across the grain.
+        const float w = g.windowSin * g.windowSin * st.grainGain;
+        sumL += l * w * g.panL;
+        sumR += r * w * g.panR;
+        const float s = g.windowSin * g.stepCos + g.windowCos * g.stepSin;
+        g.windowCos = g.windowCos * g.stepCos - g.windowSin * g.stepSin;
+        g.windowSin = s;
+        g.position += step;
+        if (g.remaining < 2 || g.position >= last)
+            g.remaining = 0;
+        else
+            --g.remaining;
+    }
+    left = sumL;
+    right = sumR;
+}
+
+// n <= 16 samples of Grains, gain ramping by gainStep per sample: heard the
+// mean of both channels before the gain, left and right after it. False
+// where the processor lacks AVX2 or the copy is empty or too long for 32-bit
+// indices, with nothing played: then renderGrains plays them one by one.
+bool renderGrainLanes(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings, float step, int n,
+                      float gain, float gainStep, float* heard, float* left, float* right);
+
+}  // namespace corvalune

@@ -1,0 +1,224 @@
+#include "engine/sources/string_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/core/dsp_math.h"
+#include "engine/sources/resonator_exciter.h"
+
+// The string's loop sample by sample, its tuning to a note and its return
+// to rest.
+
+namespace corvalune {
+namespace {
+
+constexpr float kLn1000 = 6.9078f;
+
+// Delay in samples of the first-order all-pass (a + z^-1) / (1 + a z^-1) at
+// e radians per sample.
+double allpassDelay(double a, double e) {
+    double phi = std::atan2(-std::sin(e), std::cos(e) + a) - std::atan2(-a * std::sin(e), a * std::cos(e) + 1);
+    if (phi > 0) phi -= 2 * kPiD;
+    return -phi / e;
+}
+
+// The string's loop filters on one line read: fractional all-pass, loss,
+// bucket-brigade colouring and the four dispersion all-passes.
+inline float loopFilters(StringLoopState& r, float f) {
+    float y = r.tuneCoef * f + r.tuneIn - r.tuneCoef * r.tuneOut;
+    r.tuneIn = f;
+    r.tuneOut = y;
+    r.lossState += (y - r.lossState) * r.lossCoef;
+    y = r.lossState;
+    if (r.bbdOn) {
+        r.bbdLp1 += (y - r.bbdLp1) * r.bbdCoef;
+        r.bbdLp2 += (r.bbdLp1 - r.bbdLp2) * r.bbdCoef;
+        const float out = (r.bbdLp2 - r.dcIn) * r.dcGain + r.dcCoef * r.dcOut;
+        r.dcIn = r.bbdLp2;
+        r.dcOut = out;
+        y = out;
+    }
+    const float d = r.dispersion;
+    for (int k = 0; k < 4; ++k) {
+        const float x = y;
+        y = d * x + r.dispIn[k] - d * r.dispOut[k];
+        r.dispIn[k] = x;
+        r.dispOut[k] = y;
+    }
+    return y;
+}
+
+// The bucket-brigade's soft clip on the string's output. The chip's curve as
+// bbdSaturate has it, but with the denominator's square taken as (9 g) g:
+// rounded differently, so it stays written out to keep the string's sound.
+inline float outputClip(float out) {
+    const float g = 1.5f * out;
+    const float h = g > 3 ? 1.0f : g < -3 ? -1.0f : g * (g * g + 27) / (9 * g * g + 27);
+    return h / 1.5f;
+}
+
+// The bucket-brigade's hiss, added to what is heard: the string's silence is
+// judged on its own signal, or a dead string would never stop.
+inline float bbdHiss(StringLoopState& r) {
+    r.bbdRng = nextRandom(r.bbdRng);
+    r.bbdNoise += (exciter_detail::signedUnit(r.bbdRng) - r.bbdNoise) * r.bbdCoef;
+    return kChipHissLevel * r.bbdNoise;
+}
+
+// What a bucket-brigade line stores: its loop gain may exceed 1 at some
+// frequency (the cap that makes up for its filters at the note), and a real
+// chip then saturates inside the loop. Up to kLineKnee, far above what any
+// note stores, the line is linear; above it the chip's curve bends it softly
+// (slope 1 at the knee) to at most kLineKnee + kLineSpan.
+constexpr float kLineKnee = 32;
+constexpr float kLineSpan = 16;
+inline float bbdStore(float v) {
+    const float a = std::fabs(v);
+    if (!(a > kLineKnee)) return v;
+    return std::copysign(kLineKnee + kLineSpan * bbdClip((a - kLineKnee) / kLineSpan), v);
+}
+
+}  // namespace
+
+void clearStringLoop(StringLoopState& r) {
+    r.bbdLp1 = r.bbdLp2 = r.bbdNoise = 0;
+    r.dcIn = r.dcOut = 0;
+    r.tuneIn = r.tuneOut = 0;
+    r.lossState = 0;
+    r.energy = 0;
+    std::fill(std::begin(r.dispIn), std::end(r.dispIn), 0.0f);
+    std::fill(std::begin(r.dispOut), std::end(r.dispOut), 0.0f);
+}
+
+void clearStringLines(StringLoopState& r) {
+    if (r.lineUsed && r.line1 && r.line2) {
+        const int n = r.mask + 1;
+        std::fill(r.line1, r.line1 + n, 0.0f);
+        std::fill(r.line2, r.line2 + n, 0.0f);
+    }
+    r.lineUsed = 0;
+}
+
+void tuneStringLoop(StringLoopState& r, const StringLoopSettings& rs, bool bowed, float increment) {
+    double x = increment;
+    if (!(x > 1e-6)) x = 1e-6;
+    const bool inverted = rs.invert && !bowed;
+    r.sign = inverted ? -1.0f : 1.0f;
+    // An inverted reflection sounds the period from a line half as long.
+    double period = 1 / x;
+    if (inverted) period *= 0.5;
+    const double e = 2 * kPiD * x;
+    const double cosE = std::cos(e), sinE = std::sin(e);
+
+    // Loss: a one-pole low-pass at c harmonics of the note.
+    const double c = std::exp2(5.5 * rs.brightness + 0.6);
+    r.lossCoef = c * x >= 0.4 ? 1.0f : static_cast<float>(1 - std::exp(-2 * kPiD * c * x));
+    const double q = 1 - static_cast<double>(r.lossCoef);
+    const double lossDelay = std::atan2(q * sinE, 1 - q * cosE) / e;
+    const double lossMagnitude = r.lossCoef / std::sqrt(q * q - 2 * q * cosE + 1);
+
+    // The bucket-brigade as 512 stages clocked to hold one period: its
+    // two-pole low-pass and DC blocker sit inside the loop.
+    r.bbdOn = rs.bbd;
+    const double sr = rs.sampleRate;
+    const double clock = 512 / (2 * std::max(1.0, period) / sr);
+    const double cutoff = std::min(std::clamp(clock / 3, 800.0, 9000.0), 0.45 * sr);
+    r.bbdCoef = static_cast<float>(1 - std::exp(-2 * kPiD * cutoff / sr));
+    r.dcCoef = static_cast<float>(std::exp(-2 * kPiD * x / 64));
+    r.dcGain = (1 + r.dcCoef) / 2;
+    double bbdMagnitude = 1, bbdDelay = 0;
+    if (rs.bbd) {
+        const double u = r.dcCoef, t = 1 - static_cast<double>(r.bbdCoef);
+        const double dcMagnitude = r.dcGain * 2 * std::sin(e / 2) / std::sqrt(u * u - 2 * u * cosE + 1);
+        const double lowMagnitude = static_cast<double>(r.bbdCoef) * r.bbdCoef / (t * t - 2 * t * cosE + 1);
+        bbdMagnitude = dcMagnitude * lowMagnitude;
+        bbdDelay =
+            2 * std::atan2(t * sinE, 1 - t * cosE) / e - ((kPiD - e) / 2 - std::atan2(u * sinE, 1 - u * cosE)) / e;
+    }
+
+    // Dispersion: four all-passes that hold the low partials back. A period
+    // too short for them takes some of their delay away first.
+    float o = -0.85f * rs.structure;
+    const double fixedDelay = period - lossDelay - bbdDelay;
+    double rest = fixedDelay - 4 * allpassDelay(o, e);
+    while (o <= -0.001f && rest < 2) {
+        o *= 0.7f;
+        rest = fixedDelay - 4 * allpassDelay(o, e);
+    }
+    r.dispersion = o;
+
+    rest = rest < 2 ? 2.0 : std::min(rest, static_cast<double>(r.mask - 4));
+    if (bowed) {
+        const double toBow = std::floor((1 - static_cast<double>(rs.strikePos)) * rest);
+        int bowOffset = static_cast<int>(std::min(toBow, std::trunc(rest - 1.5)));
+        if (bowOffset < 2) bowOffset = 1;
+        r.bowOffset = bowOffset;
+        rest -= bowOffset;
+    }
+
+    // A whole delay of at least one sample: with none the read would meet the
+    // slot about to be written, a whole line behind.
+    r.delay = std::max(1, static_cast<int>(std::floor(rest - 0.5)));
+    const double fraction = rest - r.delay;
+    double lo = -0.999, hi = 0.999;
+    for (int i = 0; i < 24; ++i) {
+        const double a = (lo + hi) / 2;
+        if (fraction < allpassDelay(a, e))
+            lo = a;
+        else
+            hi = a;
+    }
+    r.tuneCoef = static_cast<float>((lo + hi) / 2);
+
+    const double w = std::exp(-kLn1000 * period / rs.baseDecay) / (lossMagnitude * bbdMagnitude);
+    r.loopGain = static_cast<float>(std::min(w, rs.bbd ? 1.05 : 0.99995));
+
+    const int pick = static_cast<int>(std::trunc(period * rs.strikePos + 0.5));
+    r.pickOffset = pick < 1 ? 1 : std::min(r.mask - 4, pick);
+}
+
+// One sample of a struck or blown string: `excitation` times the settings'
+// driven gain and `excitationGain` is added to what the loop brings back.
+float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
+    if (!r.line1) return 0;
+    r.lineUsed = 1;
+    const int mask = r.mask;
+    const int w = r.writeIndex & mask;
+    const float y = loopFilters(r, r.line1[(w - r.delay) & mask]);
+    const float stored = y * r.loopGain * r.sign + excitation * rs.drivenGain * excitationGain;
+    r.line1[w] = r.bbdOn ? bbdStore(stored) : stored;
+    float out = (r.line1[w] - r.line1[(w - r.pickOffset) & mask]) * 0.5f;
+    if (r.bbdOn) out = outputClip(out);
+    r.writeIndex = (w + 1) & mask;
+    r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
+    return r.bbdOn ? out + bbdHiss(r) : out;
+}
+
+// One sample of a bowed string, the bow drawn at `bowVelocity` with the
+// friction's sharpness `friction`.
+float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) {
+    if (!r.line1 || !r.line2) return 0;
+    r.lineUsed = 1;
+    const int mask = r.mask;
+    const int w = r.writeIndex & mask;
+    const float f = r.line1[(w - r.delay) & mask];
+    const float y = loopFilters(r, f);
+    // The bow meets the wave arriving from the bridge side (y) and the one
+    // arriving from the nut side (t); what it adds goes out both ways.
+    const float t = r.line2[(w - r.bowOffset) & mask];
+    const float force = bowFriction(bowVelocity + y * r.loopGain + t, friction);
+    r.line2[w] = -y * r.loopGain + force;
+    r.line1[w] = force - t;
+    if (r.bbdOn) {
+        r.line1[w] = bbdStore(r.line1[w]);
+        r.line2[w] = bbdStore(r.line2[w]);
+    }
+    r.writeIndex = (w + 1) & mask;
+    float out = 1.8f * f;
+    if (r.bbdOn) out = outputClip(out);
+    r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
+    return r.bbdOn ? out + bbdHiss(r) : out;
+}
+
+}  // namespace corvalune
