@@ -474,7 +474,7 @@ float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
         v.driftPhase -= std::floor(v.driftPhase);
         v.driftPrevious = v.driftNext;
         v.driftState = nextRandom(v.driftState);
-        v.driftNext = static_cast<float>(static_cast<int32_t>(v.driftState)) * (1.0f / 2147483648.0f);
+        v.driftNext = signedUnit(v.driftState);
     }
     const float p = v.driftPhase;
     const float value =

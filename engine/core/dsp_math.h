@@ -17,6 +17,9 @@ inline constexpr double kPiD = std::numbers::pi;
 // the same sequence on every platform, which keeps renders and tests repeatable.
 constexpr uint32_t nextRandom(uint32_t x) { return x * 1664525u + 1013904223u; }
 
+// A step of that generator as a value in [-1, 1): its bits read as a signed integer.
+inline float signedUnit(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
+
 // A toggle parameter is stored as a float; anything above the middle counts as on.
 constexpr bool isOn(float value) { return value > 0.5f; }
 

@@ -53,7 +53,7 @@ struct BbdStage {
     // (b > 0), so a bypassed chip adds nothing and its generator rests.
     float noiseSample() {
         random = nextRandom(random);
-        const float n = static_cast<float>(static_cast<int32_t>(random)) * (1.0f / 2147483648.0f);
+        const float n = signedUnit(random);
         noise += coef * (n - noise);
         return noise;
     }

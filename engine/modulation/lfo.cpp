@@ -10,7 +10,7 @@ namespace {
 // Draws the next random value of the LFO's own generator, -1..1.
 float draw(uint32_t& state) {
     state = nextRandom(state);
-    return static_cast<float>(static_cast<int32_t>(state)) * (1.0f / 2147483648.0f);
+    return signedUnit(state);
 }
 
 }  // namespace

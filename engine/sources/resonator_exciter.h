@@ -72,7 +72,6 @@ inline constexpr float kModalGain[kExciterCount] = {1.6f, 0.28f, 4.5f, 2.6f, 0.2
 inline constexpr float kStringGain[kExciterCount] = {3.1f, 19, 16.6f, 8, 18, 14.6f, 1};
 inline constexpr float kExternalStringGain = 19;
 
-inline float signedUnit(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
 
 }  // namespace exciter_detail
 

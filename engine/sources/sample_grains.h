@@ -16,12 +16,6 @@
 
 namespace corvalune {
 
-namespace grain_detail {
-
-inline float white(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
-
-}  // namespace grain_detail
-
 // The grain clock: counts down to the next grain and starts it in the first
 // free grain (isFree(k) tells), with its jittered start, window and pan.
 // Returns the grain started, or -1.
@@ -42,7 +36,7 @@ inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double la
 
     const uint32_t r1 = nextRandom(pb.grainRng);
     // +-20 % jitter on the interval.
-    pb.grainCountdown = (0.2f * grain_detail::white(r1) + 1) * st.grainInterval + leftover;
+    pb.grainCountdown = (0.2f * signedUnit(r1) + 1) * st.grainInterval + leftover;
     pb.grainRng = r1;
     int free = -1;
     for (int k = 0; k < kGrainCount; ++k)
@@ -55,7 +49,7 @@ inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double la
     const double span = static_cast<double>(step) * st.grainLength;
     const uint32_t r2 = nextRandom(r1);
     double start = static_cast<double>(st.position) * last +
-                   0.2 * static_cast<double>(st.spray) * grain_detail::white(r2) * last - span / 2;
+                   0.2 * static_cast<double>(st.spray) * signedUnit(r2) * last - span / 2;
     start = std::max(std::min(start, last - span), 0.0);
     g->position = start;
     g->remaining = static_cast<int32_t>(st.grainLength);
@@ -66,7 +60,7 @@ inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double la
     g->windowCos = 1;
     const uint32_t r3 = nextRandom(r2);
     pb.grainRng = r3;
-    const float d = 0.6f * st.spray * grain_detail::white(r3);
+    const float d = 0.6f * st.spray * signedUnit(r3);
     g->panL = d > 0 ? std::sqrt(1 - d) : 1.0f;
     g->panR = d < 0 ? std::sqrt(1 + d) : 1.0f;
     return free;

@@ -62,7 +62,7 @@ inline float outputClip(float out) {
 // judged on its own signal, or a dead string would never stop.
 inline float bbdHiss(StringLoopState& r) {
     r.bbdRng = nextRandom(r.bbdRng);
-    r.bbdNoise += (exciter_detail::signedUnit(r.bbdRng) - r.bbdNoise) * r.bbdCoef;
+    r.bbdNoise += (signedUnit(r.bbdRng) - r.bbdNoise) * r.bbdCoef;
     return kChipHissLevel * r.bbdNoise;
 }
 

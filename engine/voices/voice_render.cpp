@@ -495,7 +495,7 @@ void Synth::voiceNoise(Voice& v, bool needed, float* white, float* pink, int n) 
         float* b = v.pinkState;
         for (int t = 0; t < n; ++t) {
             v.noiseState = nextRandom(v.noiseState);
-            const float w = static_cast<float>(static_cast<int32_t>(v.noiseState)) * (1.0f / 2147483648.0f);
+            const float w = signedUnit(v.noiseState);
             b[0] = 0.99765f * b[0] + 0.099046f * w;
             b[1] = 0.963f * b[1] + 0.2965164f * w;
             b[2] = 0.57f * b[2] + 1.0526913f * w;

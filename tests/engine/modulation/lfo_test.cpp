@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kRate = 48000;
 
-double signedUnit(uint32_t x) { return static_cast<int32_t>(x) * std::ldexp(1.0, -31); }
+double exactUnit(uint32_t x) { return static_cast<int32_t>(x) * std::ldexp(1.0, -31); }
 
 // The shapes as the panel describes them, from the phase 0..1.
 double shapeAt(int shape, double p) {
@@ -76,7 +76,7 @@ TEST(Lfo, PhaseRunsAtTheRateAndWrapsOnce) {
     lfo.step(30000.5f, 5, false, false, 16, kRate);  // 10.00016... cycles
     EXPECT_NEAR(lfo.phase, 16 * 30000.5 / kRate - 10, 1e-4);
     EXPECT_EQ(lfo.randomState, nextRandom(12345));
-    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(signedUnit(nextRandom(12345))));
+    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(exactUnit(nextRandom(12345))));
 }
 
 // Square and Random glide with a 3 ms time constant; the smooth random eases
@@ -106,7 +106,7 @@ TEST(Lfo, SteppedShapesGlideAndSmoothRandomEases) {
         if (n % 4 == 0) {  // a wrap draws exactly one new value
             state = nextRandom(state);
             previous = next;
-            next = signedUnit(state);
+            next = exactUnit(state);
         }
         const double p = (n % 4) * 0.25;
         glide += a * (next - glide);
@@ -149,7 +149,7 @@ TEST(Lfo, SingleShotRunsOneCycleAndHolds) {
     EXPECT_FALSE(lfo.finished);
     EXPECT_EQ(lfo.previous, next);
     EXPECT_EQ(lfo.randomState, nextRandom(nextRandom(777)));
-    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(signedUnit(nextRandom(nextRandom(777)))));
+    EXPECT_FLOAT_EQ(lfo.next, static_cast<float>(exactUnit(nextRandom(nextRandom(777)))));
     EXPECT_NEAR(lfo.step(1, 2, true, false, 16, kRate), -1 + 2 * 16 / kRate, 1e-6);
     EXPECT_FALSE(lfo.finished);
 }
@@ -166,7 +166,7 @@ TEST(Lfo, RandomSequencesFollowTheFixedSeeds) {
             a->lfos[n].step(kRate / 16, 5, false, false, 16, kRate);  // one wrap per step
             b->lfos[n].step(kRate / 16, 5, false, false, 16, kRate);
             state = nextRandom(state);
-            ASSERT_FLOAT_EQ(a->lfos[n].next, static_cast<float>(signedUnit(state))) << "LFO " << n + 1;
+            ASSERT_FLOAT_EQ(a->lfos[n].next, static_cast<float>(exactUnit(state))) << "LFO " << n + 1;
             ASSERT_EQ(a->lfos[n].output, b->lfos[n].output);
         }
     }
