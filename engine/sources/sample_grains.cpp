@@ -12,11 +12,10 @@ namespace corvalune {
 namespace grain_detail {
 namespace {
 
-// Catmull-Rom through the frames around each lane's index, as cubicFrame().
-__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, const int64_t* index, __m256 t) {
+// Catmull-Rom through each lane's four frames, as cubicFrame().
+__attribute__((target("avx2"))) inline __m256 cubicLanes(const LaneTapQuad& y, __m256 t) {
     const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const LaneTapQuad y = loadTapQuads(data, index);
     const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
     const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half),
                                    _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
@@ -29,38 +28,199 @@ __attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, cons
         _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t), y0);
 }
 
-// Each sounding grain one step on: its playhead moves, and it ends when its
-// last sample has played or the playhead has reached the sample's end (a
-// grain with 1 left ends either way: 1 - 1 is 0). As renderGrains does it.
-__attribute__((target("avx2"))) inline void advanceGrainLanes(double* position, int32_t* remaining, __m256 active,
-                                                              float step, double last) {
-    const __m256i sounding = _mm256_castps_si256(active);
-    const __m256d stepD = _mm256_set1_pd(static_cast<double>(step)), lastD = _mm256_set1_pd(last);
-    __m256 ended[2];
+// The frame before each lane's own, as an address in the left channel; the
+// right channel's lies a fixed distance on.
+struct TapRows {
+    alignas(32) uintptr_t at[kGrainCount];
+
+    const float* left(int k) const { return reinterpret_cast<const float*>(at[k]); }
+    const float* right(int k, uintptr_t apart) const { return reinterpret_cast<const float*>(at[k] + apart); }
+};
+
+// The eight grains of a run kept in registers, one grain per lane (positions
+// in two halves of four doubles).
+struct GrainLanes {
+    __m256d position[2];
+    __m256 windowSin, windowCos, stepSin, stepCos, panL, panR;
+    __m256i remaining;
+};
+
+// The grains as laid out in memory, the registers' spill form.
+struct GrainRows {
+    alignas(32) double position[kGrainCount];
+    alignas(32) float windowSin[kGrainCount], windowCos[kGrainCount], stepSin[kGrainCount], stepCos[kGrainCount];
+    alignas(32) float panL[kGrainCount], panR[kGrainCount];
+    alignas(32) int32_t remaining[kGrainCount];
+
+    void take(const Grain& g, int k) {
+        position[k] = g.position;
+        windowSin[k] = g.windowSin;
+        windowCos[k] = g.windowCos;
+        stepSin[k] = g.stepSin;
+        stepCos[k] = g.stepCos;
+        panL[k] = g.panL;
+        panR[k] = g.panR;
+        remaining[k] = g.remaining;
+    }
+};
+
+__attribute__((target("avx2"))) inline GrainLanes lanesFrom(const GrainRows& rows) {
+    GrainLanes v;
+    v.position[0] = _mm256_load_pd(rows.position);
+    v.position[1] = _mm256_load_pd(rows.position + 4);
+    v.windowSin = _mm256_load_ps(rows.windowSin);
+    v.windowCos = _mm256_load_ps(rows.windowCos);
+    v.stepSin = _mm256_load_ps(rows.stepSin);
+    v.stepCos = _mm256_load_ps(rows.stepCos);
+    v.panL = _mm256_load_ps(rows.panL);
+    v.panR = _mm256_load_ps(rows.panR);
+    v.remaining = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.remaining));
+    return v;
+}
+
+__attribute__((target("avx2"))) inline void rowsFrom(const GrainLanes& v, GrainRows& rows) {
+    _mm256_store_pd(rows.position, v.position[0]);
+    _mm256_store_pd(rows.position + 4, v.position[1]);
+    _mm256_store_ps(rows.windowSin, v.windowSin);
+    _mm256_store_ps(rows.windowCos, v.windowCos);
+    _mm256_store_ps(rows.stepSin, v.stepSin);
+    _mm256_store_ps(rows.stepCos, v.stepCos);
+    _mm256_store_ps(rows.panL, v.panL);
+    _mm256_store_ps(rows.panR, v.panR);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows.remaining), v.remaining);
+}
+
+// What stays fixed through a run.
+struct GrainRun {
+    __m256i before;      // the left channel's frame -1, as an address in each lane
+    uintptr_t apart;     // from a left frame to its right one, in bytes
+    bool stereo;         // false: the right channel is the left
+    __m256d scale;       // full-rate frames to frames of the copy
+    __m256d copyLast;    // last frame of the copy
+    __m256d step;        // full-rate frames per sample
+    __m256d last;        // last full-rate frame
+    __m256 grainGain;
+};
+
+// Each lane's part of one sample, as the scalar read, windowed and panned.
+// The read position is clamped inside the copy: not a number and below 0
+// go to 0 (the mask), past the end to the end (min returns its second operand
+// unless the first is less: the scalar comparison exactly).
+__attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
+                                                       __m256& partR) {
+    __m128i whole[2];
+    __m128 fraction[2];
+    for (int h = 0; h < 2; ++h) {
+        __m256d p = _mm256_mul_pd(v.position[h], run.scale);
+        p = _mm256_and_pd(p, _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
+        p = _mm256_min_pd(run.copyLast, p);
+        whole[h] = _mm256_cvttpd_epi32(p);
+        fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
+    }
+    // Addresses worked out in the lanes: one load per lane and channel then.
+    TapRows rows;
+    for (int h = 0; h < 2; ++h)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rows.at + 4 * h),
+                           _mm256_add_epi64(run.before, _mm256_slli_epi64(_mm256_cvtepi32_epi64(whole[h]), 2)));
+    const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
+    const __m256 l = cubicLanes(tapQuadsFromRows(loadTwoRows(rows.left(0), rows.left(4)),
+                                                 loadTwoRows(rows.left(1), rows.left(5)),
+                                                 loadTwoRows(rows.left(2), rows.left(6)),
+                                                 loadTwoRows(rows.left(3), rows.left(7))),
+                                u);
+    __m256 r = l;
+    if (run.stereo) {
+        const uintptr_t apart = run.apart;
+        r = cubicLanes(tapQuadsFromRows(loadTwoRows(rows.right(0, apart), rows.right(4, apart)),
+                                        loadTwoRows(rows.right(1, apart), rows.right(5, apart)),
+                                        loadTwoRows(rows.right(2, apart), rows.right(6, apart)),
+                                        loadTwoRows(rows.right(3, apart), rows.right(7, apart))),
+                       u);
+    }
+    // sin^2 over half a turn: a Hann window across the grain.
+    const __m256 w = _mm256_mul_ps(_mm256_mul_ps(v.windowSin, v.windowSin), run.grainGain);
+    partL = _mm256_mul_ps(_mm256_mul_ps(l, w), v.panL);
+    partR = _mm256_mul_ps(_mm256_mul_ps(r, w), v.panR);
+}
+
+// The window phasor of each lane one step round.
+__attribute__((target("avx2"))) inline void turnWindows(const GrainLanes& v, __m256& nextSin, __m256& nextCos) {
+    nextSin = _mm256_add_ps(_mm256_mul_ps(v.windowSin, v.stepCos), _mm256_mul_ps(v.windowCos, v.stepSin));
+    nextCos = _mm256_sub_ps(_mm256_mul_ps(v.windowCos, v.stepCos), _mm256_mul_ps(v.windowSin, v.stepSin));
+}
+
+// The two halves' 64-bit masks as eight 32-bit ones in grain order: the
+// shuffle leaves grains 0, 1, 4, 5 | 2, 3, 6, 7, the permute puts them right.
+__attribute__((target("avx2"))) inline __m256i narrowMasks(__m256d low, __m256d high) {
+    return _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0))),
+        _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// One sample with some grains free: every lane masked by whether it sounds.
+// A sounding grain's playhead moves, and the grain ends when its last sample
+// has played or the playhead has reached the sample's end (a grain with 1
+// left ends either way: 1 - 1 is 0). As renderGrains does it.
+__attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, GrainLanes& v, float* partL,
+                                                           float* partR) {
+    const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
+    const __m256 active = _mm256_castsi256_ps(sounding);
+    __m256 l, r;
+    grainParts(run, v, l, r);
+    _mm256_store_ps(partL, _mm256_and_ps(active, l));
+    _mm256_store_ps(partR, _mm256_and_ps(active, r));
+    __m256 nextSin, nextCos;
+    turnWindows(v, nextSin, nextCos);
+    v.windowSin = _mm256_blendv_ps(v.windowSin, nextSin, active);
+    v.windowCos = _mm256_blendv_ps(v.windowCos, nextCos, active);
+    __m256d ended[2];
     for (int h = 0; h < 2; ++h) {
         const __m128i half = h == 0 ? _mm256_castsi256_si128(sounding) : _mm256_extracti128_si256(sounding, 1);
         const __m256d moving = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half));
-        __m256d p = _mm256_load_pd(position + 4 * h);
-        p = _mm256_blendv_pd(p, _mm256_add_pd(p, stepD), moving);
-        _mm256_store_pd(position + 4 * h, p);
-        ended[h] = _mm256_castpd_ps(_mm256_and_pd(moving, _mm256_cmp_pd(p, lastD, _CMP_GE_OQ)));
+        v.position[h] = _mm256_blendv_pd(v.position[h], _mm256_add_pd(v.position[h], run.step), moving);
+        ended[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
     }
-    // The two halves' 64-bit masks as eight 32-bit ones in grain order: the
-    // shuffle leaves grains 0, 1, 4, 5 | 2, 3, 6, 7, the permute puts them right.
-    const __m256i end = _mm256_permute4x64_epi64(
-        _mm256_castps_si256(_mm256_shuffle_ps(ended[0], ended[1], _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
-    const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(remaining));
-    const __m256i counted = _mm256_andnot_si256(end, _mm256_sub_epi32(r, _mm256_set1_epi32(1)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(remaining), _mm256_blendv_epi8(r, counted, sounding));
+    // Sounding lanes count down by one (adding the all-ones mask) unless they end.
+    const __m256i end = _mm256_and_si256(sounding, narrowMasks(ended[0], ended[1]));
+    v.remaining = _mm256_andnot_si256(end, _mm256_add_epi32(v.remaining, sounding));
+}
+
+// One sample with all eight grains sounding and none ending by its count in
+// this run: nothing to mask, the counts taken down at the end. Returns the
+// lanes whose playhead reached the sample's end (their grains end here).
+__attribute__((target("avx2"))) inline __m256i playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
+                                                             float* partR) {
+    __m256 l, r;
+    grainParts(run, v, l, r);
+    _mm256_store_ps(partL, l);
+    _mm256_store_ps(partR, r);
+    __m256 nextSin, nextCos;
+    turnWindows(v, nextSin, nextCos);
+    v.windowSin = nextSin;
+    v.windowCos = nextCos;
+    __m256d ended[2];
+    for (int h = 0; h < 2; ++h) {
+        v.position[h] = _mm256_add_pd(v.position[h], run.step);
+        ended[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
+    }
+    if (_mm256_testz_pd(_mm256_or_pd(ended[0], ended[1]), _mm256_or_pd(ended[0], ended[1])))
+        return _mm256_setzero_si256();
+    return narrowMasks(ended[0], ended[1]);
 }
 
 // Up to eight samples' grain parts summed and put out: parts[j] holds the
 // eight grains' parts of sample j. Each sample's sum takes its grains one
 // after another from +0, as the scalar form adds them, but the eight samples
 // side by side; only the first `count` samples are written.
-__attribute__((target("avx2"))) inline void sumGrainParts(const float (*partsL)[kGrainCount],
-                                                          const float (*partsR)[kGrainCount], const float* gains,
-                                                          int count, float* heard, float* left, float* right) {
+__attribute__((target("avx2"))) inline void sumGrainParts(float (*partsL)[kGrainCount], float (*partsR)[kGrainCount],
+                                                          float* gains, int count, float* heard, float* left,
+                                                          float* right) {
+    // Rows past a short run's end are summed and dropped: zeros keep them defined.
+    for (int j = count; j < kGrainCount; ++j) {
+        std::fill(partsL[j], partsL[j] + kGrainCount, 0.0f);
+        std::fill(partsR[j], partsR[j] + kGrainCount, 0.0f);
+        gains[j] = 0;
+    }
     __m256 l[kGrainCount], r[kGrainCount];
     for (int j = 0; j < kGrainCount; ++j) {
         l[j] = _mm256_load_ps(partsL[j]);
@@ -110,70 +270,51 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     const Reader reader = readerFor(sample, step);
     if (reader.last < 0 || reader.last > 2e9) return false;
     const double last = static_cast<double>(sample.frames) - 1;
+    const uintptr_t leftAt = reinterpret_cast<uintptr_t>(reader.left);
+    const GrainRun run = {_mm256_set1_epi64x(static_cast<int64_t>(leftAt - sizeof(float))),
+                          reader.right ? reinterpret_cast<uintptr_t>(reader.right) - leftAt : 0,
+                          reader.right != nullptr,
+                          _mm256_set1_pd(reader.scale),
+                          _mm256_set1_pd(reader.last),
+                          _mm256_set1_pd(static_cast<double>(step)),
+                          _mm256_set1_pd(last),
+                          _mm256_set1_ps(st.grainGain)};
 
-    alignas(32) double position[kGrainCount];
-    alignas(32) float windowSin[kGrainCount], windowCos[kGrainCount], stepSin[kGrainCount], stepCos[kGrainCount];
-    alignas(32) float panL[kGrainCount], panR[kGrainCount];
-    alignas(32) int32_t remaining[kGrainCount];
-    auto load = [&](int k) {
-        const Grain& g = pb.grains[k];
-        position[k] = g.position;
-        windowSin[k] = g.windowSin;
-        windowCos[k] = g.windowCos;
-        stepSin[k] = g.stepSin;
-        stepCos[k] = g.stepCos;
-        panL[k] = g.panL;
-        panR[k] = g.panR;
-        remaining[k] = g.remaining;
-    };
-    for (int k = 0; k < kGrainCount; ++k) load(k);
-
-    const __m256d scale = _mm256_set1_pd(reader.scale);
-    const __m256d copyLast = _mm256_set1_pd(reader.last);
-    const __m256d zeroD = _mm256_setzero_pd();
-    const __m256 grainGain = _mm256_set1_ps(st.grainGain);
+    GrainRows rows;
+    for (int k = 0; k < kGrainCount; ++k) rows.take(pb.grains[k], k);
+    GrainLanes v = lanesFrom(rows);
     pb.oldGain = 0;
-    // The grains' parts of up to eight samples, summed together by sumGrainParts
-    // (rows past a short run's end hold zeros or older parts, never put out).
-    alignas(32) float partsL[kGrainCount][kGrainCount] = {}, partsR[kGrainCount][kGrainCount] = {};
-    alignas(32) float gains[kGrainCount] = {};
+
+    // While all eight sound and none can run out of samples in this run (each
+    // has more left than the run is long), nothing is free and nothing needs
+    // masking; the counts come down once, when the run ends or a playhead
+    // reaches the sample's end and the masked form takes over.
+    const __m256i runLength = _mm256_set1_epi32(n);
+    bool allSounding = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff;
+
+    // The grains' parts of up to eight samples, summed together by sumGrainParts.
+    alignas(32) float partsL[kGrainCount][kGrainCount], partsR[kGrainCount][kGrainCount];
+    alignas(32) float gains[kGrainCount];
     for (int t = 0; t < n; ++t) {
         const int j = t % kGrainCount;
-        const int started = scheduleGrain(pb, st, last, step, [&](int k) { return remaining[k] <= 0; });
-        if (started >= 0) load(started);
-
-        // The read position of each grain in the copy, clamped inside it.
-        __m128i whole[2];
-        __m128 fraction[2];
-        for (int h = 0; h < 2; ++h) {
-            __m256d p = _mm256_mul_pd(_mm256_load_pd(position + 4 * h), scale);
-            p = _mm256_and_pd(p, _mm256_cmp_pd(p, zeroD, _CMP_GE_OQ));
-            p = _mm256_blendv_pd(p, copyLast, _mm256_cmp_pd(p, copyLast, _CMP_GT_OQ));
-            whole[h] = _mm256_cvttpd_epi32(p);
-            fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
+        if (allSounding) {
+            scheduleGrain(pb, st, last, step, [](int) { return false; });
+            const __m256i ended = playAllGrains(run, v, partsL[j], partsR[j]);
+            if (!_mm256_testz_si256(ended, ended)) {
+                v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, _mm256_set1_epi32(t + 1)));
+                allSounding = false;
+            }
+        } else {
+            const int free =
+                ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
+            const int started = scheduleGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
+            if (started >= 0) {
+                rowsFrom(v, rows);
+                rows.take(pb.grains[started], started);
+                v = lanesFrom(rows);
+            }
+            playSomeGrains(run, v, partsL[j], partsR[j]);
         }
-        alignas(32) int64_t i[kGrainCount];
-        for (int h = 0; h < 2; ++h)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(i + 4 * h), _mm256_cvtepi32_epi64(whole[h]));
-        const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
-        const __m256 l = cubicLanes(reader.left, i, u);
-        const __m256 r = reader.right ? cubicLanes(reader.right, i, u) : l;
-
-        const __m256 active =
-            _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(remaining)),
-                                                   _mm256_setzero_si256()));
-        const __m256 ws = _mm256_load_ps(windowSin), wc = _mm256_load_ps(windowCos);
-        const __m256 ss = _mm256_load_ps(stepSin), sc = _mm256_load_ps(stepCos);
-        // sin^2 over half a turn: a Hann window across the grain.
-        const __m256 w = _mm256_mul_ps(_mm256_mul_ps(ws, ws), grainGain);
-        _mm256_store_ps(partsL[j], _mm256_and_ps(active, _mm256_mul_ps(_mm256_mul_ps(l, w), _mm256_load_ps(panL))));
-        _mm256_store_ps(partsR[j], _mm256_and_ps(active, _mm256_mul_ps(_mm256_mul_ps(r, w), _mm256_load_ps(panR))));
-        const __m256 nextSin = _mm256_add_ps(_mm256_mul_ps(ws, sc), _mm256_mul_ps(wc, ss));
-        const __m256 nextCos = _mm256_sub_ps(_mm256_mul_ps(wc, sc), _mm256_mul_ps(ws, ss));
-        _mm256_store_ps(windowSin, _mm256_blendv_ps(ws, nextSin, active));
-        _mm256_store_ps(windowCos, _mm256_blendv_ps(wc, nextCos, active));
-
-        advanceGrainLanes(position, remaining, active, step, last);
         gains[j] = gain;
         gain += gainStep;
         if (j == kGrainCount - 1 || t == n - 1) {
@@ -181,13 +322,15 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
             sumGrainParts(partsL, partsR, gains, j + 1, heard + first, left + first, right + first);
         }
     }
+    if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
+    rowsFrom(v, rows);
     for (int k = 0; k < kGrainCount; ++k) {
         Grain& g = pb.grains[k];
-        g.position = position[k];
-        g.windowSin = windowSin[k];
-        g.windowCos = windowCos[k];
-        g.remaining = remaining[k];
+        g.position = rows.position[k];
+        g.windowSin = rows.windowSin[k];
+        g.windowCos = rows.windowCos[k];
+        g.remaining = rows.remaining[k];
     }
     return true;
 }
