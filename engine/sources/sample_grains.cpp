@@ -186,10 +186,10 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 }
 
 // One sample with all eight grains sounding and none ending by its count in
-// this run: nothing to mask, the counts taken down at the end. Returns the
-// lanes whose playhead reached the sample's end (their grains end here).
-__attribute__((target("avx2"))) inline __m256i playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                             float* partR) {
+// this run: nothing to mask, the counts taken down at the end. True where a
+// playhead reached the sample's end, with `ended` its lanes (those grains end here).
+__attribute__((target("avx2"))) inline bool playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
+                                                          float* partR, __m256i& ended) {
     __m256 l, r;
     grainParts(run, v, l, r);
     _mm256_store_ps(partL, l);
@@ -198,14 +198,15 @@ __attribute__((target("avx2"))) inline __m256i playAllGrains(const GrainRun& run
     turnWindows(v, nextSin, nextCos);
     v.windowSin = nextSin;
     v.windowCos = nextCos;
-    __m256d ended[2];
+    __m256d end[2];
     for (int h = 0; h < 2; ++h) {
         v.position[h] = _mm256_add_pd(v.position[h], run.step);
-        ended[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
+        end[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
     }
-    if (_mm256_testz_pd(_mm256_or_pd(ended[0], ended[1]), _mm256_or_pd(ended[0], ended[1])))
-        return _mm256_setzero_si256();
-    return narrowMasks(ended[0], ended[1]);
+    const __m256d any = _mm256_or_pd(end[0], end[1]);
+    if (_mm256_testz_pd(any, any)) return false;
+    ended = narrowMasks(end[0], end[1]);
+    return true;
 }
 
 // Up to eight samples' grain parts summed and put out: parts[j] holds the
@@ -295,32 +296,32 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     // The grains' parts of up to eight samples, summed together by sumGrainParts.
     alignas(32) float partsL[kGrainCount][kGrainCount], partsR[kGrainCount][kGrainCount];
     alignas(32) float gains[kGrainCount];
-    for (int t = 0; t < n; ++t) {
-        const int j = t % kGrainCount;
-        if (allSounding) {
-            scheduleGrain(pb, st, last, step, [](int) { return false; });
-            const __m256i ended = playAllGrains(run, v, partsL[j], partsR[j]);
-            if (!_mm256_testz_si256(ended, ended)) {
-                v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, _mm256_set1_epi32(t + 1)));
-                allSounding = false;
+    for (int first = 0; first < n; first += kGrainCount) {
+        const int count = std::min(kGrainCount, n - first);
+        for (int j = 0; j < count; ++j) {
+            if (allSounding) {
+                scheduleGrain(pb, st, last, step, [](int) { return false; });
+                __m256i ended;
+                if (playAllGrains(run, v, partsL[j], partsR[j], ended)) {
+                    const __m256i played = _mm256_set1_epi32(first + j + 1);
+                    v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
+                    allSounding = false;
+                }
+            } else {
+                const int free =
+                    ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
+                const int started = scheduleGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
+                if (started >= 0) {
+                    rowsFrom(v, rows);
+                    rows.take(pb.grains[started], started);
+                    v = lanesFrom(rows);
+                }
+                playSomeGrains(run, v, partsL[j], partsR[j]);
             }
-        } else {
-            const int free =
-                ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
-            const int started = scheduleGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
-            if (started >= 0) {
-                rowsFrom(v, rows);
-                rows.take(pb.grains[started], started);
-                v = lanesFrom(rows);
-            }
-            playSomeGrains(run, v, partsL[j], partsR[j]);
+            gains[j] = gain;
+            gain += gainStep;
         }
-        gains[j] = gain;
-        gain += gainStep;
-        if (j == kGrainCount - 1 || t == n - 1) {
-            const int first = t - j;
-            sumGrainParts(partsL, partsR, gains, j + 1, heard + first, left + first, right + first);
-        }
+        sumGrainParts(partsL, partsR, gains, count, heard + first, left + first, right + first);
     }
     if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
