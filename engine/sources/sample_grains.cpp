@@ -28,14 +28,24 @@ __attribute__((target("avx2"))) inline __m256 cubicLanes(const LaneTapQuad& y, _
         _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t), y0);
 }
 
-// The frame before each lane's own, as an address in the left channel; the
-// right channel's lies a fixed distance on.
-struct TapRows {
-    alignas(32) uintptr_t at[kGrainCount];
+// Where each lane's four frames start, in bytes from the frame before the
+// first of a channel: the same for both channels. (32 bits are enough for the
+// copies the lanes take, and a 32-bit value comes out of a vector lane into
+// an address register with nothing more to do.)
+struct TapOffsets {
+    alignas(32) uint32_t bytes[kGrainCount];
 
-    const float* left(int k) const { return reinterpret_cast<const float*>(at[k]); }
-    const float* right(int k, uintptr_t apart) const { return reinterpret_cast<const float*>(at[k] + apart); }
+    const float* in(const char* channel, int k) const { return reinterpret_cast<const float*>(channel + bytes[k]); }
 };
+
+// Catmull-Rom through each lane's four frames of one channel, at fraction t.
+__attribute__((target("avx2"))) inline __m256 cubicAt(const char* channel, const TapOffsets& at, __m256 t) {
+    return cubicLanes(tapQuadsFromRows(loadTwoRows(at.in(channel, 0), at.in(channel, 4)),
+                                       loadTwoRows(at.in(channel, 1), at.in(channel, 5)),
+                                       loadTwoRows(at.in(channel, 2), at.in(channel, 6)),
+                                       loadTwoRows(at.in(channel, 3), at.in(channel, 7))),
+                      t);
+}
 
 // The eight grains of a run kept in registers, one grain per lane (positions
 // in two halves of four doubles).
@@ -92,9 +102,8 @@ __attribute__((target("avx2"))) inline void rowsFrom(const GrainLanes& v, GrainR
 
 // What stays fixed through a run.
 struct GrainRun {
-    __m256i before;      // the left channel's frame -1, as an address in each lane
-    uintptr_t apart;     // from a left frame to its right one, in bytes
-    bool stereo;         // false: the right channel is the left
+    const char* left;    // frame -1 of each channel, where the tap offsets count from
+    const char* right;   // null for a mono copy
     __m256d scale;       // full-rate frames to frames of the copy
     __m256d copyLast;    // last frame of the copy
     __m256d step;        // full-rate frames per sample
@@ -117,26 +126,13 @@ __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, cons
         whole[h] = _mm256_cvttpd_epi32(p);
         fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
     }
-    // Addresses worked out in the lanes: one load per lane and channel then.
-    TapRows rows;
-    for (int h = 0; h < 2; ++h)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(rows.at + 4 * h),
-                           _mm256_add_epi64(run.before, _mm256_slli_epi64(_mm256_cvtepi32_epi64(whole[h]), 2)));
+    // Offsets worked out in the lanes: one load per lane and channel then.
+    TapOffsets at;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at.bytes),
+                       _mm256_slli_epi32(_mm256_set_m128i(whole[1], whole[0]), 2));
     const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
-    const __m256 l = cubicLanes(tapQuadsFromRows(loadTwoRows(rows.left(0), rows.left(4)),
-                                                 loadTwoRows(rows.left(1), rows.left(5)),
-                                                 loadTwoRows(rows.left(2), rows.left(6)),
-                                                 loadTwoRows(rows.left(3), rows.left(7))),
-                                u);
-    __m256 r = l;
-    if (run.stereo) {
-        const uintptr_t apart = run.apart;
-        r = cubicLanes(tapQuadsFromRows(loadTwoRows(rows.right(0, apart), rows.right(4, apart)),
-                                        loadTwoRows(rows.right(1, apart), rows.right(5, apart)),
-                                        loadTwoRows(rows.right(2, apart), rows.right(6, apart)),
-                                        loadTwoRows(rows.right(3, apart), rows.right(7, apart))),
-                       u);
-    }
+    const __m256 l = cubicAt(run.left, at, u);
+    const __m256 r = run.right ? cubicAt(run.right, at, u) : l;
     // sin^2 over half a turn: a Hann window across the grain.
     const __m256 w = _mm256_mul_ps(_mm256_mul_ps(v.windowSin, v.windowSin), run.grainGain);
     partL = _mm256_mul_ps(_mm256_mul_ps(l, w), v.panL);
@@ -254,12 +250,16 @@ __attribute__((target("avx2"))) inline void sumGrainParts(float (*partsL)[kGrain
 
 }  // namespace
 
+// The last frame of the longest copy the lanes read: its taps' byte offsets
+// fit in 32 bits.
+constexpr double kLongestLaneCopy = 1e9;
+
 // A sub-block of Grains with the eight grains side by side in vector lanes,
 // each lane doing the scalar read's operations; the sums still take the
 // grains one after another in their order (a silent grain adds +0, which
 // changes no sum). The output as renderGrains, one sample at a time under
 // the gain ramp, would give it. False where the processor lacks AVX2 or the
-// copy is empty or too long for 32-bit indices: then the scalar path plays.
+// copy is empty or too long for 32-bit tap offsets: then the scalar path plays.
 __attribute__((target("default"))) bool grainLanes(SamplePlayback&, const Sample&, const SampleSettings&,
                                                           float, int, float, float, float*, float*, float*) {
     return false;
@@ -269,12 +269,10 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                                                        const SampleSettings& st, float step, int n, float gain,
                                                        float gainStep, float* heard, float* left, float* right) {
     const Reader reader = readerFor(sample, step);
-    if (reader.last < 0 || reader.last > 2e9) return false;
+    if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
     const double last = static_cast<double>(sample.frames) - 1;
-    const uintptr_t leftAt = reinterpret_cast<uintptr_t>(reader.left);
-    const GrainRun run = {_mm256_set1_epi64x(static_cast<int64_t>(leftAt - sizeof(float))),
-                          reader.right ? reinterpret_cast<uintptr_t>(reader.right) - leftAt : 0,
-                          reader.right != nullptr,
+    const GrainRun run = {reinterpret_cast<const char*>(reader.left - 1),
+                          reader.right ? reinterpret_cast<const char*>(reader.right - 1) : nullptr,
                           _mm256_set1_pd(reader.scale),
                           _mm256_set1_pd(reader.last),
                           _mm256_set1_pd(static_cast<double>(step)),

@@ -101,7 +101,7 @@ inline void renderGrains(SamplePlayback& pb, const Sample& sample, const SampleS
 // n <= 16 samples of Grains, gain ramping by gainStep per sample: heard the
 // mean of both channels before the gain, left and right after it. False
 // where the processor lacks AVX2 or the copy is empty or too long for 32-bit
-// indices, with nothing played: then renderGrains plays them one by one.
+// tap offsets, with nothing played: then renderGrains plays them one by one.
 bool renderGrainLanes(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings, float step, int n,
                       float gain, float gainStep, float* heard, float* left, float* right);
 
