@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "engine/core/lane_taps.h"
 #include "engine/core/lane_transpose.h"
 
@@ -85,6 +87,35 @@ __attribute__((target("avx2"))) inline GrainLanes lanesFrom(const GrainRows& row
     v.panL = _mm256_load_ps(rows.panL);
     v.panR = _mm256_load_ps(rows.panR);
     v.remaining = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.remaining));
+    return v;
+}
+
+// The eight grains straight from the playback: each grain's fields after its
+// position, 32 bytes with the padding that ends the struct, as one row, the
+// rows turned into the lanes' vectors.
+static_assert(offsetof(Grain, windowCos) == offsetof(Grain, windowSin) + 4 &&
+                  offsetof(Grain, stepSin) == offsetof(Grain, windowSin) + 8 &&
+                  offsetof(Grain, stepCos) == offsetof(Grain, windowSin) + 12 &&
+                  offsetof(Grain, remaining) == offsetof(Grain, windowSin) + 16 &&
+                  offsetof(Grain, panL) == offsetof(Grain, windowSin) + 20 &&
+                  offsetof(Grain, panR) == offsetof(Grain, windowSin) + 24 &&
+                  offsetof(Grain, windowSin) + 32 <= sizeof(Grain),
+              "a grain's fields after its position lie in one 32-byte row");
+
+__attribute__((target("avx2"))) inline GrainLanes lanesOf(const Grain* g) {
+    __m256 row[kGrainCount];
+    for (int k = 0; k < kGrainCount; ++k) row[k] = _mm256_loadu_ps(&g[k].windowSin);
+    transposeLanes8(row);
+    GrainLanes v;
+    v.position[0] = _mm256_set_pd(g[3].position, g[2].position, g[1].position, g[0].position);
+    v.position[1] = _mm256_set_pd(g[7].position, g[6].position, g[5].position, g[4].position);
+    v.windowSin = row[0];
+    v.windowCos = row[1];
+    v.stepSin = row[2];
+    v.stepCos = row[3];
+    v.remaining = _mm256_castps_si256(row[4]);
+    v.panL = row[5];
+    v.panR = row[6];
     return v;
 }
 
@@ -205,6 +236,17 @@ __attribute__((target("avx2"))) inline bool playAllGrains(const GrainRun& run, G
     return true;
 }
 
+// Eight samples' sums of their grains' parts (parts[j]: sample j), each
+// taking the grains one after another from +0.
+__attribute__((target("avx2"))) inline __m256 sumGrainsInOrder(const float (*parts)[kGrainCount]) {
+    __m256 p[kGrainCount];
+    for (int j = 0; j < kGrainCount; ++j) p[j] = _mm256_load_ps(parts[j]);
+    transposeLanes8(p);
+    __m256 sum = _mm256_setzero_ps();
+    for (int k = 0; k < kGrainCount; ++k) sum = _mm256_add_ps(sum, p[k]);
+    return sum;
+}
+
 // Up to eight samples' grain parts summed and put out: parts[j] holds the
 // eight grains' parts of sample j. Each sample's sum takes its grains one
 // after another from +0, as the scalar form adds them, but the eight samples
@@ -218,18 +260,7 @@ __attribute__((target("avx2"))) inline void sumGrainParts(float (*partsL)[kGrain
         std::fill(partsR[j], partsR[j] + kGrainCount, 0.0f);
         gains[j] = 0;
     }
-    __m256 l[kGrainCount], r[kGrainCount];
-    for (int j = 0; j < kGrainCount; ++j) {
-        l[j] = _mm256_load_ps(partsL[j]);
-        r[j] = _mm256_load_ps(partsR[j]);
-    }
-    transposeLanes8(l);
-    transposeLanes8(r);
-    __m256 sumL = _mm256_setzero_ps(), sumR = _mm256_setzero_ps();
-    for (int k = 0; k < kGrainCount; ++k) {
-        sumL = _mm256_add_ps(sumL, l[k]);
-        sumR = _mm256_add_ps(sumR, r[k]);
-    }
+    const __m256 sumL = sumGrainsInOrder(partsL), sumR = sumGrainsInOrder(partsR);
     const __m256 g = _mm256_load_ps(gains);
     const __m256 h = _mm256_mul_ps(_mm256_set1_ps(0.5f), _mm256_add_ps(sumL, sumR));
     const __m256 outL = _mm256_mul_ps(sumL, g), outR = _mm256_mul_ps(sumR, g);
@@ -280,8 +311,7 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                           _mm256_set1_ps(st.grainGain)};
 
     GrainRows rows;
-    for (int k = 0; k < kGrainCount; ++k) rows.take(pb.grains[k], k);
-    GrainLanes v = lanesFrom(rows);
+    GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
 
     // While all eight sound and none can run out of samples in this run (each
