@@ -144,15 +144,18 @@ struct GrainRun {
 
 // Each lane's part of one sample, as the scalar read, windowed and panned.
 // The read position is clamped inside the copy: not a number and below 0
-// go to 0 (the mask), past the end to the end (min returns its second operand
-// unless the first is less: the scalar comparison exactly).
+// go to 0 (the mask; kNoneBelowZero where every position is known to be a
+// number of at least 0, which the mask would leave as it is), past the end to
+// the end (min returns its second operand unless the first is less: the
+// scalar comparison exactly).
+template <bool kNoneBelowZero>
 __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
                                                        __m256& partR) {
     __m128i whole[2];
     __m128 fraction[2];
     for (int h = 0; h < 2; ++h) {
         __m256d p = _mm256_mul_pd(v.position[h], run.scale);
-        p = _mm256_and_pd(p, _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
+        if (!kNoneBelowZero) p = _mm256_and_pd(p, _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
         p = _mm256_min_pd(run.copyLast, p);
         whole[h] = _mm256_cvttpd_epi32(p);
         fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
@@ -193,7 +196,7 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
     const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
     const __m256 active = _mm256_castsi256_ps(sounding);
     __m256 l, r;
-    grainParts(run, v, l, r);
+    grainParts<false>(run, v, l, r);
     _mm256_store_ps(partL, _mm256_and_ps(active, l));
     _mm256_store_ps(partR, _mm256_and_ps(active, r));
     __m256 nextSin, nextCos;
@@ -213,12 +216,13 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 }
 
 // One sample with all eight grains sounding and none ending by its count in
-// this run: nothing to mask, the counts taken down at the end. True where a
-// playhead reached the sample's end, with `ended` its lanes (those grains end here).
+// this run, every playhead a number of at least 0 moving forward: nothing to
+// mask, the counts taken down at the end. True where a playhead reached the
+// sample's end, with `ended` its lanes (those grains end here).
 __attribute__((target("avx2"))) inline bool playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
                                                           float* partR, __m256i& ended) {
     __m256 l, r;
-    grainParts(run, v, l, r);
+    grainParts<true>(run, v, l, r);
     _mm256_store_ps(partL, l);
     _mm256_store_ps(partR, r);
     __m256 nextSin, nextCos;
@@ -317,35 +321,48 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     // While all eight sound and none can run out of samples in this run (each
     // has more left than the run is long), nothing is free and nothing needs
     // masking; the counts come down once, when the run ends or a playhead
-    // reaches the sample's end and the masked form takes over.
+    // reaches the sample's end and the masked form takes over. Playheads
+    // that start at 0 or on and step forward stay there.
     const __m256i runLength = _mm256_set1_epi32(n);
-    bool allSounding = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff;
+    const __m256d zeroD = _mm256_setzero_pd();
+    const __m256d onward = _mm256_and_pd(_mm256_cmp_pd(run.step, zeroD, _CMP_GE_OQ),
+                                         _mm256_and_pd(_mm256_cmp_pd(v.position[0], zeroD, _CMP_GE_OQ),
+                                                       _mm256_cmp_pd(v.position[1], zeroD, _CMP_GE_OQ)));
+    bool allSounding = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
+                       _mm256_movemask_pd(onward) == 0xf;
 
     // The grains' parts of up to eight samples, summed together by sumGrainParts.
     alignas(32) float partsL[kGrainCount][kGrainCount], partsR[kGrainCount][kGrainCount];
     alignas(32) float gains[kGrainCount];
     for (int first = 0; first < n; first += kGrainCount) {
         const int count = std::min(kGrainCount, n - first);
-        for (int j = 0; j < count; ++j) {
-            if (allSounding) {
-                scheduleGrain(pb, st, last, step, [](int) { return false; });
-                __m256i ended;
-                if (playAllGrains(run, v, partsL[j], partsR[j], ended)) {
-                    const __m256i played = _mm256_set1_epi32(first + j + 1);
-                    v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
-                    allSounding = false;
-                }
-            } else {
-                const int free =
-                    ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
-                const int started = scheduleGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
-                if (started >= 0) {
-                    rowsFrom(v, rows);
-                    rows.take(pb.grains[started], started);
-                    v = lanesFrom(rows);
-                }
-                playSomeGrains(run, v, partsL[j], partsR[j]);
+        int j = 0;
+        if (allSounding) {
+            __m256i ended;
+            bool reachedEnd = false;
+            while (j < count && !reachedEnd) {
+                reachedEnd = playAllGrains(run, v, partsL[j], partsR[j], ended);
+                gains[j++] = gain;
+                gain += gainStep;
             }
+            // The clock of the samples played: it finds no grain free at any.
+            for (int k = 0; k < j; ++k) scheduleGrain(pb, st, last, step, [](int) { return false; });
+            if (reachedEnd) {
+                const __m256i played = _mm256_set1_epi32(first + j);
+                v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
+                allSounding = false;
+            }
+        }
+        for (; j < count; ++j) {
+            const int free =
+                ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
+            const int started = scheduleGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
+            if (started >= 0) {
+                rowsFrom(v, rows);
+                rows.take(pb.grains[started], started);
+                v = lanesFrom(rows);
+            }
+            playSomeGrains(run, v, partsL[j], partsR[j]);
             gains[j] = gain;
             gain += gainStep;
         }
