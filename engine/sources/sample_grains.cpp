@@ -251,21 +251,26 @@ __attribute__((target("avx2"))) inline __m256 sumGrainsInOrder(const float (*par
     return sum;
 }
 
-// Up to eight samples' grain parts summed and put out: parts[j] holds the
-// eight grains' parts of sample j. Each sample's sum takes its grains one
-// after another from +0, as the scalar form adds them, but the eight samples
-// side by side; only the first `count` samples are written.
-__attribute__((target("avx2"))) inline void sumGrainParts(float (*partsL)[kGrainCount], float (*partsR)[kGrainCount],
-                                                          float* gains, int count, float* heard, float* left,
+// The grains' parts of up to eight samples, and the gain of each sample.
+struct GrainParts {
+    alignas(32) float left[kGrainCount][kGrainCount];  // [sample][grain]
+    alignas(32) float right[kGrainCount][kGrainCount];
+    alignas(32) float gains[kGrainCount];
+};
+
+// Up to eight samples' grain parts summed and put out. Each sample's sum takes
+// its grains one after another from +0, as the scalar form adds them, but the
+// eight samples side by side; only the first `count` samples are written.
+__attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int count, float* heard, float* left,
                                                           float* right) {
     // Rows past a short run's end are summed and dropped: zeros keep them defined.
     for (int j = count; j < kGrainCount; ++j) {
-        std::fill(partsL[j], partsL[j] + kGrainCount, 0.0f);
-        std::fill(partsR[j], partsR[j] + kGrainCount, 0.0f);
-        gains[j] = 0;
+        std::fill(parts.left[j], parts.left[j] + kGrainCount, 0.0f);
+        std::fill(parts.right[j], parts.right[j] + kGrainCount, 0.0f);
+        parts.gains[j] = 0;
     }
-    const __m256 sumL = sumGrainsInOrder(partsL), sumR = sumGrainsInOrder(partsR);
-    const __m256 g = _mm256_load_ps(gains);
+    const __m256 sumL = sumGrainsInOrder(parts.left), sumR = sumGrainsInOrder(parts.right);
+    const __m256 g = _mm256_load_ps(parts.gains);
     const __m256 h = _mm256_mul_ps(_mm256_set1_ps(0.5f), _mm256_add_ps(sumL, sumR));
     const __m256 outL = _mm256_mul_ps(sumL, g), outR = _mm256_mul_ps(sumR, g);
     if (count == kGrainCount) {
@@ -281,6 +286,41 @@ __attribute__((target("avx2"))) inline void sumGrainParts(float (*partsL)[kGrain
     std::copy(out[0], out[0] + count, heard);
     std::copy(out[1], out[1] + count, left);
     std::copy(out[2], out[2] + count, right);
+}
+
+// How the grains of a sub-block play: all eight sounding unmasked (the counts
+// held back until `played` samples are done with), or masked sample by sample.
+struct GrainPlay {
+    bool allSounding;
+    float gain;
+    float gainStep;
+};
+
+// Samples `from` to `to` of a run of eight played, with no grain starting
+// among them: unmasked while all sound, masked from where a playhead reaches
+// the sample's end. `before`: the samples of the sub-block before this run.
+__attribute__((target("avx2"))) inline void playGrainSpan(const GrainRun& run, GrainLanes& v, GrainPlay& play,
+                                                          GrainParts& parts, int before, int from, int to) {
+    int j = from;
+    if (play.allSounding) {
+        __m256i ended;
+        bool reachedEnd = false;
+        while (j < to && !reachedEnd) {
+            reachedEnd = playAllGrains(run, v, parts.left[j], parts.right[j], ended);
+            parts.gains[j++] = play.gain;
+            play.gain += play.gainStep;
+        }
+        if (reachedEnd) {
+            const __m256i played = _mm256_set1_epi32(before + j);
+            v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
+            play.allSounding = false;
+        }
+    }
+    for (; j < to; ++j) {
+        playSomeGrains(run, v, parts.left[j], parts.right[j]);
+        parts.gains[j] = play.gain;
+        play.gain += play.gainStep;
+    }
 }
 
 }  // namespace
@@ -328,47 +368,38 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     const __m256d onward = _mm256_and_pd(_mm256_cmp_pd(run.step, zeroD, _CMP_GE_OQ),
                                          _mm256_and_pd(_mm256_cmp_pd(v.position[0], zeroD, _CMP_GE_OQ),
                                                        _mm256_cmp_pd(v.position[1], zeroD, _CMP_GE_OQ)));
-    bool allSounding = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
-                       _mm256_movemask_pd(onward) == 0xf;
+    GrainPlay play = {_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
+                          _mm256_movemask_pd(onward) == 0xf,
+                      gain, gainStep};
 
-    // The grains' parts of up to eight samples, summed together by sumGrainParts.
-    alignas(32) float partsL[kGrainCount][kGrainCount], partsR[kGrainCount][kGrainCount];
-    alignas(32) float gains[kGrainCount];
+    GrainParts parts;
     for (int first = 0; first < n; first += kGrainCount) {
         const int count = std::min(kGrainCount, n - first);
         int j = 0;
-        if (allSounding) {
-            __m256i ended;
-            bool reachedEnd = false;
-            while (j < count && !reachedEnd) {
-                reachedEnd = playAllGrains(run, v, partsL[j], partsR[j], ended);
-                gains[j++] = gain;
-                gain += gainStep;
+        while (j < count) {
+            // The clock runs on to the next grain due among these samples
+            // (none: `due` is `count`); the grains play up to it.
+            int due = j;
+            while (due < count && !grainDue(pb, st)) ++due;
+            playGrainSpan(run, v, play, parts, first, j, due);
+            if (due == count) break;
+            // All sounding, none is free to start.
+            if (!play.allSounding) {
+                const int free =
+                    ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
+                const int started = startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
+                if (started >= 0) {
+                    rowsFrom(v, rows);
+                    rows.take(pb.grains[started], started);
+                    v = lanesFrom(rows);
+                }
             }
-            // The clock of the samples played: it finds no grain free at any.
-            for (int k = 0; k < j; ++k) scheduleGrain(pb, st, last, step, [](int) { return false; });
-            if (reachedEnd) {
-                const __m256i played = _mm256_set1_epi32(first + j);
-                v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
-                allSounding = false;
-            }
+            playGrainSpan(run, v, play, parts, first, due, due + 1);
+            j = due + 1;
         }
-        for (; j < count; ++j) {
-            const int free =
-                ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
-            const int started = scheduleGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
-            if (started >= 0) {
-                rowsFrom(v, rows);
-                rows.take(pb.grains[started], started);
-                v = lanesFrom(rows);
-            }
-            playSomeGrains(run, v, partsL[j], partsR[j]);
-            gains[j] = gain;
-            gain += gainStep;
-        }
-        sumGrainParts(partsL, partsR, gains, count, heard + first, left + first, right + first);
+        sumGrainParts(parts, count, heard + first, left + first, right + first);
     }
-    if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
+    if (play.allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
     rowsFrom(v, rows);
     for (int k = 0; k < kGrainCount; ++k) {
