@@ -288,11 +288,10 @@ __attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int
     std::copy(out[2], out[2] + count, right);
 }
 
-// How the grains of a sub-block play: all eight sounding unmasked (the counts
-// held back until `played` samples are done with), or masked sample by sample.
+// How a sub-block's grains play, and its gain ramp.
 struct GrainPlay {
-    bool allSounding;
-    float gain;
+    bool allSounding;  // unmasked, the counts taken down when it ends; else masked sample by sample
+    float gain;        // of the next sample
     float gainStep;
 };
 
@@ -383,7 +382,7 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
             while (due < count && !grainDue(pb, st)) ++due;
             playGrainSpan(run, v, play, parts, first, j, due);
             if (due == count) break;
-            // All sounding, none is free to start.
+            // With all eight sounding none is free: the grain due starts nowhere.
             if (!play.allSounding) {
                 const int free =
                     ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
