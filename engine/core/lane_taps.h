@@ -53,18 +53,23 @@ __attribute__((target("avx2"))) inline __m256 loadTwoRows(const float* low, cons
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
 }
 
-// (Indices of either width: 64-bit ones go into addresses as they are, where
-// 32-bit ones each take a widening first.)
-template <class Index>
-__attribute__((target("avx2"))) inline LaneTapQuad loadTapQuads(const float* table, const Index* index) {
-    const __m256 r0 = loadTwoRows(table + index[0] - 1, table + index[4] - 1);
-    const __m256 r1 = loadTwoRows(table + index[1] - 1, table + index[5] - 1);
-    const __m256 r2 = loadTwoRows(table + index[2] - 1, table + index[6] - 1);
-    const __m256 r3 = loadTwoRows(table + index[3] - 1, table + index[7] - 1);
+// The quads of eight lanes from their rows: row k holds the four taps of
+// lane k in its low half and of lane k + 4 in its high one.
+__attribute__((target("avx2"))) inline LaneTapQuad tapQuadsFromRows(__m256 r0, __m256 r1, __m256 r2, __m256 r3) {
     const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
     const __m256 t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
     return {_mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2)),
             _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2))};
+}
+
+// (Indices of either width: 64-bit ones go into addresses as they are, where
+// 32-bit ones each take a widening first.)
+template <class Index>
+__attribute__((target("avx2"))) inline LaneTapQuad loadTapQuads(const float* table, const Index* index) {
+    return tapQuadsFromRows(loadTwoRows(table + index[0] - 1, table + index[4] - 1),
+                            loadTwoRows(table + index[1] - 1, table + index[5] - 1),
+                            loadTwoRows(table + index[2] - 1, table + index[6] - 1),
+                            loadTwoRows(table + index[3] - 1, table + index[7] - 1));
 }
 
 }  // namespace corvalune

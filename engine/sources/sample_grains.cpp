@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "engine/core/lane_taps.h"
 #include "engine/core/lane_transpose.h"
 
@@ -12,11 +14,10 @@ namespace corvalune {
 namespace grain_detail {
 namespace {
 
-// Catmull-Rom through the frames around each lane's index, as cubicFrame().
-__attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, const int64_t* index, __m256 t) {
+// Catmull-Rom through each lane's four frames, as cubicFrame().
+__attribute__((target("avx2"))) inline __m256 cubicLanes(const LaneTapQuad& y, __m256 t) {
     const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const LaneTapQuad y = loadTapQuads(data, index);
     const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
     const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half),
                                    _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
@@ -29,51 +30,247 @@ __attribute__((target("avx2"))) inline __m256 cubicLanes(const float* data, cons
         _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t), y0);
 }
 
-// Each sounding grain one step on: its playhead moves, and it ends when its
-// last sample has played or the playhead has reached the sample's end (a
-// grain with 1 left ends either way: 1 - 1 is 0). As renderGrains does it.
-__attribute__((target("avx2"))) inline void advanceGrainLanes(double* position, int32_t* remaining, __m256 active,
-                                                              float step, double last) {
-    const __m256i sounding = _mm256_castps_si256(active);
-    const __m256d stepD = _mm256_set1_pd(static_cast<double>(step)), lastD = _mm256_set1_pd(last);
-    __m256 ended[2];
+// Where each lane's four frames start, in bytes from the frame before the
+// first of a channel: the same for both channels. (32 bits are enough for the
+// copies the lanes take, and a 32-bit value comes out of a vector lane into
+// an address register with nothing more to do.)
+struct TapOffsets {
+    alignas(32) uint32_t bytes[kGrainCount];
+
+    const float* in(const char* channel, int k) const { return reinterpret_cast<const float*>(channel + bytes[k]); }
+};
+
+// Catmull-Rom through each lane's four frames of one channel, at fraction t.
+__attribute__((target("avx2"))) inline __m256 cubicAt(const char* channel, const TapOffsets& at, __m256 t) {
+    return cubicLanes(tapQuadsFromRows(loadTwoRows(at.in(channel, 0), at.in(channel, 4)),
+                                       loadTwoRows(at.in(channel, 1), at.in(channel, 5)),
+                                       loadTwoRows(at.in(channel, 2), at.in(channel, 6)),
+                                       loadTwoRows(at.in(channel, 3), at.in(channel, 7))),
+                      t);
+}
+
+// The eight grains of a run kept in registers, one grain per lane (positions
+// in two halves of four doubles).
+struct GrainLanes {
+    __m256d position[2];
+    __m256 windowSin, windowCos, stepSin, stepCos, panL, panR;
+    __m256i remaining;
+};
+
+// The grains as laid out in memory, the registers' spill form.
+struct GrainRows {
+    alignas(32) double position[kGrainCount];
+    alignas(32) float windowSin[kGrainCount], windowCos[kGrainCount], stepSin[kGrainCount], stepCos[kGrainCount];
+    alignas(32) float panL[kGrainCount], panR[kGrainCount];
+    alignas(32) int32_t remaining[kGrainCount];
+
+    void take(const Grain& g, int k) {
+        position[k] = g.position;
+        windowSin[k] = g.windowSin;
+        windowCos[k] = g.windowCos;
+        stepSin[k] = g.stepSin;
+        stepCos[k] = g.stepCos;
+        panL[k] = g.panL;
+        panR[k] = g.panR;
+        remaining[k] = g.remaining;
+    }
+};
+
+__attribute__((target("avx2"))) inline GrainLanes lanesFrom(const GrainRows& rows) {
+    GrainLanes v;
+    v.position[0] = _mm256_load_pd(rows.position);
+    v.position[1] = _mm256_load_pd(rows.position + 4);
+    v.windowSin = _mm256_load_ps(rows.windowSin);
+    v.windowCos = _mm256_load_ps(rows.windowCos);
+    v.stepSin = _mm256_load_ps(rows.stepSin);
+    v.stepCos = _mm256_load_ps(rows.stepCos);
+    v.panL = _mm256_load_ps(rows.panL);
+    v.panR = _mm256_load_ps(rows.panR);
+    v.remaining = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.remaining));
+    return v;
+}
+
+// The eight grains straight from the playback: each grain's fields after its
+// position, 32 bytes with the padding that ends the struct, as one row, the
+// rows turned into the lanes' vectors.
+static_assert(offsetof(Grain, windowCos) == offsetof(Grain, windowSin) + 4 &&
+                  offsetof(Grain, stepSin) == offsetof(Grain, windowSin) + 8 &&
+                  offsetof(Grain, stepCos) == offsetof(Grain, windowSin) + 12 &&
+                  offsetof(Grain, remaining) == offsetof(Grain, windowSin) + 16 &&
+                  offsetof(Grain, panL) == offsetof(Grain, windowSin) + 20 &&
+                  offsetof(Grain, panR) == offsetof(Grain, windowSin) + 24 &&
+                  offsetof(Grain, windowSin) + 32 <= sizeof(Grain),
+              "a grain's fields after its position lie in one 32-byte row");
+
+__attribute__((target("avx2"))) inline GrainLanes lanesOf(const Grain* g) {
+    __m256 row[kGrainCount];
+    for (int k = 0; k < kGrainCount; ++k) row[k] = _mm256_loadu_ps(&g[k].windowSin);
+    transposeLanes8(row);
+    GrainLanes v;
+    v.position[0] = _mm256_set_pd(g[3].position, g[2].position, g[1].position, g[0].position);
+    v.position[1] = _mm256_set_pd(g[7].position, g[6].position, g[5].position, g[4].position);
+    v.windowSin = row[0];
+    v.windowCos = row[1];
+    v.stepSin = row[2];
+    v.stepCos = row[3];
+    v.remaining = _mm256_castps_si256(row[4]);
+    v.panL = row[5];
+    v.panR = row[6];
+    return v;
+}
+
+__attribute__((target("avx2"))) inline void rowsFrom(const GrainLanes& v, GrainRows& rows) {
+    _mm256_store_pd(rows.position, v.position[0]);
+    _mm256_store_pd(rows.position + 4, v.position[1]);
+    _mm256_store_ps(rows.windowSin, v.windowSin);
+    _mm256_store_ps(rows.windowCos, v.windowCos);
+    _mm256_store_ps(rows.stepSin, v.stepSin);
+    _mm256_store_ps(rows.stepCos, v.stepCos);
+    _mm256_store_ps(rows.panL, v.panL);
+    _mm256_store_ps(rows.panR, v.panR);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows.remaining), v.remaining);
+}
+
+// What stays fixed through a run.
+struct GrainRun {
+    const char* left;    // frame -1 of each channel, where the tap offsets count from
+    const char* right;   // null for a mono copy
+    __m256d scale;       // full-rate frames to frames of the copy
+    __m256d copyLast;    // last frame of the copy
+    __m256d step;        // full-rate frames per sample
+    __m256d last;        // last full-rate frame
+    __m256 grainGain;
+};
+
+// Each lane's part of one sample, as the scalar read, windowed and panned.
+// The read position is clamped inside the copy: not a number and below 0
+// go to 0 (the mask; kNoneBelowZero where every position is known to be a
+// number of at least 0, which the mask would leave as it is), past the end to
+// the end (min returns its second operand unless the first is less: the
+// scalar comparison exactly).
+template <bool kNoneBelowZero>
+__attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
+                                                       __m256& partR) {
+    __m128i whole[2];
+    __m128 fraction[2];
+    for (int h = 0; h < 2; ++h) {
+        __m256d p = _mm256_mul_pd(v.position[h], run.scale);
+        if (!kNoneBelowZero) p = _mm256_and_pd(p, _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
+        p = _mm256_min_pd(run.copyLast, p);
+        whole[h] = _mm256_cvttpd_epi32(p);
+        fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
+    }
+    // Offsets worked out in the lanes: one load per lane and channel then.
+    TapOffsets at;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at.bytes),
+                       _mm256_slli_epi32(_mm256_set_m128i(whole[1], whole[0]), 2));
+    const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
+    const __m256 l = cubicAt(run.left, at, u);
+    const __m256 r = run.right ? cubicAt(run.right, at, u) : l;
+    // sin^2 over half a turn: a Hann window across the grain.
+    const __m256 w = _mm256_mul_ps(_mm256_mul_ps(v.windowSin, v.windowSin), run.grainGain);
+    partL = _mm256_mul_ps(_mm256_mul_ps(l, w), v.panL);
+    partR = _mm256_mul_ps(_mm256_mul_ps(r, w), v.panR);
+}
+
+// The window phasor of each lane one step round.
+__attribute__((target("avx2"))) inline void turnWindows(const GrainLanes& v, __m256& nextSin, __m256& nextCos) {
+    nextSin = _mm256_add_ps(_mm256_mul_ps(v.windowSin, v.stepCos), _mm256_mul_ps(v.windowCos, v.stepSin));
+    nextCos = _mm256_sub_ps(_mm256_mul_ps(v.windowCos, v.stepCos), _mm256_mul_ps(v.windowSin, v.stepSin));
+}
+
+// The two halves' 64-bit masks as eight 32-bit ones in grain order: the
+// shuffle leaves grains 0, 1, 4, 5 | 2, 3, 6, 7, the permute puts them right.
+__attribute__((target("avx2"))) inline __m256i narrowMasks(__m256d low, __m256d high) {
+    return _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0))),
+        _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// One sample with some grains free: every lane masked by whether it sounds.
+// A sounding grain's playhead moves, and the grain ends when its last sample
+// has played or the playhead has reached the sample's end (a grain with 1
+// left ends either way: 1 - 1 is 0). As renderGrains does it.
+__attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, GrainLanes& v, float* partL,
+                                                           float* partR) {
+    const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
+    const __m256 active = _mm256_castsi256_ps(sounding);
+    __m256 l, r;
+    grainParts<false>(run, v, l, r);
+    _mm256_store_ps(partL, _mm256_and_ps(active, l));
+    _mm256_store_ps(partR, _mm256_and_ps(active, r));
+    __m256 nextSin, nextCos;
+    turnWindows(v, nextSin, nextCos);
+    v.windowSin = _mm256_blendv_ps(v.windowSin, nextSin, active);
+    v.windowCos = _mm256_blendv_ps(v.windowCos, nextCos, active);
+    __m256d ended[2];
     for (int h = 0; h < 2; ++h) {
         const __m128i half = h == 0 ? _mm256_castsi256_si128(sounding) : _mm256_extracti128_si256(sounding, 1);
         const __m256d moving = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half));
-        __m256d p = _mm256_load_pd(position + 4 * h);
-        p = _mm256_blendv_pd(p, _mm256_add_pd(p, stepD), moving);
-        _mm256_store_pd(position + 4 * h, p);
-        ended[h] = _mm256_castpd_ps(_mm256_and_pd(moving, _mm256_cmp_pd(p, lastD, _CMP_GE_OQ)));
+        v.position[h] = _mm256_blendv_pd(v.position[h], _mm256_add_pd(v.position[h], run.step), moving);
+        ended[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
     }
-    // The two halves' 64-bit masks as eight 32-bit ones in grain order: the
-    // shuffle leaves grains 0, 1, 4, 5 | 2, 3, 6, 7, the permute puts them right.
-    const __m256i end = _mm256_permute4x64_epi64(
-        _mm256_castps_si256(_mm256_shuffle_ps(ended[0], ended[1], _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
-    const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(remaining));
-    const __m256i counted = _mm256_andnot_si256(end, _mm256_sub_epi32(r, _mm256_set1_epi32(1)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(remaining), _mm256_blendv_epi8(r, counted, sounding));
+    // Sounding lanes count down by one (adding the all-ones mask) unless they end.
+    const __m256i end = _mm256_and_si256(sounding, narrowMasks(ended[0], ended[1]));
+    v.remaining = _mm256_andnot_si256(end, _mm256_add_epi32(v.remaining, sounding));
 }
 
-// Up to eight samples' grain parts summed and put out: parts[j] holds the
-// eight grains' parts of sample j. Each sample's sum takes its grains one
-// after another from +0, as the scalar form adds them, but the eight samples
-// side by side; only the first `count` samples are written.
-__attribute__((target("avx2"))) inline void sumGrainParts(const float (*partsL)[kGrainCount],
-                                                          const float (*partsR)[kGrainCount], const float* gains,
-                                                          int count, float* heard, float* left, float* right) {
-    __m256 l[kGrainCount], r[kGrainCount];
-    for (int j = 0; j < kGrainCount; ++j) {
-        l[j] = _mm256_load_ps(partsL[j]);
-        r[j] = _mm256_load_ps(partsR[j]);
+// One sample with all eight grains sounding and none ending by its count in
+// this run, every playhead a number of at least 0 moving forward: nothing to
+// mask, the counts taken down at the end. True where a playhead reached the
+// sample's end, with `ended` its lanes (those grains end here).
+__attribute__((target("avx2"))) inline bool playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
+                                                          float* partR, __m256i& ended) {
+    __m256 l, r;
+    grainParts<true>(run, v, l, r);
+    _mm256_store_ps(partL, l);
+    _mm256_store_ps(partR, r);
+    __m256 nextSin, nextCos;
+    turnWindows(v, nextSin, nextCos);
+    v.windowSin = nextSin;
+    v.windowCos = nextCos;
+    __m256d end[2];
+    for (int h = 0; h < 2; ++h) {
+        v.position[h] = _mm256_add_pd(v.position[h], run.step);
+        end[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
     }
-    transposeLanes8(l);
-    transposeLanes8(r);
-    __m256 sumL = _mm256_setzero_ps(), sumR = _mm256_setzero_ps();
-    for (int k = 0; k < kGrainCount; ++k) {
-        sumL = _mm256_add_ps(sumL, l[k]);
-        sumR = _mm256_add_ps(sumR, r[k]);
+    const __m256d any = _mm256_or_pd(end[0], end[1]);
+    if (_mm256_testz_pd(any, any)) return false;
+    ended = narrowMasks(end[0], end[1]);
+    return true;
+}
+
+// Eight samples' sums of their grains' parts (parts[j]: sample j), each
+// taking the grains one after another from +0.
+__attribute__((target("avx2"))) inline __m256 sumGrainsInOrder(const float (*parts)[kGrainCount]) {
+    __m256 p[kGrainCount];
+    for (int j = 0; j < kGrainCount; ++j) p[j] = _mm256_load_ps(parts[j]);
+    transposeLanes8(p);
+    __m256 sum = _mm256_setzero_ps();
+    for (int k = 0; k < kGrainCount; ++k) sum = _mm256_add_ps(sum, p[k]);
+    return sum;
+}
+
+// The grains' parts of up to eight samples, and the gain of each sample.
+struct GrainParts {
+    alignas(32) float left[kGrainCount][kGrainCount];  // [sample][grain]
+    alignas(32) float right[kGrainCount][kGrainCount];
+    alignas(32) float gains[kGrainCount];
+};
+
+// Up to eight samples' grain parts summed and put out. Each sample's sum takes
+// its grains one after another from +0, as the scalar form adds them, but the
+// eight samples side by side; only the first `count` samples are written.
+__attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int count, float* heard, float* left,
+                                                          float* right) {
+    // Rows past a short run's end are summed and dropped: zeros keep them defined.
+    for (int j = count; j < kGrainCount; ++j) {
+        std::fill(parts.left[j], parts.left[j] + kGrainCount, 0.0f);
+        std::fill(parts.right[j], parts.right[j] + kGrainCount, 0.0f);
+        parts.gains[j] = 0;
     }
-    const __m256 g = _mm256_load_ps(gains);
+    const __m256 sumL = sumGrainsInOrder(parts.left), sumR = sumGrainsInOrder(parts.right);
+    const __m256 g = _mm256_load_ps(parts.gains);
     const __m256 h = _mm256_mul_ps(_mm256_set1_ps(0.5f), _mm256_add_ps(sumL, sumR));
     const __m256 outL = _mm256_mul_ps(sumL, g), outR = _mm256_mul_ps(sumR, g);
     if (count == kGrainCount) {
@@ -91,14 +288,52 @@ __attribute__((target("avx2"))) inline void sumGrainParts(const float (*partsL)[
     std::copy(out[2], out[2] + count, right);
 }
 
+// How a sub-block's grains play, and its gain ramp.
+struct GrainPlay {
+    bool allSounding;  // unmasked, the counts taken down when it ends; else masked sample by sample
+    float gain;        // of the next sample
+    float gainStep;
+};
+
+// Samples `from` to `to` of a run of eight played, with no grain starting
+// among them: unmasked while all sound, masked from where a playhead reaches
+// the sample's end. `before`: the samples of the sub-block before this run.
+__attribute__((target("avx2"))) inline void playGrainSpan(const GrainRun& run, GrainLanes& v, GrainPlay& play,
+                                                          GrainParts& parts, int before, int from, int to) {
+    int j = from;
+    if (play.allSounding) {
+        __m256i ended;
+        bool reachedEnd = false;
+        while (j < to && !reachedEnd) {
+            reachedEnd = playAllGrains(run, v, parts.left[j], parts.right[j], ended);
+            parts.gains[j++] = play.gain;
+            play.gain += play.gainStep;
+        }
+        if (reachedEnd) {
+            const __m256i played = _mm256_set1_epi32(before + j);
+            v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
+            play.allSounding = false;
+        }
+    }
+    for (; j < to; ++j) {
+        playSomeGrains(run, v, parts.left[j], parts.right[j]);
+        parts.gains[j] = play.gain;
+        play.gain += play.gainStep;
+    }
+}
+
 }  // namespace
+
+// The last frame of the longest copy the lanes read: its taps' byte offsets
+// fit in 32 bits.
+constexpr double kLongestLaneCopy = 1e9;
 
 // A sub-block of Grains with the eight grains side by side in vector lanes,
 // each lane doing the scalar read's operations; the sums still take the
 // grains one after another in their order (a silent grain adds +0, which
 // changes no sum). The output as renderGrains, one sample at a time under
 // the gain ramp, would give it. False where the processor lacks AVX2 or the
-// copy is empty or too long for 32-bit indices: then the scalar path plays.
+// copy is empty or too long for 32-bit tap offsets: then the scalar path plays.
 __attribute__((target("default"))) bool grainLanes(SamplePlayback&, const Sample&, const SampleSettings&,
                                                           float, int, float, float, float*, float*, float*) {
     return false;
@@ -108,86 +343,70 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                                                        const SampleSettings& st, float step, int n, float gain,
                                                        float gainStep, float* heard, float* left, float* right) {
     const Reader reader = readerFor(sample, step);
-    if (reader.last < 0 || reader.last > 2e9) return false;
+    if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
     const double last = static_cast<double>(sample.frames) - 1;
+    const GrainRun run = {reinterpret_cast<const char*>(reader.left - 1),
+                          reader.right ? reinterpret_cast<const char*>(reader.right - 1) : nullptr,
+                          _mm256_set1_pd(reader.scale),
+                          _mm256_set1_pd(reader.last),
+                          _mm256_set1_pd(static_cast<double>(step)),
+                          _mm256_set1_pd(last),
+                          _mm256_set1_ps(st.grainGain)};
 
-    alignas(32) double position[kGrainCount];
-    alignas(32) float windowSin[kGrainCount], windowCos[kGrainCount], stepSin[kGrainCount], stepCos[kGrainCount];
-    alignas(32) float panL[kGrainCount], panR[kGrainCount];
-    alignas(32) int32_t remaining[kGrainCount];
-    auto load = [&](int k) {
-        const Grain& g = pb.grains[k];
-        position[k] = g.position;
-        windowSin[k] = g.windowSin;
-        windowCos[k] = g.windowCos;
-        stepSin[k] = g.stepSin;
-        stepCos[k] = g.stepCos;
-        panL[k] = g.panL;
-        panR[k] = g.panR;
-        remaining[k] = g.remaining;
-    };
-    for (int k = 0; k < kGrainCount; ++k) load(k);
-
-    const __m256d scale = _mm256_set1_pd(reader.scale);
-    const __m256d copyLast = _mm256_set1_pd(reader.last);
-    const __m256d zeroD = _mm256_setzero_pd();
-    const __m256 grainGain = _mm256_set1_ps(st.grainGain);
+    GrainRows rows;
+    GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
-    // The grains' parts of up to eight samples, summed together by sumGrainParts
-    // (rows past a short run's end hold zeros or older parts, never put out).
-    alignas(32) float partsL[kGrainCount][kGrainCount] = {}, partsR[kGrainCount][kGrainCount] = {};
-    alignas(32) float gains[kGrainCount] = {};
-    for (int t = 0; t < n; ++t) {
-        const int j = t % kGrainCount;
-        const int started = scheduleGrain(pb, st, last, step, [&](int k) { return remaining[k] <= 0; });
-        if (started >= 0) load(started);
 
-        // The read position of each grain in the copy, clamped inside it.
-        __m128i whole[2];
-        __m128 fraction[2];
-        for (int h = 0; h < 2; ++h) {
-            __m256d p = _mm256_mul_pd(_mm256_load_pd(position + 4 * h), scale);
-            p = _mm256_and_pd(p, _mm256_cmp_pd(p, zeroD, _CMP_GE_OQ));
-            p = _mm256_blendv_pd(p, copyLast, _mm256_cmp_pd(p, copyLast, _CMP_GT_OQ));
-            whole[h] = _mm256_cvttpd_epi32(p);
-            fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
+    // While all eight sound and none can run out of samples in this run (each
+    // has more left than the run is long), nothing is free and nothing needs
+    // masking; the counts come down once, when the run ends or a playhead
+    // reaches the sample's end and the masked form takes over. Playheads
+    // that start at 0 or on and step forward stay there.
+    const __m256i runLength = _mm256_set1_epi32(n);
+    const __m256d zeroD = _mm256_setzero_pd();
+    const __m256d onward = _mm256_and_pd(_mm256_cmp_pd(run.step, zeroD, _CMP_GE_OQ),
+                                         _mm256_and_pd(_mm256_cmp_pd(v.position[0], zeroD, _CMP_GE_OQ),
+                                                       _mm256_cmp_pd(v.position[1], zeroD, _CMP_GE_OQ)));
+    GrainPlay play = {_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
+                          _mm256_movemask_pd(onward) == 0xf,
+                      gain, gainStep};
+
+    GrainParts parts;
+    for (int first = 0; first < n; first += kGrainCount) {
+        const int count = std::min(kGrainCount, n - first);
+        int j = 0;
+        while (j < count) {
+            // The clock runs on to the next grain due among these samples
+            // (none: `due` is `count`); the grains play up to it.
+            int due = j;
+            while (due < count && !grainDue(pb, st)) ++due;
+            playGrainSpan(run, v, play, parts, first, j, due);
+            if (due == count) break;
+            // With all eight sounding none is free: the grain due starts nowhere.
+            if (!play.allSounding) {
+                const int free =
+                    ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
+                const int started = startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
+                if (started >= 0) {
+                    rowsFrom(v, rows);
+                    rows.take(pb.grains[started], started);
+                    v = lanesFrom(rows);
+                }
+            }
+            playGrainSpan(run, v, play, parts, first, due, due + 1);
+            j = due + 1;
         }
-        alignas(32) int64_t i[kGrainCount];
-        for (int h = 0; h < 2; ++h)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(i + 4 * h), _mm256_cvtepi32_epi64(whole[h]));
-        const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
-        const __m256 l = cubicLanes(reader.left, i, u);
-        const __m256 r = reader.right ? cubicLanes(reader.right, i, u) : l;
-
-        const __m256 active =
-            _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(remaining)),
-                                                   _mm256_setzero_si256()));
-        const __m256 ws = _mm256_load_ps(windowSin), wc = _mm256_load_ps(windowCos);
-        const __m256 ss = _mm256_load_ps(stepSin), sc = _mm256_load_ps(stepCos);
-        // sin^2 over half a turn: a Hann window across the grain.
-        const __m256 w = _mm256_mul_ps(_mm256_mul_ps(ws, ws), grainGain);
-        _mm256_store_ps(partsL[j], _mm256_and_ps(active, _mm256_mul_ps(_mm256_mul_ps(l, w), _mm256_load_ps(panL))));
-        _mm256_store_ps(partsR[j], _mm256_and_ps(active, _mm256_mul_ps(_mm256_mul_ps(r, w), _mm256_load_ps(panR))));
-        const __m256 nextSin = _mm256_add_ps(_mm256_mul_ps(ws, sc), _mm256_mul_ps(wc, ss));
-        const __m256 nextCos = _mm256_sub_ps(_mm256_mul_ps(wc, sc), _mm256_mul_ps(ws, ss));
-        _mm256_store_ps(windowSin, _mm256_blendv_ps(ws, nextSin, active));
-        _mm256_store_ps(windowCos, _mm256_blendv_ps(wc, nextCos, active));
-
-        advanceGrainLanes(position, remaining, active, step, last);
-        gains[j] = gain;
-        gain += gainStep;
-        if (j == kGrainCount - 1 || t == n - 1) {
-            const int first = t - j;
-            sumGrainParts(partsL, partsR, gains, j + 1, heard + first, left + first, right + first);
-        }
+        sumGrainParts(parts, count, heard + first, left + first, right + first);
     }
+    if (play.allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
+    rowsFrom(v, rows);
     for (int k = 0; k < kGrainCount; ++k) {
         Grain& g = pb.grains[k];
-        g.position = position[k];
-        g.windowSin = windowSin[k];
-        g.windowCos = windowCos[k];
-        g.remaining = remaining[k];
+        g.position = rows.position[k];
+        g.windowSin = rows.windowSin[k];
+        g.windowCos = rows.windowCos[k];
+        g.remaining = rows.remaining[k];
     }
     return true;
 }

@@ -16,11 +16,9 @@
 
 namespace corvalune {
 
-// The grain clock: counts down to the next grain and starts it in the first
-// free grain (isFree(k) tells), with its jittered start, window and pan.
-// Returns the grain started, or -1.
-template <class IsFree>
-inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double last, float step, IsFree isFree) {
+// The grain clock, one sample on: true when a grain is due, the next then
+// counted from here.
+inline bool grainDue(SamplePlayback& pb, const SampleSettings& st) {
     bool due;
     float leftover;
     if (pb.retrigger) {
@@ -32,12 +30,21 @@ inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double la
         due = !(pb.grainCountdown > 0);
         leftover = pb.grainCountdown;
     }
-    if (!due) return -1;
+    if (!due) return false;
 
     const uint32_t r1 = nextRandom(pb.grainRng);
     // +-20 % jitter on the interval.
     pb.grainCountdown = (0.2f * signedUnit(r1) + 1) * st.grainInterval + leftover;
     pb.grainRng = r1;
+    return true;
+}
+
+// A due grain started in the first free grain (isFree(k) tells), with its
+// jittered start, window and pan. Returns the grain started, or -1 where
+// none is free (nothing changes then).
+template <class IsFree>
+inline int startGrain(SamplePlayback& pb, const SampleSettings& st, double last, float step, IsFree isFree) {
+    const uint32_t r1 = pb.grainRng;
     int free = -1;
     for (int k = 0; k < kGrainCount; ++k)
         if (isFree(k)) {
@@ -64,6 +71,13 @@ inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double la
     g->panL = d > 0 ? std::sqrt(1 - d) : 1.0f;
     g->panR = d < 0 ? std::sqrt(1 + d) : 1.0f;
     return free;
+}
+
+// The grain clock moved on by a sample, and a grain started if one is due.
+// Returns the grain started, or -1.
+template <class IsFree>
+inline int scheduleGrain(SamplePlayback& pb, const SampleSettings& st, double last, float step, IsFree isFree) {
+    return grainDue(pb, st) ? startGrain(pb, st, last, step, isFree) : -1;
 }
 
 // One sample of the grains added to left and right (step: full-rate frames
@@ -101,7 +115,7 @@ inline void renderGrains(SamplePlayback& pb, const Sample& sample, const SampleS
 // n <= 16 samples of Grains, gain ramping by gainStep per sample: heard the
 // mean of both channels before the gain, left and right after it. False
 // where the processor lacks AVX2 or the copy is empty or too long for 32-bit
-// indices, with nothing played: then renderGrains plays them one by one.
+// tap offsets, with nothing played: then renderGrains plays them one by one.
 bool renderGrainLanes(SamplePlayback& playback, const Sample& sample, const SampleSettings& settings, float step, int n,
                       float gain, float gainStep, float* heard, float* left, float* right);
 

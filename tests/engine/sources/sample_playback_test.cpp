@@ -704,8 +704,10 @@ int slotMatchesPlain(Synth& synth, const Sample& sample, int n, const std::strin
 // 1500 ticks of sub-blocks of many lengths with `note` held (released at tick
 // 1000) and a quieter fifth below, each compared by slotMatchesPlain; returns
 // how many voice sub-blocks were compared. The lengths take in runs of eight
-// samples whole, cut short and both, and a single sample.
-int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::string& label) {
+// samples whole, cut short and both, and a single sample. A bend (semitones)
+// sweeps the pitch up and down through it, so that playheads speed up and
+// slow down mid-way.
+int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::string& label, float bend = 0) {
     constexpr int kLengths[] = {3, kControlInterval - 1, kControlInterval - 2, kControlInterval - 3,
                                 kControlInterval, 8, 1, 9};
     constexpr int kLengthCount = static_cast<int>(std::size(kLengths));
@@ -714,6 +716,7 @@ int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::str
     int compared = 0;
     for (int tick = 0; tick < 1500; ++tick) {
         if (tick == 1000) synth.noteOff(note);
+        synth.pitchBend = bend * std::sin(0.01f * static_cast<float>(tick));
         synth.updateControl();
         const int n = kLengths[tick % kLengthCount];
         const int voices = slotMatchesPlain(synth, sample, n, label + " tick " + std::to_string(tick));
@@ -727,19 +730,23 @@ int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::str
 // The grains run side by side in vector lanes where the processor has them;
 // the engine's one-sample-at-a-time Grains path (the plain form, kept for
 // processors without them) must give the same bits: mono and stereo, at the
-// root and transposed onto the decimated copies, grains running into the
-// sample's end, sub-blocks of every length, the release included.
+// root and transposed onto the decimated copies, odd and even sample lengths,
+// grains running into the sample's end by their count and (the pitch swept
+// up under them) by their playhead, with all eight busy or some free, sub-blocks
+// of every length, the release included.
 TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
     struct Case {
-        int channels, note;
-        float position, grain, spray, density;
+        int channels, note, frames;
+        float position, grain, spray, density, bend;
     };
-    const Case cases[] = {{1, 69, 0.5f, 0.05f, 0.3f, 200}, {2, 93, 0.9f, 0.2f, 1, 100},
-                          {2, 117, 0.1f, 0.5f, 0.5f, 50}, {1, 45, 1, 0.3f, 0, 80}};
+    const Case cases[] = {{1, 69, kRate, 0.5f, 0.05f, 0.3f, 200, 0},   {2, 93, kRate, 0.9f, 0.2f, 1, 100, 0},
+                          {2, 117, kRate, 0.1f, 0.5f, 0.5f, 50, 0},    {1, 45, kRate, 1, 0.3f, 0, 80, 0},
+                          {2, 69, kRate / 2 + 7, 1, 0.2f, 0.1f, 50, 12}, {2, 86, kRate / 3 + 2, 0.8f, 0.1f, 0.6f, 50, 7},
+                          {1, 100, kRate / 4 + 1, 1, 0.5f, 0, 20, 5}};
     for (const Case& c : cases) {
         restart();
-        std::vector<std::vector<float>> channels = {smoothNoise(kRate, 5)};
-        if (c.channels == 2) channels.push_back(tone(330, kRate, kRate));
+        std::vector<std::vector<float>> channels = {smoothNoise(c.frames, 5)};
+        if (c.channels == 2) channels.push_back(tone(330, c.frames, kRate));
         load(makeSample(channels, kRate));
         set("osc1Mode", 2);
         set("osc1Pos", c.position);
@@ -747,7 +754,8 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
         set("osc1Spray", c.spray);
         set("osc1Density", c.density);
         settle();
-        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, "note " + std::to_string(c.note)), 2000);
+        const std::string label = "note " + std::to_string(c.note) + " frames " + std::to_string(c.frames);
+        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, c.bend), 2000);
         if (HasFailure()) return;
     }
 }
