@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/lane_taps.h"
+#include "engine/core/lane_transpose.h"
 #include "engine/sources/fm_algorithms.h"
 #include "engine/sources/fm_source.h"
 
@@ -48,24 +49,31 @@ void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float
     for (int t = 0; t < n; ++t) x[t] = operatorSine(sine, x[t]) * gain * level[t];
 }
 
-__attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
-                                                          int n) {
-    const __m256 scale = _mm256_set1_ps(2048.0f);
+namespace {
+
+// operatorSine for eight phases at once, lane by lane the same operations.
+__attribute__((target("avx2"))) inline __m256 operatorSineLanes(const float* sine, __m256 x) {
     const __m256 limit = _mm256_set1_ps(1073741824.0f);
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    const __m256i wrap = _mm256_set1_epi32(2047);
+    __m256 y = _mm256_mul_ps(x, _mm256_set1_ps(2048.0f));
+    y = _mm256_and_ps(y, _mm256_cmp_ps(_mm256_and_ps(y, magnitude), limit, _CMP_LT_OQ));
+    __m256i k = _mm256_cvttps_epi32(y);
+    // The compare's all-ones lanes are -1: the floor below 0.
+    k = _mm256_add_epi32(k, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(k), y, _CMP_GT_OQ)));
+    const __m256 u = _mm256_sub_ps(y, _mm256_cvtepi32_ps(k));
+    k = _mm256_and_si256(k, _mm256_set1_epi32(2047));
+    const LaneTapPair s = loadTapPairs(sine, k);
+    return _mm256_add_ps(s.at, _mm256_mul_ps(u, _mm256_sub_ps(s.next, s.at)));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
+                                                          int n) {
     const __m256 g = _mm256_set1_ps(gain);
     int t = 0;
     for (; t + 8 <= n; t += 8) {
-        __m256 y = _mm256_mul_ps(_mm256_loadu_ps(x + t), scale);
-        y = _mm256_and_ps(y, _mm256_cmp_ps(_mm256_and_ps(y, magnitude), limit, _CMP_LT_OQ));
-        __m256i k = _mm256_cvttps_epi32(y);
-        // The compare's all-ones lanes are -1: the floor below 0.
-        k = _mm256_add_epi32(k, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(k), y, _CMP_GT_OQ)));
-        const __m256 u = _mm256_sub_ps(y, _mm256_cvtepi32_ps(k));
-        k = _mm256_and_si256(k, wrap);
-        const LaneTapPair s = loadTapPairs(sine, k);
-        const __m256 v = _mm256_add_ps(s.at, _mm256_mul_ps(u, _mm256_sub_ps(s.next, s.at)));
+        const __m256 v = operatorSineLanes(sine, _mm256_loadu_ps(x + t));
         _mm256_storeu_ps(x + t, _mm256_mul_ps(_mm256_mul_ps(v, g), _mm256_loadu_ps(level + t)));
     }
     fmOperatorBlockPlain(sine, x + t, level + t, gain, n - t);
@@ -383,6 +391,190 @@ void renderFmOperators(FmVoice& fm, const FmSettings& settings, const float* sin
     for (int t = 0; t < n; ++t) out[t] = sum[t];
     fm.feedbackPrev1 = previous1;
     fm.feedbackPrev2 = previous2;
+}
+
+// Voices side by side: the operators run one after another from the top, as
+// in the one-voice pass, each over the whole sub-block, with eight voices in
+// the lanes of each step. A modulator's sub-block is ready before its target
+// runs, the feedback operator's chain runs through all eight voices at once,
+// and each envelope takes the one-stage shortcut whenever all the voices have
+// it in that stage.
+namespace {
+
+// The fewest voices that run faster side by side than one after another.
+constexpr int kFmFewestLanes = 3;
+
+enum class FmLaneEnvelope { kNone, kDecay, kRelease, kMixed };
+
+// One operator's state in lanes, loaded from the voices and put back.
+struct FmOperatorLanes {
+    alignas(32) float phase[kFmLaneCount];
+    alignas(32) float step[kFmLaneCount];
+    alignas(32) float gain[kFmLaneCount];
+    alignas(32) float env[kFmLaneCount];
+    alignas(32) int32_t stage[kFmLaneCount];
+};
+
+}  // namespace
+
+__attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settings, const float* sine,
+                                                        const FmLane* lanes, int count, int n) {
+    const int used = std::clamp(count, 0, kFmLaneCount);
+    n = std::clamp(n, 0, kFmMaxBlock);
+    if (used == 0) return;
+    const FmAlgorithm& a = fmAlgorithms[std::clamp(settings.algorithm, 0, kFmAlgorithmCount - 1)];
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 quiet = _mm256_set1_ps(1e-6f);
+    const __m256i attackStage = _mm256_set1_epi32(lane(FmStage::kAttack));
+    const __m256i decayStage = _mm256_set1_epi32(lane(FmStage::kDecay));
+    const __m256 feedbackScale = _mm256_set1_ps(0.5f * settings.feedback);
+    const __m256 releaseCoef = _mm256_set1_ps(settings.releaseCoef);
+
+    __m256 opOut[kFmOperatorCount][kFmMaxBlock];
+    __m256 sum[kFmMaxBlock];
+    for (__m256& s : sum) s = _mm256_setzero_ps();
+    alignas(32) float previous1[kFmLaneCount], previous2[kFmLaneCount];
+    // Lanes without a voice repeat the first voice: their work is thrown
+    // away, and they neither break a shortcut nor raise what it would not.
+    auto voiceOf = [&](int l) -> const FmVoice& { return *lanes[l < used ? l : 0].fm; };
+    for (int l = 0; l < kFmLaneCount; ++l) {
+        previous1[l] = voiceOf(l).feedbackPrev1;
+        previous2[l] = voiceOf(l).feedbackPrev2;
+    }
+    __m256 p1 = _mm256_load_ps(previous1), p2 = _mm256_load_ps(previous2);
+
+    for (int j = kFmOperatorCount - 1; j >= 0; --j) {
+        const bool carrier = (a.carriers >> j) & 1;
+        const bool enveloped = !carrier || settings.ownCarrierEnv;
+        const bool feedback = j == a.feedback;
+        FmOperatorLanes o;
+        bool allDecay = true, allRelease = true;
+        for (int l = 0; l < kFmLaneCount; ++l) {
+            const FmVoice& fm = voiceOf(l);
+            o.phase[l] = fm.phase[j];
+            o.step[l] = fm.step[j];
+            o.gain[l] = fm.gain[j];
+            o.env[l] = fm.env[j];
+            // The operator envelopes let go with the voice, whatever their stage.
+            const int32_t stage = enveloped && lanes[l < used ? l : 0].released ? lane(FmStage::kRelease) : fm.stage[j];
+            o.stage[l] = stage;
+            allDecay = allDecay && stage == lane(FmStage::kDecay);
+            allRelease = allRelease && stage != lane(FmStage::kAttack) && stage != lane(FmStage::kDecay);
+        }
+        const FmLaneEnvelope shape = !enveloped ? FmLaneEnvelope::kNone
+                                     : allDecay  ? FmLaneEnvelope::kDecay
+                                     : allRelease ? FmLaneEnvelope::kRelease
+                                                  : FmLaneEnvelope::kMixed;
+        const __m256 attack = _mm256_set1_ps(carrier ? settings.carAttackStep : settings.modAttackStep);
+        const __m256 decay = _mm256_set1_ps(carrier ? settings.carDecayCoef : settings.modDecayCoef);
+        const __m256 target = _mm256_set1_ps(carrier ? 0.0f : settings.modSustain);
+        const __m256 step = _mm256_load_ps(o.step), gain = _mm256_load_ps(o.gain);
+        __m256 phase = _mm256_load_ps(o.phase), env = _mm256_load_ps(o.env);
+        __m256i stage = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.stage));
+        const unsigned mods = a.mods[j];
+
+        for (int t = 0; t < n; ++t) {
+            __m256 next = env;
+            switch (shape) {
+                case FmLaneEnvelope::kNone:
+                    break;
+                case FmLaneEnvelope::kDecay:
+                    next = _mm256_add_ps(target, _mm256_mul_ps(_mm256_sub_ps(env, target), decay));
+                    break;
+                case FmLaneEnvelope::kRelease:
+                    next = _mm256_mul_ps(env, releaseCoef);
+                    break;
+                case FmLaneEnvelope::kMixed: {
+                    const __m256 inAttack = _mm256_castsi256_ps(_mm256_cmpeq_epi32(stage, attackStage));
+                    const __m256 inDecay = _mm256_castsi256_ps(_mm256_cmpeq_epi32(stage, decayStage));
+                    const __m256 attacked = _mm256_add_ps(env, attack);
+                    const __m256 decayed = _mm256_add_ps(target, _mm256_mul_ps(_mm256_sub_ps(env, target), decay));
+                    next = _mm256_blendv_ps(_mm256_blendv_ps(_mm256_mul_ps(env, releaseCoef), decayed, inDecay),
+                                            attacked, inAttack);
+                    const __m256 peaked = _mm256_and_ps(inAttack, _mm256_cmp_ps(next, one, _CMP_GE_OQ));
+                    next = _mm256_blendv_ps(next, one, peaked);
+                    // A peaked lane's all-ones mask is -1: on from attack to decay.
+                    stage = _mm256_sub_epi32(stage, _mm256_castps_si256(peaked));
+                    break;
+                }
+            }
+            if (shape != FmLaneEnvelope::kNone) env = _mm256_andnot_ps(_mm256_cmp_ps(next, quiet, _CMP_LT_OQ), next);
+
+            __m256 x = phase;
+            for (unsigned m = mods; m != 0; m &= m - 1) x = _mm256_add_ps(x, opOut[std::countr_zero(m)][t]);
+            if (feedback) x = _mm256_add_ps(x, _mm256_mul_ps(feedbackScale, _mm256_add_ps(p1, p2)));
+            const __m256 v = operatorSineLanes(sine, x);
+            if (feedback) {
+                p2 = p1;
+                p1 = v;
+            }
+            __m256 y = _mm256_mul_ps(v, gain);
+            if (shape != FmLaneEnvelope::kNone) y = _mm256_mul_ps(y, env);
+            opOut[j][t] = y;
+            if (carrier) sum[t] = _mm256_add_ps(sum[t], y);
+            phase = _mm256_add_ps(phase, step);
+            phase = _mm256_sub_ps(phase, _mm256_and_ps(_mm256_cmp_ps(phase, one, _CMP_GE_OQ), one));
+        }
+
+        _mm256_store_ps(o.phase, phase);
+        _mm256_store_ps(o.env, env);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(o.stage), stage);
+        for (int l = 0; l < used; ++l) {
+            FmVoice& fm = *lanes[l].fm;
+            fm.phase[j] = o.phase[l];
+            if (enveloped) {
+                fm.env[j] = o.env[l];
+                fm.stage[j] = o.stage[l];
+            }
+        }
+    }
+
+    _mm256_store_ps(previous1, p1);
+    _mm256_store_ps(previous2, p2);
+    // Back to one run of samples per voice, eight samples at a time.
+    alignas(32) float out[kFmLaneCount][kFmMaxBlock];
+    for (int t = 0; t < kFmMaxBlock; t += 8) {
+        __m256 r[8];
+        for (int k = 0; k < 8; ++k) r[k] = sum[t + k];
+        transposeLanes8(r);
+        for (int l = 0; l < kFmLaneCount; ++l) _mm256_store_ps(out[l] + t, r[l]);
+    }
+    for (int l = 0; l < used; ++l) {
+        FmVoice& fm = *lanes[l].fm;
+        if (a.feedback >= 0) {
+            fm.feedbackPrev1 = previous1[l];
+            fm.feedbackPrev2 = previous2[l];
+        }
+        std::copy(out[l], out[l] + n, lanes[l].out);
+    }
+}
+
+void renderFmVoices(const FmSettings& settings, const float* sine, const FmLane* lanes, int count, int n) {
+    for (int l = 0; l < count; ++l) renderFmOperators(*lanes[l].fm, settings, sine, lanes[l].released, lanes[l].out, n);
+}
+
+namespace {
+
+// The processor picks one of these at load time.
+__attribute__((target("default"))) void renderChosenLanes(const FmSettings& settings, const float* sine,
+                                                          const FmLane* lanes, int count, int n) {
+    renderFmVoices(settings, sine, lanes, count, n);
+}
+
+__attribute__((target("avx2"))) void renderChosenLanes(const FmSettings& settings, const float* sine,
+                                                       const FmLane* lanes, int count, int n) {
+    // One or two voices fill too few of the eight lanes: the one-voice pass
+    // is faster there (BM_FmLaneForms times both).
+    if (count < kFmFewestLanes)
+        renderFmVoices(settings, sine, lanes, count, n);
+    else
+        renderFmVoiceLanes(settings, sine, lanes, count, n);
+}
+
+}  // namespace
+
+void renderFmLanes(const FmSettings& settings, const float* sine, const FmLane* lanes, int count, int n) {
+    renderChosenLanes(settings, sine, lanes, count, n);
 }
 
 }  // namespace corvalune

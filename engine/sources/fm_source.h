@@ -90,6 +90,26 @@ void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float
 __attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
                                                           int n);
 
+// One voice's part in a run of voices of one FM source: its operators, whether
+// it is released, and where its n output samples go.
+inline constexpr int kFmLaneCount = 8;
+struct FmLane {
+    FmVoice* fm = nullptr;
+    bool released = false;
+    float* out = nullptr;
+};
+
+// renderFmOperators for up to kFmLaneCount voices of one source (the voices
+// share its settings). Where the processor has AVX2 and three voices or more
+// play, they run side by side, one voice per lane; every lane does the one-voice
+// form's operations in its order, so the output is the same bit for bit.
+void renderFmLanes(const FmSettings& settings, const float* sine, const FmLane* lanes, int count, int n);
+// Its two forms, callable by name so that they can be compared: one voice after
+// another, and the voices in AVX2 lanes (only where the processor has AVX2).
+void renderFmVoices(const FmSettings& settings, const float* sine, const FmLane* lanes, int count, int n);
+__attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settings, const float* sine,
+                                                        const FmLane* lanes, int count, int n);
+
 // One source's operator set-up from its controls.
 void setupFmSettings(FmSettings& settings, const FmControls& controls, float sampleRate);
 

@@ -653,6 +653,87 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
         }
 }
 
+// Voices of one source side by side against the same voices one after
+// another: every algorithm, with and without feedback and carrier envelopes,
+// sub-blocks of odd lengths, and voices starting (fresh and over their own
+// tail), releasing and ending at different times, so the lanes hold every mix
+// of envelope stages and from one to eight voices with the rest unused. The
+// samples and every operator state must match bit for bit.
+TEST(FmVoiceLanes, MatchTheVoiceByVoiceForm) {
+    using Form = void (*)(const FmSettings&, const float*, const FmLane*, int, int);
+    std::vector<Form> forms = {renderFmLanes};
+    if (__builtin_cpu_supports("avx2")) forms.push_back(renderFmVoiceLanes);
+    const float* sine = WavetableBank::get()->sine.data();
+    constexpr float kRate = 48000;
+    constexpr int kVoices = 11;
+    constexpr int kBlocks = 220;
+    constexpr int kLengths[] = {16, 5, 11, 1, 9, 16, 3, 16};
+    // A voice plays from its start block to its end block, is released from its
+    // release block on and struck again over its own tail once in between.
+    struct Life {
+        int start, retrigger, release, end;
+    };
+    auto lifeOf = [](int v) { return Life{3 * v, 3 * v + 25 + v, 60 + 9 * v, 120 + 8 * v}; };
+    for (Form form : forms)
+        for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+            for (int variant = 0; variant < 4; ++variant) {
+                const bool ownEnv = variant & 1;
+                const float feedback = variant & 2 ? 0.9f : 0.0f;
+                FmSettings settings;
+                setupFmSettings(settings,
+                                FmControls{.algorithm = algorithm,
+                                           .ratioMode = kFmRatioFree,
+                                           .ownCarrierEnv = ownEnv,
+                                           .carrierRatio = 0.3f,
+                                           .modulatorRatio = 0.55f,
+                                           .index = 0.8f,
+                                           .harmonics = 0.3f,
+                                           .feedback = feedback,
+                                           .detune = 0.5f,
+                                           .mix = 0.4f,
+                                           .modEnv = 0.1f,
+                                           .velocitySens = 0.6f},
+                                kRate);
+                FmVoice plain[kVoices], lanes[kVoices];
+                int compared = 0;
+                for (int b = 0; b < kBlocks; ++b) {
+                    const int n = kLengths[b % std::size(kLengths)];
+                    FmLane plainLanes[kFmLaneCount], laneLanes[kFmLaneCount];
+                    float plainOut[kFmLaneCount][kFmMaxBlock], laneOut[kFmLaneCount][kFmMaxBlock];
+                    int count = 0;
+                    for (int v = 0; v < kVoices && count < kFmLaneCount; ++v) {
+                        const Life life = lifeOf(v);
+                        if (b < life.start || b >= life.end) continue;
+                        if (b == life.start || b == life.retrigger) {
+                            const bool fresh = b == life.start;
+                            restartFm(plain[v], fresh);
+                            if (fresh)
+                                for (float& phase : plain[v].phase) phase = 0;
+                            // A high note puts some modulators above the band.
+                            const float pitch = 30.0f + 9.0f * static_cast<float>(v);
+                            const float increment = 440.0f * std::exp2((pitch - 69) / 12) / kRate;
+                            tuneFmOperators(plain[v], settings, increment, pitch, 0.3f + 0.06f * v, kRate);
+                            lanes[v] = plain[v];
+                        }
+                        const bool released = b >= life.release;
+                        plainLanes[count] = FmLane{&plain[v], released, plainOut[count]};
+                        laneLanes[count] = FmLane{&lanes[v], released, laneOut[count]};
+                        ++count;
+                    }
+                    renderFmVoices(settings, sine, plainLanes, count, n);
+                    form(settings, sine, laneLanes, count, n);
+                    for (int l = 0; l < count; ++l) {
+                        bool same = std::memcmp(plainLanes[l].fm, laneLanes[l].fm, sizeof(FmVoice)) == 0;
+                        for (int t = 0; t < n; ++t) same = same && sameBits(plainOut[l][t], laneOut[l][t]);
+                        ASSERT_TRUE(same) << fmAlgorithms[algorithm].name << " variant " << variant << " block "
+                                          << b << " lane " << l << " of " << count;
+                        ++compared;
+                    }
+                }
+                EXPECT_GT(compared, 800);
+            }
+}
+
 // A held note bent to another key, or switched to another algorithm, sounds
 // as a note played there: the key scaling kept from tick to tick follows the
 // pitch and the operators' roles. Brightness shows the modulators' share,
