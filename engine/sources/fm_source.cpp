@@ -415,6 +415,90 @@ struct FmOperatorLanes {
     alignas(32) int32_t stage[kFmLaneCount];
 };
 
+// What one operator's run over the sub-block reads and moves on.
+struct FmOperatorRun {
+    __m256 phase, step, gain, env;
+    __m256i stage;
+    __m256 attack, decay, target, releaseCoef;
+    // The operators that modulate this one, lowest first, and how many.
+    const __m256* mods[kFmOperatorCount];
+    int modCount;
+};
+
+// One operator over n samples of every lane, its envelope shape, feedback
+// and role fixed for the run so that the loop holds only their own steps.
+template <FmLaneEnvelope kShape, bool kFeedback, bool kCarrier>
+__attribute__((target("avx2"), always_inline)) inline void runOperatorLanes(FmOperatorRun& r, const float* sine,
+                                                                           __m256 feedbackScale, __m256& previous1,
+                                                                           __m256& previous2, __m256* out,
+                                                                           __m256* sum, int n) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 quiet = _mm256_set1_ps(1e-6f);
+    const __m256i attackStage = _mm256_set1_epi32(lane(FmStage::kAttack));
+    const __m256i decayStage = _mm256_set1_epi32(lane(FmStage::kDecay));
+    __m256 phase = r.phase, env = r.env, p1 = previous1, p2 = previous2;
+    __m256i stage = r.stage;
+    for (int t = 0; t < n; ++t) {
+        if constexpr (kShape != FmLaneEnvelope::kNone) {
+            __m256 next;
+            if constexpr (kShape == FmLaneEnvelope::kDecay) {
+                next = _mm256_add_ps(r.target, _mm256_mul_ps(_mm256_sub_ps(env, r.target), r.decay));
+            } else if constexpr (kShape == FmLaneEnvelope::kRelease) {
+                next = _mm256_mul_ps(env, r.releaseCoef);
+            } else {
+                const __m256 inAttack = _mm256_castsi256_ps(_mm256_cmpeq_epi32(stage, attackStage));
+                const __m256 inDecay = _mm256_castsi256_ps(_mm256_cmpeq_epi32(stage, decayStage));
+                const __m256 attacked = _mm256_add_ps(env, r.attack);
+                const __m256 decayed = _mm256_add_ps(r.target, _mm256_mul_ps(_mm256_sub_ps(env, r.target), r.decay));
+                next = _mm256_blendv_ps(_mm256_blendv_ps(_mm256_mul_ps(env, r.releaseCoef), decayed, inDecay),
+                                        attacked, inAttack);
+                const __m256 peaked = _mm256_and_ps(inAttack, _mm256_cmp_ps(next, one, _CMP_GE_OQ));
+                next = _mm256_blendv_ps(next, one, peaked);
+                // A peaked lane's all-ones mask is -1: on from attack to decay.
+                stage = _mm256_sub_epi32(stage, _mm256_castps_si256(peaked));
+            }
+            env = _mm256_andnot_ps(_mm256_cmp_ps(next, quiet, _CMP_LT_OQ), next);
+        }
+        __m256 x = phase;
+        for (int m = 0; m < r.modCount; ++m) x = _mm256_add_ps(x, r.mods[m][t]);
+        if constexpr (kFeedback) x = _mm256_add_ps(x, _mm256_mul_ps(feedbackScale, _mm256_add_ps(p1, p2)));
+        const __m256 v = operatorSineLanes(sine, x);
+        if constexpr (kFeedback) {
+            p2 = p1;
+            p1 = v;
+        }
+        __m256 y = _mm256_mul_ps(v, r.gain);
+        if constexpr (kShape != FmLaneEnvelope::kNone) y = _mm256_mul_ps(y, env);
+        if constexpr (kCarrier)
+            sum[t] = _mm256_add_ps(sum[t], y);
+        else
+            out[t] = y;
+        phase = _mm256_add_ps(phase, r.step);
+        phase = _mm256_sub_ps(phase, _mm256_and_ps(_mm256_cmp_ps(phase, one, _CMP_GE_OQ), one));
+    }
+    r.phase = phase;
+    r.env = env;
+    r.stage = stage;
+    previous1 = p1;
+    previous2 = p2;
+}
+
+template <FmLaneEnvelope kShape>
+__attribute__((target("avx2"), always_inline)) inline void runOperatorLanes(bool feedback, bool carrier,
+                                                                           FmOperatorRun& r, const float* sine,
+                                                                           __m256 feedbackScale, __m256& previous1,
+                                                                           __m256& previous2, __m256* out,
+                                                                           __m256* sum, int n) {
+    if (feedback && carrier)
+        runOperatorLanes<kShape, true, true>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+    else if (feedback)
+        runOperatorLanes<kShape, true, false>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+    else if (carrier)
+        runOperatorLanes<kShape, false, true>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+    else
+        runOperatorLanes<kShape, false, false>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+}
+
 }  // namespace
 
 __attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settings, const float* sine,
@@ -423,23 +507,20 @@ __attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settin
     n = std::clamp(n, 0, kFmMaxBlock);
     if (used == 0) return;
     const FmAlgorithm& a = fmAlgorithms[std::clamp(settings.algorithm, 0, kFmAlgorithmCount - 1)];
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 quiet = _mm256_set1_ps(1e-6f);
-    const __m256i attackStage = _mm256_set1_epi32(lane(FmStage::kAttack));
-    const __m256i decayStage = _mm256_set1_epi32(lane(FmStage::kDecay));
     const __m256 feedbackScale = _mm256_set1_ps(0.5f * settings.feedback);
-    const __m256 releaseCoef = _mm256_set1_ps(settings.releaseCoef);
 
+    // Each operator's sub-block as a modulator (carriers only add to sum, and
+    // modulate nothing in any routing).
     __m256 opOut[kFmOperatorCount][kFmMaxBlock];
     __m256 sum[kFmMaxBlock];
     for (__m256& s : sum) s = _mm256_setzero_ps();
     alignas(32) float previous1[kFmLaneCount], previous2[kFmLaneCount];
     // Lanes without a voice repeat the first voice: their work is thrown
     // away, and they neither break a shortcut nor raise what it would not.
-    auto voiceOf = [&](int l) -> const FmVoice& { return *lanes[l < used ? l : 0].fm; };
+    auto laneOf = [&](int l) -> const FmLane& { return lanes[l < used ? l : 0]; };
     for (int l = 0; l < kFmLaneCount; ++l) {
-        previous1[l] = voiceOf(l).feedbackPrev1;
-        previous2[l] = voiceOf(l).feedbackPrev2;
+        previous1[l] = laneOf(l).fm->feedbackPrev1;
+        previous2[l] = laneOf(l).fm->feedbackPrev2;
     }
     __m256 p1 = _mm256_load_ps(previous1), p2 = _mm256_load_ps(previous2);
 
@@ -450,75 +531,44 @@ __attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settin
         FmOperatorLanes o;
         bool allDecay = true, allRelease = true;
         for (int l = 0; l < kFmLaneCount; ++l) {
-            const FmVoice& fm = voiceOf(l);
+            const FmVoice& fm = *laneOf(l).fm;
             o.phase[l] = fm.phase[j];
             o.step[l] = fm.step[j];
             o.gain[l] = fm.gain[j];
             o.env[l] = fm.env[j];
             // The operator envelopes let go with the voice, whatever their stage.
-            const int32_t stage = enveloped && lanes[l < used ? l : 0].released ? lane(FmStage::kRelease) : fm.stage[j];
+            const int32_t stage = enveloped && laneOf(l).released ? lane(FmStage::kRelease) : fm.stage[j];
             o.stage[l] = stage;
             allDecay = allDecay && stage == lane(FmStage::kDecay);
             allRelease = allRelease && stage != lane(FmStage::kAttack) && stage != lane(FmStage::kDecay);
         }
-        const FmLaneEnvelope shape = !enveloped ? FmLaneEnvelope::kNone
-                                     : allDecay  ? FmLaneEnvelope::kDecay
-                                     : allRelease ? FmLaneEnvelope::kRelease
-                                                  : FmLaneEnvelope::kMixed;
-        const __m256 attack = _mm256_set1_ps(carrier ? settings.carAttackStep : settings.modAttackStep);
-        const __m256 decay = _mm256_set1_ps(carrier ? settings.carDecayCoef : settings.modDecayCoef);
-        const __m256 target = _mm256_set1_ps(carrier ? 0.0f : settings.modSustain);
-        const __m256 step = _mm256_load_ps(o.step), gain = _mm256_load_ps(o.gain);
-        __m256 phase = _mm256_load_ps(o.phase), env = _mm256_load_ps(o.env);
-        __m256i stage = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.stage));
-        const unsigned mods = a.mods[j];
+        FmOperatorRun r;
+        r.phase = _mm256_load_ps(o.phase);
+        r.step = _mm256_load_ps(o.step);
+        r.gain = _mm256_load_ps(o.gain);
+        r.env = _mm256_load_ps(o.env);
+        r.stage = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.stage));
+        r.attack = _mm256_set1_ps(carrier ? settings.carAttackStep : settings.modAttackStep);
+        r.decay = _mm256_set1_ps(carrier ? settings.carDecayCoef : settings.modDecayCoef);
+        r.target = _mm256_set1_ps(carrier ? 0.0f : settings.modSustain);
+        r.releaseCoef = _mm256_set1_ps(settings.releaseCoef);
+        r.modCount = 0;
+        for (unsigned m = a.mods[j]; m != 0; m &= m - 1) r.mods[r.modCount++] = opOut[std::countr_zero(m)];
 
-        for (int t = 0; t < n; ++t) {
-            __m256 next = env;
-            switch (shape) {
-                case FmLaneEnvelope::kNone:
-                    break;
-                case FmLaneEnvelope::kDecay:
-                    next = _mm256_add_ps(target, _mm256_mul_ps(_mm256_sub_ps(env, target), decay));
-                    break;
-                case FmLaneEnvelope::kRelease:
-                    next = _mm256_mul_ps(env, releaseCoef);
-                    break;
-                case FmLaneEnvelope::kMixed: {
-                    const __m256 inAttack = _mm256_castsi256_ps(_mm256_cmpeq_epi32(stage, attackStage));
-                    const __m256 inDecay = _mm256_castsi256_ps(_mm256_cmpeq_epi32(stage, decayStage));
-                    const __m256 attacked = _mm256_add_ps(env, attack);
-                    const __m256 decayed = _mm256_add_ps(target, _mm256_mul_ps(_mm256_sub_ps(env, target), decay));
-                    next = _mm256_blendv_ps(_mm256_blendv_ps(_mm256_mul_ps(env, releaseCoef), decayed, inDecay),
-                                            attacked, inAttack);
-                    const __m256 peaked = _mm256_and_ps(inAttack, _mm256_cmp_ps(next, one, _CMP_GE_OQ));
-                    next = _mm256_blendv_ps(next, one, peaked);
-                    // A peaked lane's all-ones mask is -1: on from attack to decay.
-                    stage = _mm256_sub_epi32(stage, _mm256_castps_si256(peaked));
-                    break;
-                }
-            }
-            if (shape != FmLaneEnvelope::kNone) env = _mm256_andnot_ps(_mm256_cmp_ps(next, quiet, _CMP_LT_OQ), next);
+        __m256* out = opOut[j];
+        if (!enveloped)
+            runOperatorLanes<FmLaneEnvelope::kNone>(feedback, carrier, r, sine, feedbackScale, p1, p2, out, sum, n);
+        else if (allDecay)
+            runOperatorLanes<FmLaneEnvelope::kDecay>(feedback, carrier, r, sine, feedbackScale, p1, p2, out, sum, n);
+        else if (allRelease)
+            runOperatorLanes<FmLaneEnvelope::kRelease>(feedback, carrier, r, sine, feedbackScale, p1, p2, out, sum,
+                                                       n);
+        else
+            runOperatorLanes<FmLaneEnvelope::kMixed>(feedback, carrier, r, sine, feedbackScale, p1, p2, out, sum, n);
 
-            __m256 x = phase;
-            for (unsigned m = mods; m != 0; m &= m - 1) x = _mm256_add_ps(x, opOut[std::countr_zero(m)][t]);
-            if (feedback) x = _mm256_add_ps(x, _mm256_mul_ps(feedbackScale, _mm256_add_ps(p1, p2)));
-            const __m256 v = operatorSineLanes(sine, x);
-            if (feedback) {
-                p2 = p1;
-                p1 = v;
-            }
-            __m256 y = _mm256_mul_ps(v, gain);
-            if (shape != FmLaneEnvelope::kNone) y = _mm256_mul_ps(y, env);
-            opOut[j][t] = y;
-            if (carrier) sum[t] = _mm256_add_ps(sum[t], y);
-            phase = _mm256_add_ps(phase, step);
-            phase = _mm256_sub_ps(phase, _mm256_and_ps(_mm256_cmp_ps(phase, one, _CMP_GE_OQ), one));
-        }
-
-        _mm256_store_ps(o.phase, phase);
-        _mm256_store_ps(o.env, env);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(o.stage), stage);
+        _mm256_store_ps(o.phase, r.phase);
+        _mm256_store_ps(o.env, r.env);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(o.stage), r.stage);
         for (int l = 0; l < used; ++l) {
             FmVoice& fm = *lanes[l].fm;
             fm.phase[j] = o.phase[l];
