@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/lane_taps.h"
 #include "engine/core/lane_transpose.h"
@@ -406,15 +407,6 @@ constexpr int kFmFewestLanes = 3;
 
 enum class FmLaneEnvelope { kNone, kDecay, kRelease, kMixed };
 
-// One operator's state in lanes, loaded from the voices and put back.
-struct FmOperatorLanes {
-    alignas(32) float phase[kFmLaneCount];
-    alignas(32) float step[kFmLaneCount];
-    alignas(32) float gain[kFmLaneCount];
-    alignas(32) float env[kFmLaneCount];
-    alignas(32) int32_t stage[kFmLaneCount];
-};
-
 // What one operator's run over the sub-block reads and moves on.
 struct FmOperatorRun {
     __m256 phase, step, gain, env;
@@ -501,6 +493,46 @@ __attribute__((target("avx2"), always_inline)) inline void runOperatorLanes(bool
 
 }  // namespace
 
+// A voice's per-operator fields are read and written eight floats at a time:
+// six operators and the two values after them, which stay inside the voice.
+// The stage row's two extra values are the feedback history, moved with it.
+static_assert(offsetof(FmVoice, feedbackPrev1) == offsetof(FmVoice, stage) + kFmOperatorCount * sizeof(int32_t) &&
+              offsetof(FmVoice, feedbackPrev2) == offsetof(FmVoice, feedbackPrev1) + sizeof(float));
+static_assert(offsetof(FmVoice, gain) + 8 * sizeof(float) <= sizeof(FmVoice) &&
+              offsetof(FmVoice, phase) + 8 * sizeof(float) <= sizeof(FmVoice) &&
+              offsetof(FmVoice, env) + 8 * sizeof(float) <= sizeof(FmVoice) &&
+              offsetof(FmVoice, step) + 8 * sizeof(float) <= sizeof(FmVoice));
+
+namespace {
+
+// One field of every lane's voice, one operator to a register (rows 6 and 7
+// hold the two values after the field).
+template <class Field>
+__attribute__((target("avx2"))) inline void loadOperatorRows(FmVoice* const (&voice)[kFmLaneCount], Field field,
+                                                             __m256 (&rows)[8]) {
+    for (int l = 0; l < kFmLaneCount; ++l)
+        rows[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(&(voice[l]->*field)[0]));
+    transposeLanes8(rows);
+}
+
+// And back, into the voices in use: six operators, or all eight values.
+template <class Field>
+__attribute__((target("avx2"))) inline void storeOperatorRows(FmVoice* const (&voice)[kFmLaneCount], int used,
+                                                              Field field, __m256 (&rows)[8], bool withNext) {
+    transposeLanes8(rows);
+    for (int l = 0; l < used; ++l) {
+        float* to = reinterpret_cast<float*>(&(voice[l]->*field)[0]);
+        if (withNext) {
+            _mm256_storeu_ps(to, rows[l]);
+        } else {
+            _mm_storeu_ps(to, _mm256_castps256_ps128(rows[l]));
+            _mm_storel_pi(reinterpret_cast<__m64*>(to + 4), _mm256_extractf128_ps(rows[l], 1));
+        }
+    }
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settings, const float* sine,
                                                         const FmLane* lanes, int count, int n) {
     const int used = std::clamp(count, 0, kFmLaneCount);
@@ -509,45 +541,51 @@ __attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settin
     const FmAlgorithm& a = fmAlgorithms[std::clamp(settings.algorithm, 0, kFmAlgorithmCount - 1)];
     const __m256 feedbackScale = _mm256_set1_ps(0.5f * settings.feedback);
 
+    // Lanes without a voice repeat the first voice: their work is thrown
+    // away, and they neither break a shortcut nor raise what it would not.
+    FmVoice* voice[kFmLaneCount];
+    alignas(32) int32_t released[kFmLaneCount];
+    for (int l = 0; l < kFmLaneCount; ++l) {
+        const FmLane& from = lanes[l < used ? l : 0];
+        voice[l] = from.fm;
+        released[l] = from.released ? -1 : 0;
+    }
+    const __m256i releasedLanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(released));
+    __m256 phase[8], step[8], gain[8], env[8], stage[8];
+    loadOperatorRows(voice, &FmVoice::phase, phase);
+    loadOperatorRows(voice, &FmVoice::step, step);
+    loadOperatorRows(voice, &FmVoice::gain, gain);
+    loadOperatorRows(voice, &FmVoice::env, env);
+    loadOperatorRows(voice, &FmVoice::stage, stage);
+    __m256& p1 = stage[kFmOperatorCount];
+    __m256& p2 = stage[kFmOperatorCount + 1];
+
     // Each operator's sub-block as a modulator (carriers only add to sum, and
     // modulate nothing in any routing).
     __m256 opOut[kFmOperatorCount][kFmMaxBlock];
     __m256 sum[kFmMaxBlock];
-    for (__m256& s : sum) s = _mm256_setzero_ps();
-    alignas(32) float previous1[kFmLaneCount], previous2[kFmLaneCount];
-    // Lanes without a voice repeat the first voice: their work is thrown
-    // away, and they neither break a shortcut nor raise what it would not.
-    auto laneOf = [&](int l) -> const FmLane& { return lanes[l < used ? l : 0]; };
-    for (int l = 0; l < kFmLaneCount; ++l) {
-        previous1[l] = laneOf(l).fm->feedbackPrev1;
-        previous2[l] = laneOf(l).fm->feedbackPrev2;
-    }
-    __m256 p1 = _mm256_load_ps(previous1), p2 = _mm256_load_ps(previous2);
+    for (__m256& x : sum) x = _mm256_setzero_ps();
+    const __m256i attackStage = _mm256_set1_epi32(lane(FmStage::kAttack));
+    const __m256i decayStage = _mm256_set1_epi32(lane(FmStage::kDecay));
+    const __m256i releaseStage = _mm256_set1_epi32(lane(FmStage::kRelease));
 
     for (int j = kFmOperatorCount - 1; j >= 0; --j) {
         const bool carrier = (a.carriers >> j) & 1;
         const bool enveloped = !carrier || settings.ownCarrierEnv;
         const bool feedback = j == a.feedback;
-        FmOperatorLanes o;
-        bool allDecay = true, allRelease = true;
-        for (int l = 0; l < kFmLaneCount; ++l) {
-            const FmVoice& fm = *laneOf(l).fm;
-            o.phase[l] = fm.phase[j];
-            o.step[l] = fm.step[j];
-            o.gain[l] = fm.gain[j];
-            o.env[l] = fm.env[j];
-            // The operator envelopes let go with the voice, whatever their stage.
-            const int32_t stage = enveloped && laneOf(l).released ? lane(FmStage::kRelease) : fm.stage[j];
-            o.stage[l] = stage;
-            allDecay = allDecay && stage == lane(FmStage::kDecay);
-            allRelease = allRelease && stage != lane(FmStage::kAttack) && stage != lane(FmStage::kDecay);
-        }
         FmOperatorRun r;
-        r.phase = _mm256_load_ps(o.phase);
-        r.step = _mm256_load_ps(o.step);
-        r.gain = _mm256_load_ps(o.gain);
-        r.env = _mm256_load_ps(o.env);
-        r.stage = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.stage));
+        r.phase = phase[j];
+        r.step = step[j];
+        r.gain = gain[j];
+        r.env = env[j];
+        r.stage = _mm256_castps_si256(stage[j]);
+        // The operator envelopes let go with the voice, whatever their stage.
+        if (enveloped)
+            r.stage = _mm256_blendv_epi8(r.stage, releaseStage, releasedLanes);
+        const int decayLanes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(r.stage, decayStage)));
+        const int attackLanes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(r.stage, attackStage)));
+        const bool allDecay = decayLanes == 0xff;
+        const bool allRelease = (decayLanes | attackLanes) == 0;
         r.attack = _mm256_set1_ps(carrier ? settings.carAttackStep : settings.modAttackStep);
         r.decay = _mm256_set1_ps(carrier ? settings.carDecayCoef : settings.modDecayCoef);
         r.target = _mm256_set1_ps(carrier ? 0.0f : settings.modSustain);
@@ -565,37 +603,31 @@ __attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settin
                                                        n);
         else
             runOperatorLanes<FmLaneEnvelope::kMixed>(feedback, carrier, r, sine, feedbackScale, p1, p2, out, sum, n);
+        phase[j] = r.phase;
+        env[j] = r.env;
+        stage[j] = _mm256_castsi256_ps(r.stage);
+    }
+    // An operator without an envelope keeps its level and stage as they
+    // were, so all six go back.
+    storeOperatorRows(voice, used, &FmVoice::phase, phase, false);
+    storeOperatorRows(voice, used, &FmVoice::env, env, false);
+    storeOperatorRows(voice, used, &FmVoice::stage, stage, true);
 
-        _mm256_store_ps(o.phase, r.phase);
-        _mm256_store_ps(o.env, r.env);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(o.stage), r.stage);
+    // Back to one run of samples per voice, eight samples at a time.
+    for (int t = 0; t < n; t += 8) {
+        __m256 rows[8];
+        for (int k = 0; k < 8; ++k) rows[k] = sum[t + k];
+        transposeLanes8(rows);
         for (int l = 0; l < used; ++l) {
-            FmVoice& fm = *lanes[l].fm;
-            fm.phase[j] = o.phase[l];
-            if (enveloped) {
-                fm.env[j] = o.env[l];
-                fm.stage[j] = o.stage[l];
+            float* to = lanes[l].out + t;
+            if (t + 8 <= n) {
+                _mm256_storeu_ps(to, rows[l]);
+            } else {
+                alignas(32) float rest[8];
+                _mm256_store_ps(rest, rows[l]);
+                std::copy(rest, rest + (n - t), to);
             }
         }
-    }
-
-    _mm256_store_ps(previous1, p1);
-    _mm256_store_ps(previous2, p2);
-    // Back to one run of samples per voice, eight samples at a time.
-    alignas(32) float out[kFmLaneCount][kFmMaxBlock];
-    for (int t = 0; t < kFmMaxBlock; t += 8) {
-        __m256 r[8];
-        for (int k = 0; k < 8; ++k) r[k] = sum[t + k];
-        transposeLanes8(r);
-        for (int l = 0; l < kFmLaneCount; ++l) _mm256_store_ps(out[l] + t, r[l]);
-    }
-    for (int l = 0; l < used; ++l) {
-        FmVoice& fm = *lanes[l].fm;
-        if (a.feedback >= 0) {
-            fm.feedbackPrev1 = previous1[l];
-            fm.feedbackPrev2 = previous2[l];
-        }
-        std::copy(out[l], out[l] + n, lanes[l].out);
     }
 }
 
