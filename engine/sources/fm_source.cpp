@@ -58,11 +58,12 @@ __attribute__((target("avx2"))) inline __m256 operatorSineLanes(const float* sin
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     __m256 y = _mm256_mul_ps(x, _mm256_set1_ps(2048.0f));
     y = _mm256_and_ps(y, _mm256_cmp_ps(_mm256_and_ps(y, magnitude), limit, _CMP_LT_OQ));
-    __m256i k = _mm256_cvttps_epi32(y);
-    // The compare's all-ones lanes are -1: the floor below 0.
-    k = _mm256_add_epi32(k, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(k), y, _CMP_GT_OQ)));
-    const __m256 u = _mm256_sub_ps(y, _mm256_cvtepi32_ps(k));
-    k = _mm256_and_si256(k, _mm256_set1_epi32(2047));
+    // The floor of a float held below 2^30 is the whole number the scalar
+    // form reaches by truncating and stepping down, exactly; adding 0 gives
+    // its -0 the scalar form's +0.
+    const __m256 whole = _mm256_add_ps(_mm256_floor_ps(y), _mm256_setzero_ps());
+    const __m256 u = _mm256_sub_ps(y, whole);
+    const __m256i k = _mm256_and_si256(_mm256_cvttps_epi32(whole), _mm256_set1_epi32(2047));
     const LaneTapPair s = loadTapPairs(sine, k);
     return _mm256_add_ps(s.at, _mm256_mul_ps(u, _mm256_sub_ps(s.next, s.at)));
 }
@@ -179,8 +180,64 @@ void setupFmSettings(FmSettings& settings, const FmControls& controls, float rat
     settings.releaseCoef = std::exp(-kLn1000 / (0.3f * rate));
 }
 
-void tuneFmOperators(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
-                     float rate) {
+namespace {
+
+// Four operators' (or with `pair`, two operators') rows of a voice or its
+// settings, four SSE lanes at a time: every lane does the scalar steps.
+inline __m128 loadRow(const float* p, bool pair) {
+    return pair ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))) : _mm_loadu_ps(p);
+}
+
+inline void storeRow(float* p, __m128 x, bool pair) {
+    if (pair)
+        _mm_storel_pi(reinterpret_cast<__m64*>(p), x);
+    else
+        _mm_storeu_ps(p, x);
+}
+
+// The steps and gains of operators j .. j + 3 (or j, j + 1).
+inline void tuneOperatorRow(FmVoice& fm, const FmSettings& settings, int j, bool pair, float increment,
+                            float velocity, float rate) {
+    const __m128 factor = loadRow(settings.factor + j, pair);
+    const __m128 s =
+        settings.fixed ? _mm_div_ps(factor, _mm_set1_ps(rate)) : _mm_mul_ps(factor, _mm_set1_ps(increment));
+    // An operator above 0.45 x the rate would alias; it falls silent, and
+    // so does what it would add to the operators it modulates.
+    const __m128 inBand = _mm_cmple_ps(s, _mm_set1_ps(kMaxStep));
+    const __m128 sens = loadRow(settings.velocitySens + j, pair);
+    const __m128 scale = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(sens, _mm_set1_ps(velocity)), _mm_set1_ps(1.0f)), sens);
+    const __m128 gain =
+        _mm_mul_ps(_mm_mul_ps(loadRow(settings.level + j, pair), loadRow(fm.keyGain + j, pair)), scale);
+    storeRow(fm.step + j, _mm_or_ps(_mm_and_ps(inBand, s), _mm_andnot_ps(inBand, _mm_set1_ps(kMaxStep))), pair);
+    storeRow(fm.gain + j, _mm_and_ps(inBand, gain), pair);
+}
+
+// The key scaling, worked out again only where the pitch or the operator's
+// scale moved, as the plain form does operator by operator.
+void updateKeyGains(FmVoice& fm, const FmSettings& settings, float pitch) {
+    const float octavesAboveC = pitch > 60 ? (pitch - 60) / 12 : 0.0f;
+    const bool samePitch = octavesAboveC == fm.keyGainOctaves;
+    fm.keyGainOctaves = octavesAboveC;
+    // A held note at unchanged scales, the common case, is seen at once.
+    if (samePitch) {
+        const int moved =
+            _mm_movemask_ps(_mm_cmpneq_ps(loadRow(settings.keyScale, false), loadRow(fm.keyGainScale, false))) |
+            (_mm_movemask_ps(_mm_cmpneq_ps(loadRow(settings.keyScale + 4, true), loadRow(fm.keyGainScale + 4, true))) &
+             3);
+        if (moved == 0) return;
+    }
+    for (int j = 0; j < kFmOperatorCount; ++j) {
+        if (!samePitch || settings.keyScale[j] != fm.keyGainScale[j]) {
+            fm.keyGainScale[j] = settings.keyScale[j];
+            fm.keyGain[j] = std::exp2(-settings.keyScale[j] * octavesAboveC);
+        }
+    }
+}
+
+}  // namespace
+
+void tuneFmOperatorsPlain(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                          float rate) {
     const float octavesAboveC = pitch > 60 ? (pitch - 60) / 12 : 0.0f;
     const bool samePitch = octavesAboveC == fm.keyGainOctaves;
     fm.keyGainOctaves = octavesAboveC;
@@ -201,6 +258,16 @@ void tuneFmOperators(FmVoice& fm, const FmSettings& settings, float increment, f
         fm.step[j] = s;
         fm.gain[j] = settings.level[j] * fm.keyGain[j] * (sens * velocity + 1 - sens);
     }
+}
+
+// The same steps four operators at a time, the key scaling checked for all
+// six at once.
+void tuneFmOperators(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                     float rate) {
+    updateKeyGains(fm, settings, pitch);
+    static_assert(kFmOperatorCount == 6, "four operators and a pair");
+    tuneOperatorRow(fm, settings, 0, false, increment, velocity, rate);
+    tuneOperatorRow(fm, settings, 4, true, increment, velocity, rate);
 }
 
 void renderFmOperators(FmVoice& fm, const FmSettings& settings, const float* sine, bool voiceReleased, float* out,

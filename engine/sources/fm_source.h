@@ -117,6 +117,10 @@ void setupFmSettings(FmSettings& settings, const FmControls& controls, float sam
 // pitch the voice's pitch in semitones with tune and bend, velocity 0..1.
 void tuneFmOperators(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
                      float sampleRate);
+// The same one operator at a time, callable by name so that the two can be
+// compared (the one above runs four operators side by side in SSE lanes).
+void tuneFmOperatorsPlain(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                          float sampleRate);
 
 // One voice's operators for n <= kFmMaxBlock samples, the carriers summed into
 // out; `voiceReleased` lets the enveloped operators go (sine: the 2049-point table).

@@ -653,6 +653,49 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
         }
 }
 
+// The tuning four operators at a time against one at a time: every algorithm
+// and ratio mode, ratios that put operators above the band, keys below and
+// above middle C held, bent and changed, velocities from 0 to 1, and a held
+// key whose operators change roles as the settings move under it. Steps,
+// gains and the kept key scaling must match bit for bit.
+TEST(FmTuning, FourAtATimeMatchesThePlainForm) {
+    constexpr float kRate = 48000;
+    FmVoice plain, four;
+    float pitch = 64;
+    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+        for (int mode : {kFmRatioHarmonic, kFmRatioFree, kFmRatioFixed})
+            for (float ratio : {0.0f, 0.4f, 0.85f, 1.0f}) {
+                FmSettings settings;
+                setupFmSettings(settings,
+                                FmControls{.algorithm = algorithm,
+                                           .ratioMode = mode,
+                                           .carrierRatio = ratio,
+                                           .modulatorRatio = 1 - ratio,
+                                           .index = 0.7f,
+                                           .harmonics = 0.4f,
+                                           .detune = 0.3f,
+                                           .mix = 0.6f,
+                                           .velocitySens = 0.7f},
+                                kRate);
+                int silenced = 0;
+                for (int k = 0; k < 60; ++k) {
+                    // Pitches hold for three ticks, so the kept key scaling is reused too.
+                    if (k % 3 == 2) pitch = static_cast<float>((k / 3) * 7 % 128) + (k % 5 == 4 ? 0.37f : 0.0f);
+                    const float velocity = static_cast<float>(k % 11) / 10;
+                    const float increment = 440.0f * std::exp2((pitch - 69) / 12) / kRate;
+                    tuneFmOperatorsPlain(plain, settings, increment, pitch, velocity, kRate);
+                    tuneFmOperators(four, settings, increment, pitch, velocity, kRate);
+                    ASSERT_EQ(std::memcmp(&plain, &four, sizeof(FmVoice)), 0)
+                        << fmAlgorithms[algorithm].name << " mode " << mode << " ratio " << ratio << " step " << k;
+                    for (float g : plain.gain) silenced += g == 0;
+                }
+                // (Fixed frequencies stay below 10 kHz.)
+                if (ratio == 1.0f && mode != kFmRatioFixed) {
+                    EXPECT_GT(silenced, 0) << "no operator went above the band";
+                }
+            }
+}
+
 // Voices of one source side by side against the same voices one after
 // another: every algorithm, with and without feedback and carrier envelopes,
 // sub-blocks of odd lengths, and voices starting (fresh and over their own
