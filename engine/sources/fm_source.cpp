@@ -104,7 +104,27 @@ float baseRatio(float control, int ratioMode) {
 
 }  // namespace
 
+namespace {
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// The same inputs to the last bit, which set up the same settings.
+static_assert(sizeof(FmControls) == 3 * sizeof(int32_t) + 9 * sizeof(float), "a new control is compared here too");
+bool sameControls(const FmControls& a, const FmControls& b) {
+    return a.algorithm == b.algorithm && a.ratioMode == b.ratioMode && a.ownCarrierEnv == b.ownCarrierEnv &&
+           sameBits(a.carrierRatio, b.carrierRatio) && sameBits(a.modulatorRatio, b.modulatorRatio) &&
+           sameBits(a.index, b.index) && sameBits(a.harmonics, b.harmonics) && sameBits(a.feedback, b.feedback) &&
+           sameBits(a.detune, b.detune) && sameBits(a.mix, b.mix) && sameBits(a.modEnv, b.modEnv) &&
+           sameBits(a.velocitySens, b.velocitySens);
+}
+
+}  // namespace
+
 void setupFmSettings(FmSettings& settings, const FmControls& controls, float rate) {
+    if (settings.setUp && sameControls(controls, settings.from) && sameBits(rate, settings.fromRate)) return;
+    settings.setUp = true;
+    settings.from = controls;
+    settings.fromRate = rate;
     settings.algorithm = std::clamp(controls.algorithm, 0, kFmAlgorithmCount - 1);
     settings.fixed = controls.ratioMode == kFmRatioFixed;
     settings.ownCarrierEnv = controls.ownCarrierEnv;

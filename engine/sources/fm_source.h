@@ -54,6 +54,11 @@ struct FmSettings {
     float carAttackStep = 0;
     float carDecayCoef = 0;
     float releaseCoef = 0;
+    // The controls and rate of the last set-up: a tick whose controls did
+    // not move keeps it as it is.
+    bool setUp = false;
+    FmControls from;
+    float fromRate = 0;
 };
 
 // Where an operator's envelope is. The lanes keep it as int32_t: the vector path

@@ -653,6 +653,62 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
         }
 }
 
+// A control tick keeps the set-up while its controls stay put to the last bit,
+// and any one control or the rate that moves is heard: a set-up after a move
+// is the one a fresh source gets from the same controls.
+TEST(FmSetup, AMovedControlAloneSetsUpAgain) {
+    const FmControls base{.algorithm = 3,
+                          .ratioMode = kFmRatioFree,
+                          .ownCarrierEnv = false,
+                          .carrierRatio = 0.3f,
+                          .modulatorRatio = 0.4f,
+                          .index = 0.5f,
+                          .harmonics = 0.2f,
+                          .feedback = 0.3f,
+                          .detune = 0.4f,
+                          .mix = 0.3f,
+                          .modEnv = 0.6f,
+                          .velocitySens = 0.5f};
+    using Move = void (*)(FmControls&, float&);
+    const std::vector<std::pair<const char*, Move>> moves = {
+        {"nothing", [](FmControls&, float&) {}},
+        {"algorithm", [](FmControls& c, float&) { c.algorithm = 5; }},
+        {"ratio mode", [](FmControls& c, float&) { c.ratioMode = kFmRatioFixed; }},
+        {"carrier envelope", [](FmControls& c, float&) { c.ownCarrierEnv = true; }},
+        {"carrier ratio", [](FmControls& c, float&) { c.carrierRatio = 0.6f; }},
+        {"modulator ratio", [](FmControls& c, float&) { c.modulatorRatio = 0.7f; }},
+        {"index", [](FmControls& c, float&) { c.index = 0.9f; }},
+        {"harmonics", [](FmControls& c, float&) { c.harmonics = 0.8f; }},
+        {"feedback", [](FmControls& c, float&) { c.feedback = 0.7f; }},
+        {"detune", [](FmControls& c, float&) { c.detune = 0.9f; }},
+        {"mix", [](FmControls& c, float&) { c.mix = 0.9f; }},
+        {"mod env", [](FmControls& c, float&) { c.modEnv = 0.1f; }},
+        {"velocity", [](FmControls& c, float&) { c.velocitySens = 0.9f; }},
+        {"rate", [](FmControls&, float& rate) { rate = 96000; }},
+    };
+    auto same = [](const FmSettings& a, const FmSettings& b) {
+        bool equal = a.algorithm == b.algorithm && a.fixed == b.fixed && a.ownCarrierEnv == b.ownCarrierEnv;
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            equal = equal && sameBits(a.factor[j], b.factor[j]) && sameBits(a.level[j], b.level[j]) &&
+                    sameBits(a.keyScale[j], b.keyScale[j]) && sameBits(a.velocitySens[j], b.velocitySens[j]);
+        for (auto f : {&FmSettings::feedback, &FmSettings::modAttackStep, &FmSettings::modDecayCoef,
+                       &FmSettings::modSustain, &FmSettings::carAttackStep, &FmSettings::carDecayCoef,
+                       &FmSettings::releaseCoef})
+            equal = equal && sameBits(a.*f, b.*f);
+        return equal;
+    };
+    for (const auto& [name, move] : moves) {
+        FmControls moved = base;
+        float rate = 48000;
+        move(moved, rate);
+        FmSettings held, fresh;
+        setupFmSettings(held, base, 48000);
+        setupFmSettings(held, moved, rate);
+        setupFmSettings(fresh, moved, rate);
+        EXPECT_TRUE(same(held, fresh)) << name;
+    }
+}
+
 // The tuning four operators at a time against one at a time: every algorithm
 // and ratio mode, ratios that put operators above the band, keys below and
 // above middle C held, bent and changed, velocities from 0 to 1, and a held
