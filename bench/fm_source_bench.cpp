@@ -46,21 +46,18 @@ void BM_FmWorstCaseEngine(benchmark::State& state) {
 }
 
 // The operator pass alone over one second of sub-blocks, for every voice and
-// FM slot.
+// FM slot, as the voice render runs it (the voices of a slot side by side).
 void BM_FmOperatorPass(benchmark::State& state) {
     auto synth = fmWorstCase();
     synth->updateControl();
-    float out[corvalune::kControlInterval];
     double seconds = 0;
     for (auto _ : state) {
         const corvalune::DenormalFlush flush;
         const double start = threadSeconds();
-        for (int b = 0; b < kRate / corvalune::kControlInterval; ++b)
-            for (corvalune::Voice& v : synth->voices)
-                for (int slot = 0; slot < kSources; ++slot) {
-                    synth->renderFm(v, slot, out, corvalune::kControlInterval);
-                    benchmark::DoNotOptimize(out);
-                }
+        for (int b = 0; b < kRate / corvalune::kControlInterval; ++b) {
+            synth->renderFmSlots(corvalune::kControlInterval);
+            benchmark::DoNotOptimize(synth->fmRendered);
+        }
         seconds += threadSeconds() - start;
     }
     reportSourceCost(state, seconds / state.iterations());
