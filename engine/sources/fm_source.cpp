@@ -53,7 +53,7 @@ void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float
 namespace {
 
 // operatorSine for eight phases at once, lane by lane the same operations.
-__attribute__((target("avx2"))) inline __m256 operatorSineLanes(const float* sine, __m256 x) {
+__attribute__((target("avx2"), always_inline)) inline __m256 operatorSineLanes(const float* sine, __m256 x) {
     const __m256 limit = _mm256_set1_ps(1073741824.0f);
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     __m256 y = _mm256_mul_ps(x, _mm256_set1_ps(2048.0f));
@@ -500,13 +500,15 @@ struct FmOperatorRun {
     __m256i stage;
     __m256 attack, decay, target, releaseCoef;
     // The operators that modulate this one, lowest first, and how many.
-    const __m256* mods[kFmOperatorCount];
+    const __m256* mods[kFmOperatorCount] = {};
     int modCount;
 };
 
 // One operator over n samples of every lane, its envelope shape, feedback
 // and role fixed for the run so that the loop holds only their own steps.
-template <FmLaneEnvelope kShape, bool kFeedback, bool kCarrier>
+// (kMods: how many operators modulate this one, where that is 0 or 1; -1: as
+// many as the run says.)
+template <FmLaneEnvelope kShape, bool kFeedback, bool kCarrier, int kMods>
 __attribute__((target("avx2"), always_inline)) inline void runOperatorLanes(FmOperatorRun& r, const float* sine,
                                                                            __m256 feedbackScale, __m256& previous1,
                                                                            __m256& previous2, __m256* out,
@@ -516,6 +518,7 @@ __attribute__((target("avx2"), always_inline)) inline void runOperatorLanes(FmOp
     const __m256i attackStage = _mm256_set1_epi32(lane(FmStage::kAttack));
     const __m256i decayStage = _mm256_set1_epi32(lane(FmStage::kDecay));
     __m256 phase = r.phase, env = r.env, p1 = previous1, p2 = previous2;
+    const __m256* firstMod = r.mods[0];
     __m256i stage = r.stage;
     for (int t = 0; t < n; ++t) {
         if constexpr (kShape != FmLaneEnvelope::kNone) {
@@ -539,7 +542,10 @@ __attribute__((target("avx2"), always_inline)) inline void runOperatorLanes(FmOp
             env = _mm256_andnot_ps(_mm256_cmp_ps(next, quiet, _CMP_LT_OQ), next);
         }
         __m256 x = phase;
-        for (int m = 0; m < r.modCount; ++m) x = _mm256_add_ps(x, r.mods[m][t]);
+        if constexpr (kMods == 1)
+            x = _mm256_add_ps(x, firstMod[t]);
+        else if constexpr (kMods < 0)
+            for (int m = 0; m < r.modCount; ++m) x = _mm256_add_ps(x, r.mods[m][t]);
         if constexpr (kFeedback) x = _mm256_add_ps(x, _mm256_mul_ps(feedbackScale, _mm256_add_ps(p1, p2)));
         const __m256 v = operatorSineLanes(sine, x);
         if constexpr (kFeedback) {
@@ -568,14 +574,24 @@ __attribute__((target("avx2"), always_inline)) inline void runOperatorLanes(bool
                                                                            __m256 feedbackScale, __m256& previous1,
                                                                            __m256& previous2, __m256* out,
                                                                            __m256* sum, int n) {
+    // The feedback operator is modulated by no other in any routing, and
+    // most others by one.
     if (feedback && carrier)
-        runOperatorLanes<kShape, true, true>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+        runOperatorLanes<kShape, true, true, -1>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
     else if (feedback)
-        runOperatorLanes<kShape, true, false>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+        runOperatorLanes<kShape, true, false, -1>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+    else if (carrier && r.modCount == 0)
+        runOperatorLanes<kShape, false, true, 0>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+    else if (carrier && r.modCount == 1)
+        runOperatorLanes<kShape, false, true, 1>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
     else if (carrier)
-        runOperatorLanes<kShape, false, true>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+        runOperatorLanes<kShape, false, true, -1>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+    else if (r.modCount == 0)
+        runOperatorLanes<kShape, false, false, 0>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+    else if (r.modCount == 1)
+        runOperatorLanes<kShape, false, false, 1>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
     else
-        runOperatorLanes<kShape, false, false>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
+        runOperatorLanes<kShape, false, false, -1>(r, sine, feedbackScale, previous1, previous2, out, sum, n);
 }
 
 }  // namespace
