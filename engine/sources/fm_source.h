@@ -95,9 +95,11 @@ void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float
 __attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
                                                           int n);
 
+// The most voices of one FM source rendered side by side.
+inline constexpr int kFmLaneCount = 8;
+
 // One voice's part in a run of voices of one FM source: its operators, whether
 // it is released, and where its n output samples go.
-inline constexpr int kFmLaneCount = 8;
 struct FmLane {
     FmVoice* fm = nullptr;
     bool released = false;
