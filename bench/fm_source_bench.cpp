@@ -46,21 +46,18 @@ void BM_FmWorstCaseEngine(benchmark::State& state) {
 }
 
 // The operator pass alone over one second of sub-blocks, for every voice and
-// FM slot.
+// FM slot, as the voice render runs it (the voices of a slot side by side).
 void BM_FmOperatorPass(benchmark::State& state) {
     auto synth = fmWorstCase();
     synth->updateControl();
-    float out[corvalune::kControlInterval];
     double seconds = 0;
     for (auto _ : state) {
         const corvalune::DenormalFlush flush;
         const double start = threadSeconds();
-        for (int b = 0; b < kRate / corvalune::kControlInterval; ++b)
-            for (corvalune::Voice& v : synth->voices)
-                for (int slot = 0; slot < kSources; ++slot) {
-                    synth->renderFm(v, slot, out, corvalune::kControlInterval);
-                    benchmark::DoNotOptimize(out);
-                }
+        for (int b = 0; b < kRate / corvalune::kControlInterval; ++b) {
+            synth->renderFmSlots(corvalune::kControlInterval);
+            benchmark::DoNotOptimize(synth->fmRendered);
+        }
         seconds += threadSeconds() - start;
     }
     reportSourceCost(state, seconds / state.iterations());
@@ -100,6 +97,40 @@ void BM_FmOperatorBlockForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(phases.size()) * state.iterations());
 }
 BENCHMARK(BM_FmOperatorBlockForm)->ArgName("lanes")->Arg(0)->Arg(1);
+
+// The voices of one FM source in their two forms side by side: one voice
+// after another (form 0) and side by side in AVX2 lanes (form 1), for one,
+// two, three and eight voices of the worst case's source. The lanes must
+// never be the slower of the two where they are taken (from three voices on).
+void BM_FmLaneForms(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    const int count = static_cast<int>(state.range(1));
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    auto synth = fmWorstCase();
+    synth->updateControl();
+    const corvalune::FmSettings& settings = synth->fmSettings[synth->setup.slotSource[0]];
+    const float* sine = synth->bank->sine.data();
+    corvalune::FmLane voices[corvalune::kFmLaneCount];
+    float out[corvalune::kFmLaneCount][corvalune::kControlInterval];
+    for (int l = 0; l < count; ++l)
+        voices[l] = corvalune::FmLane{&synth->voices[l].fm[synth->setup.slotSource[0]], false, out[l]};
+    constexpr int kBlocks = kRate / corvalune::kControlInterval;
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        for (int b = 0; b < kBlocks; ++b) {
+            if (lanes)
+                corvalune::renderFmVoiceLanes(settings, sine, voices, count, corvalune::kControlInterval);
+            else
+                corvalune::renderFmVoices(settings, sine, voices, count, corvalune::kControlInterval);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * corvalune::kControlInterval * count * state.iterations());
+}
+BENCHMARK(BM_FmLaneForms)->ArgNames({"lanes", "voices"})->ArgsProduct({{0, 1}, {1, 2, 3, 8}});
 
 BENCHMARK(BM_FmWorstCaseEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FmOperatorPass)->Unit(benchmark::kMillisecond);

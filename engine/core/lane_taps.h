@@ -27,8 +27,10 @@ inline __m128 loadTwoPairs(const float* a, const float* b) {
     return _mm_loadh_pi(_mm_castsi128_ps(_mm_loadu_si64(a)), reinterpret_cast<const __m64*>(b));
 }
 
+// The indices are table positions, never below 0: read as unsigned values
+// they go into the load addresses as they are, with no widening step.
 __attribute__((target("avx2"))) inline LaneTapPair loadTapPairs(const float* table, __m256i k) {
-    alignas(32) int32_t i[8];
+    alignas(32) uint32_t i[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(i), k);
     // Lanes 0, 1 and 4, 5 share a register, as do 2, 3 and 6, 7: the in-lane
     // shuffle below then leaves the lanes in order.

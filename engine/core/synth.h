@@ -121,6 +121,9 @@ public:
     void setupFmSource(int slot);
     void tuneFm(Voice& voice);
     void renderFm(Voice& voice, int slot, float* out, int n);
+    // The output of every sounding voice's FM slots for n samples, into
+    // fmRendered, as renderFm would give it voice by voice.
+    void renderFmSlots(int n);
     // Phase-distortion source: the settings of the source in a slot, written
     // at every control tick; the output of every sounding voice's
     // phase-distortion slots for n samples, their phases running on, into
@@ -238,6 +241,8 @@ public:
     // Each voice's phase-distortion slots for the sub-block, rendered for all
     // voices together before the voices are mixed.
     float pdRendered[kVoiceCount][kSlotCount][kControlInterval] = {};
+    // Each voice's FM slots for the sub-block, rendered likewise.
+    float fmRendered[kVoiceCount][kSlotCount][kControlInterval] = {};
     float keyVelocity[128] = {};
     std::vector<float> stringLines;
     std::atomic<const Sample*> oscSamples[kSourceCount] = {};

@@ -52,6 +52,16 @@ constexpr bool modulatorsOutrankTheirTargets() {
 }
 static_assert(modulatorsOutrankTheirTargets());
 
+// The lanes keep only the modulators' outputs for the operators they feed:
+// a heard operator modulates nothing.
+constexpr bool carriersModulateNothing() {
+    for (const FmAlgorithm& a : fmAlgorithms)
+        for (int i = 0; i < kFmOperatorCount; ++i)
+            if (a.mods[i] & a.carriers) return false;
+    return true;
+}
+static_assert(carriersModulateNothing());
+
 }  // namespace
 
 }  // namespace corvalune

@@ -54,6 +54,11 @@ struct FmSettings {
     float carAttackStep = 0;
     float carDecayCoef = 0;
     float releaseCoef = 0;
+    // The controls and rate of the last set-up: a tick whose controls did
+    // not move keeps it as it is.
+    bool setUp = false;
+    FmControls from;
+    float fromRate = 0;
 };
 
 // Where an operator's envelope is. The lanes keep it as int32_t: the vector path
@@ -90,6 +95,28 @@ void fmOperatorBlockPlain(const float* sine, float* x, const float* level, float
 __attribute__((target("avx2"))) void fmOperatorBlockLanes(const float* sine, float* x, const float* level, float gain,
                                                           int n);
 
+// The most voices of one FM source rendered side by side.
+inline constexpr int kFmLaneCount = 8;
+
+// One voice's part in a run of voices of one FM source: its operators, whether
+// it is released, and where its n output samples go.
+struct FmLane {
+    FmVoice* fm = nullptr;
+    bool released = false;
+    float* out = nullptr;
+};
+
+// renderFmOperators for up to kFmLaneCount voices of one source (the voices
+// share its settings). Where the processor has AVX2 and three voices or more
+// play, they run side by side, one voice per lane; every lane does the one-voice
+// form's operations in its order, so the output is the same bit for bit.
+void renderFmLanes(const FmSettings& settings, const float* sine, const FmLane* lanes, int count, int n);
+// Its two forms, callable by name so that they can be compared: one voice after
+// another, and the voices in AVX2 lanes (only where the processor has AVX2).
+void renderFmVoices(const FmSettings& settings, const float* sine, const FmLane* lanes, int count, int n);
+__attribute__((target("avx2"))) void renderFmVoiceLanes(const FmSettings& settings, const float* sine,
+                                                        const FmLane* lanes, int count, int n);
+
 // One source's operator set-up from its controls.
 void setupFmSettings(FmSettings& settings, const FmControls& controls, float sampleRate);
 
@@ -97,6 +124,10 @@ void setupFmSettings(FmSettings& settings, const FmControls& controls, float sam
 // pitch the voice's pitch in semitones with tune and bend, velocity 0..1.
 void tuneFmOperators(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
                      float sampleRate);
+// The same one operator at a time, callable by name so that the two can be
+// compared (the one above runs four operators side by side in SSE lanes).
+void tuneFmOperatorsPlain(FmVoice& fm, const FmSettings& settings, float increment, float pitch, float velocity,
+                          float sampleRate);
 
 // One voice's operators for n <= kFmMaxBlock samples, the carriers summed into
 // out; `voiceReleased` lets the enveloped operators go (sine: the 2049-point table).

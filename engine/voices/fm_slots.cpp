@@ -8,7 +8,8 @@
 
 // The engine's FM slots: each source's operator set-up from its parameters and
 // the mod wheel at every control tick, the tuning of a voice's FM slots, and
-// one slot's operators rendered for a voice.
+// the operators of every sounding voice's FM slots rendered together, eight
+// voices to a run of lanes (or one slot's for one voice).
 
 namespace corvalune {
 namespace {
@@ -77,6 +78,28 @@ void Synth::tuneFm(Voice& voice) {
         if (!setup.slotIsFm[i]) continue;
         const int s = setup.slotSource[i];
         tuneFmOperators(voice.fm[s], fmSettings[s], voice.increment[i], pitch, voice.velocity, sampleRate);
+    }
+}
+
+void Synth::renderFmSlots(int n) {
+    const int slots = std::clamp(setup.activeSlotCount, 0, kSlotCount);
+    const float* sine = bank->sine.data();
+    for (int i = 0; i < slots; ++i) {
+        // The voice render plays a slot as FM wherever it is not a Resonator.
+        if (!setup.slotIsFm[i] || setup.slotIsResonator[i]) continue;
+        const int s = setup.slotSource[i];
+        FmLane lanes[kFmLaneCount];
+        int count = 0;
+        for (int k = 0; k < kVoiceCount; ++k) {
+            Voice& v = voices[k];
+            if (v.state == VoiceState::kIdle) continue;
+            lanes[count++] = FmLane{&v.fm[s], v.state == VoiceState::kReleased, fmRendered[k][i]};
+            if (count == kFmLaneCount) {
+                renderFmLanes(fmSettings[s], sine, lanes, count, n);
+                count = 0;
+            }
+        }
+        if (count > 0) renderFmLanes(fmSettings[s], sine, lanes, count, n);
     }
 }
 

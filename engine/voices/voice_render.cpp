@@ -144,6 +144,7 @@ void Synth::renderVoices(float* L, float* R, int n) {
     VoiceMixing mixing;
     prepareVoiceMixing(mixing);
     renderPdSlots(n);
+    renderFmSlots(n);
     VoiceSum group[kSumGroup];
     FilterBatch sumBatch;
     int waiting = 0;
@@ -271,7 +272,8 @@ struct Synth::VoicePass {
         float* y = buf.heard[i];
         if (synth.setup.slotIsFm[i]) {
             const int s = synth.setup.slotSource[i];
-            synth.renderFm(v, i, y, n);
+            const float* rendered = synth.fmRendered[&v - synth.voices][i];
+            std::copy(rendered, rendered + n, y);
             if (fmFeedbackHeard(synth.fmSettings[s])) blockDc(v.dcBlock[s], synth.dcPole, y, n);
             shapeSlot(i, y, false);
         } else if (synth.setup.slotIsPd[i]) {

@@ -653,6 +653,186 @@ TEST_F(FmSource, OperatorPassMatchesThePlainForm) {
         }
 }
 
+// A control tick keeps the set-up while its controls stay put to the last bit,
+// and any one control or the rate that moves is heard: a set-up after a move
+// is the one a fresh source gets from the same controls.
+TEST(FmSetup, AMovedControlAloneSetsUpAgain) {
+    const FmControls base{.algorithm = 3,
+                          .ratioMode = kFmRatioFree,
+                          .ownCarrierEnv = false,
+                          .carrierRatio = 0.3f,
+                          .modulatorRatio = 0.4f,
+                          .index = 0.5f,
+                          .harmonics = 0.2f,
+                          .feedback = 0.3f,
+                          .detune = 0.4f,
+                          .mix = 0.3f,
+                          .modEnv = 0.6f,
+                          .velocitySens = 0.5f};
+    using Move = void (*)(FmControls&, float&);
+    const std::vector<std::pair<const char*, Move>> moves = {
+        {"nothing", [](FmControls&, float&) {}},
+        {"algorithm", [](FmControls& c, float&) { c.algorithm = 5; }},
+        {"ratio mode", [](FmControls& c, float&) { c.ratioMode = kFmRatioFixed; }},
+        {"carrier envelope", [](FmControls& c, float&) { c.ownCarrierEnv = true; }},
+        {"carrier ratio", [](FmControls& c, float&) { c.carrierRatio = 0.6f; }},
+        {"modulator ratio", [](FmControls& c, float&) { c.modulatorRatio = 0.7f; }},
+        {"index", [](FmControls& c, float&) { c.index = 0.9f; }},
+        {"harmonics", [](FmControls& c, float&) { c.harmonics = 0.8f; }},
+        {"feedback", [](FmControls& c, float&) { c.feedback = 0.7f; }},
+        {"detune", [](FmControls& c, float&) { c.detune = 0.9f; }},
+        {"mix", [](FmControls& c, float&) { c.mix = 0.9f; }},
+        {"mod env", [](FmControls& c, float&) { c.modEnv = 0.1f; }},
+        {"velocity", [](FmControls& c, float&) { c.velocitySens = 0.9f; }},
+        {"rate", [](FmControls&, float& rate) { rate = 96000; }},
+    };
+    auto same = [](const FmSettings& a, const FmSettings& b) {
+        bool equal = a.algorithm == b.algorithm && a.fixed == b.fixed && a.ownCarrierEnv == b.ownCarrierEnv;
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            equal = equal && sameBits(a.factor[j], b.factor[j]) && sameBits(a.level[j], b.level[j]) &&
+                    sameBits(a.keyScale[j], b.keyScale[j]) && sameBits(a.velocitySens[j], b.velocitySens[j]);
+        for (auto f : {&FmSettings::feedback, &FmSettings::modAttackStep, &FmSettings::modDecayCoef,
+                       &FmSettings::modSustain, &FmSettings::carAttackStep, &FmSettings::carDecayCoef,
+                       &FmSettings::releaseCoef})
+            equal = equal && sameBits(a.*f, b.*f);
+        return equal;
+    };
+    for (const auto& [name, move] : moves) {
+        FmControls moved = base;
+        float rate = 48000;
+        move(moved, rate);
+        FmSettings held, fresh;
+        setupFmSettings(held, base, 48000);
+        setupFmSettings(held, moved, rate);
+        setupFmSettings(fresh, moved, rate);
+        EXPECT_TRUE(same(held, fresh)) << name;
+    }
+}
+
+// The tuning four operators at a time against one at a time: every algorithm
+// and ratio mode, ratios that put operators above the band, keys below and
+// above middle C held, bent and changed, velocities from 0 to 1, and a held
+// key whose operators change roles as the settings move under it. Steps,
+// gains and the kept key scaling must match bit for bit.
+TEST(FmTuning, FourAtATimeMatchesThePlainForm) {
+    constexpr float kRate = 48000;
+    FmVoice plain, four;
+    float pitch = 64;
+    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+        for (int mode : {kFmRatioHarmonic, kFmRatioFree, kFmRatioFixed})
+            for (float ratio : {0.0f, 0.4f, 0.85f, 1.0f}) {
+                FmSettings settings;
+                setupFmSettings(settings,
+                                FmControls{.algorithm = algorithm,
+                                           .ratioMode = mode,
+                                           .carrierRatio = ratio,
+                                           .modulatorRatio = 1 - ratio,
+                                           .index = 0.7f,
+                                           .harmonics = 0.4f,
+                                           .detune = 0.3f,
+                                           .mix = 0.6f,
+                                           .velocitySens = 0.7f},
+                                kRate);
+                int silenced = 0;
+                for (int k = 0; k < 60; ++k) {
+                    // Pitches hold for three ticks, so the kept key scaling is reused too.
+                    if (k % 3 == 2) pitch = static_cast<float>((k / 3) * 7 % 128) + (k % 5 == 4 ? 0.37f : 0.0f);
+                    const float velocity = static_cast<float>(k % 11) / 10;
+                    const float increment = 440.0f * std::exp2((pitch - 69) / 12) / kRate;
+                    tuneFmOperatorsPlain(plain, settings, increment, pitch, velocity, kRate);
+                    tuneFmOperators(four, settings, increment, pitch, velocity, kRate);
+                    ASSERT_EQ(std::memcmp(&plain, &four, sizeof(FmVoice)), 0)
+                        << fmAlgorithms[algorithm].name << " mode " << mode << " ratio " << ratio << " step " << k;
+                    for (float g : plain.gain) silenced += g == 0;
+                }
+                // (Fixed frequencies stay below 10 kHz.)
+                if (ratio == 1.0f && mode != kFmRatioFixed) {
+                    EXPECT_GT(silenced, 0) << "no operator went above the band";
+                }
+            }
+}
+
+// Voices of one source side by side against the same voices one after
+// another: every algorithm, with and without feedback and carrier envelopes,
+// sub-blocks of odd lengths, and voices starting (fresh and over their own
+// tail), releasing and ending at different times, so the lanes hold every mix
+// of envelope stages and from one to eight voices with the rest unused. The
+// samples and every operator state must match bit for bit.
+TEST(FmVoiceLanes, MatchTheVoiceByVoiceForm) {
+    using Form = void (*)(const FmSettings&, const float*, const FmLane*, int, int);
+    std::vector<Form> forms = {renderFmLanes};
+    if (__builtin_cpu_supports("avx2")) forms.push_back(renderFmVoiceLanes);
+    const float* sine = WavetableBank::get()->sine.data();
+    constexpr float kRate = 48000;
+    constexpr int kVoices = 11;
+    constexpr int kBlocks = 220;
+    constexpr int kLengths[] = {16, 5, 11, 1, 9, 16, 3, 16};
+    // A voice plays from its start block to its end block, is released from its
+    // release block on and struck again over its own tail once in between.
+    struct Life {
+        int start, retrigger, release, end;
+    };
+    auto lifeOf = [](int v) { return Life{3 * v, 3 * v + 25 + v, 60 + 9 * v, 120 + 8 * v}; };
+    for (Form form : forms)
+        for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+            for (int variant = 0; variant < 4; ++variant) {
+                const bool ownEnv = variant & 1;
+                const float feedback = variant & 2 ? 0.9f : 0.0f;
+                FmSettings settings;
+                setupFmSettings(settings,
+                                FmControls{.algorithm = algorithm,
+                                           .ratioMode = kFmRatioFree,
+                                           .ownCarrierEnv = ownEnv,
+                                           .carrierRatio = 0.3f,
+                                           .modulatorRatio = 0.55f,
+                                           .index = 0.8f,
+                                           .harmonics = 0.3f,
+                                           .feedback = feedback,
+                                           .detune = 0.5f,
+                                           .mix = 0.4f,
+                                           .modEnv = 0.1f,
+                                           .velocitySens = 0.6f},
+                                kRate);
+                FmVoice plain[kVoices], lanes[kVoices];
+                int compared = 0;
+                for (int b = 0; b < kBlocks; ++b) {
+                    const int n = kLengths[b % std::size(kLengths)];
+                    FmLane plainLanes[kFmLaneCount], laneLanes[kFmLaneCount];
+                    float plainOut[kFmLaneCount][kFmMaxBlock], laneOut[kFmLaneCount][kFmMaxBlock];
+                    int count = 0;
+                    for (int v = 0; v < kVoices && count < kFmLaneCount; ++v) {
+                        const Life life = lifeOf(v);
+                        if (b < life.start || b >= life.end) continue;
+                        if (b == life.start || b == life.retrigger) {
+                            const bool fresh = b == life.start;
+                            restartFm(plain[v], fresh);
+                            if (fresh)
+                                for (float& phase : plain[v].phase) phase = 0;
+                            // A high note puts some modulators above the band.
+                            const float pitch = 30.0f + 9.0f * static_cast<float>(v);
+                            const float increment = 440.0f * std::exp2((pitch - 69) / 12) / kRate;
+                            tuneFmOperators(plain[v], settings, increment, pitch, 0.3f + 0.06f * v, kRate);
+                            lanes[v] = plain[v];
+                        }
+                        const bool released = b >= life.release;
+                        plainLanes[count] = FmLane{&plain[v], released, plainOut[count]};
+                        laneLanes[count] = FmLane{&lanes[v], released, laneOut[count]};
+                        ++count;
+                    }
+                    renderFmVoices(settings, sine, plainLanes, count, n);
+                    form(settings, sine, laneLanes, count, n);
+                    for (int l = 0; l < count; ++l) {
+                        bool same = std::memcmp(plainLanes[l].fm, laneLanes[l].fm, sizeof(FmVoice)) == 0;
+                        for (int t = 0; t < n; ++t) same = same && sameBits(plainOut[l][t], laneOut[l][t]);
+                        ASSERT_TRUE(same) << fmAlgorithms[algorithm].name << " variant " << variant << " block "
+                                          << b << " lane " << l << " of " << count;
+                        ++compared;
+                    }
+                }
+                EXPECT_GT(compared, 800);
+            }
+}
+
 // A held note bent to another key, or switched to another algorithm, sounds
 // as a note played there: the key scaling kept from tick to tick follows the
 // pitch and the operators' roles. Brightness shows the modulators' share,
