@@ -4,6 +4,7 @@
 #include "engine/sources/air_source.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
+#include "engine/sources/wave_runs.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -305,18 +306,20 @@ struct Synth::VoicePass {
         rampValues(m.gain, m.gainStep, n, gain);
         for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
         if (!withSub) return;
-        const float* sine = mixing.sine;
-        float sub = m.sub;
         float subPhase = v.subPhase[i];
         const float subStep = v.increment[i] * 0.5f;
+        float level[kMaxBlock], phase[kMaxBlock];
         for (int t = 0; t < n; ++t) {
-            if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
+            phase[t] = subPhase;
             // One octave down, running also while its gain is 0.
             subPhase += subStep;
             if (subPhase >= 1) subPhase -= 1;
-            sub += m.subStep;
         }
         v.subPhase[i] = subPhase;
+        rampValues(m.sub, m.subStep, n, level);
+        // A ramp only rises or only falls (rounding keeps the order), so it is
+        // above 0 somewhere only if it is at one of its ends.
+        if (level[0] > 0 || level[n - 1] > 0) addSubRun(mixing.sine, phase, level, x, n);
     }
 
     PASS_STEP void joinOrWait(int i) {
@@ -577,19 +580,21 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
         float fraction = position - static_cast<float>(j);
         if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
         const WaveFrames frames = waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
+        float phase[kMaxBlock];
         for (int t = 0; t < n; ++t) {
-            y[t] = tableWave(frames.a, frames.b, p, fraction);
+            phase[t] = p;
             p += d;
             if (p >= 1) p -= 1;
         }
+        tableWaveRun(frames.a, frames.b, phase, fraction, y, n);
         break;
     }
     }
     v.phase[i] = p;
 
     if (setup.slotFoldMix[i] > 0) {
-        const float drive = setup.slotFoldDrive[i], foldMix = setup.slotFoldMix[i], sym = setup.slotSymmetry[i];
-        for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, mixing.foldZero[i]);
+        const float sym = setup.slotSymmetry[i];
+        foldRun(sine, {setup.slotFoldDrive[i], setup.slotFoldMix[i], sym, mixing.foldZero[i]}, y, n);
         // Folded about an offset, the wave is lopsided: its mean is no longer 0.
         if (sym != 0) blockDc(v.dcBlock[setup.slotSource[i]], dcPole, y, n);
     }
