@@ -16,9 +16,7 @@ int bandLevelFor(float increment) {
     return 9;
 }
 
-WaveFrames waveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user) {
-    const int table = WavetableBank::tableForWave(wave);
-    if (table >= 0) return {bank.frame(table, frame, level), bank.frame(table, frame + 1, level)};
+WaveFrames otherWaveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user) {
     if (wave == kWaveUser && user) {
         // frame() holds the index inside the table, so a one-frame table
         // reads its frame twice.
