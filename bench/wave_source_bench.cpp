@@ -15,8 +15,8 @@ namespace {
 // A Wave slot's per-sample work in its two forms side by side, on the same
 // sub-blocks of the worst patch: the table read of two crossfaded frames, the
 // wavefolder and the sub oscillator, one sample at a time (lanes 0) and eight
-// samples in AVX2 lanes (lanes 1). The lanes must never be the slower of the
-// two on the machine at hand.
+// samples in AVX2 lanes, the sub's phases stepped first (lanes 1). The lanes
+// must never be the slower of the two on the machine at hand.
 void BM_WaveRunsForm(benchmark::State& state) {
     const bool lanes = state.range(0) != 0;
     if (lanes && !__builtin_cpu_supports("avx2")) {
@@ -31,17 +31,15 @@ void BM_WaveRunsForm(benchmark::State& state) {
     constexpr int kBlocks = 256;
     // A note near 590 Hz, its sub an octave down, as the render steps them.
     constexpr float kIncrement = 0.0123f;
-    std::vector<float> phase(kBlocks * kBlockSamples), subPhase(phase.size());
-    float p = 0, sub = 0;
-    for (size_t t = 0; t < phase.size(); ++t) {
-        phase[t] = p;
-        subPhase[t] = sub;
+    std::vector<float> phase(kBlocks * kBlockSamples);
+    float p = 0;
+    for (float& at : phase) {
+        at = p;
         p += kIncrement;
         if (p >= 1) p -= 1;
-        sub += 0.5f * kIncrement;
-        if (sub >= 1) sub -= 1;
     }
-    const std::vector<float> level(kBlockSamples, 0.5f);
+    constexpr float kSubLevel = 0.5f;
+    float subPhase = 0;
     constexpr float kFold = 0.5f;
     const corvalune::FoldShape fold{corvalune::foldDrive(kFold), corvalune::foldMix(kFold), 0.0f,
                                     corvalune::foldCurve(sine, 0.0f)};
@@ -54,11 +52,11 @@ void BM_WaveRunsForm(benchmark::State& state) {
             if (lanes) {
                 corvalune::tableWaveRunLanes(a, b, phase.data() + at, 0.3f, out, kBlockSamples);
                 corvalune::foldRunLanes(sine, fold, out, kBlockSamples);
-                corvalune::addSubRunLanes(sine, subPhase.data() + at, level.data(), out, kBlockSamples);
+                corvalune::addSubOscillator(sine, subPhase, 0.5f * kIncrement, kSubLevel, 0, out, kBlockSamples);
             } else {
                 corvalune::tableWaveRunPlain(a, b, phase.data() + at, 0.3f, out, kBlockSamples);
                 corvalune::foldRunPlain(sine, fold, out, kBlockSamples);
-                corvalune::addSubRunPlain(sine, subPhase.data() + at, level.data(), out, kBlockSamples);
+                corvalune::addSubOscillatorPlain(sine, subPhase, 0.5f * kIncrement, kSubLevel, 0, out, kBlockSamples);
             }
         }
         benchmark::DoNotOptimize(y.data());

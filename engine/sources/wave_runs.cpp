@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "engine/core/lane_taps.h"
 #include "engine/core/sine_lookup.h"
 #include "engine/sources/wave_source.h"
@@ -158,6 +160,47 @@ __attribute__((target("avx2"))) void addSubRunChosen(const float* sine, const fl
 
 void addSubRun(const float* sine, const float* phase, const float* level, float* x, int n) {
     wave_runs_detail::addSubRunChosen(sine, phase, level, x, n);
+}
+
+void addSubOscillatorPlain(const float* sine, float& phase, float phaseStep, float level, float levelStep, float* x,
+                           int n) {
+    float p = phase;
+    for (int t = 0; t < n; ++t) {
+        if (level > 0) x[t] += level * sineLookup(sine, p);
+        p += phaseStep;
+        if (p >= 1) p -= 1;
+        level += levelStep;
+    }
+    phase = p;
+}
+
+void addSubOscillator(const float* sine, float& phase, float phaseStep, float level, float levelStep, float* x, int n) {
+    constexpr int kRun = 16;  // a control interval
+    float p = phase;
+    for (int from = 0; from < n; from += kRun) {
+        const int count = std::min(kRun, n - from);
+        float phases[kRun], levels[kRun];
+        for (int t = 0; t < count; ++t) {
+            phases[t] = p;
+            p += phaseStep;
+            if (p >= 1) p -= 1;
+        }
+        // A level standing still needs no chain of additions (level + 0 is
+        // level but for -0, which is not above 0 either way).
+        if (levelStep == 0) {
+            if (!(level > 0)) continue;
+            std::fill_n(levels, count, level);
+        } else {
+            for (int t = 0; t < count; ++t) {
+                levels[t] = level;
+                level += levelStep;
+            }
+        }
+        // A ramp only rises or only falls (rounding keeps the order), so it is
+        // above 0 somewhere only if it is at one of its ends.
+        if (levels[0] > 0 || levels[count - 1] > 0) addSubRun(sine, phases, levels, x + from, count);
+    }
+    phase = p;
 }
 
 }  // namespace corvalune

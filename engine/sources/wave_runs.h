@@ -37,4 +37,13 @@ void addSubRunPlain(const float* sine, const float* phase, const float* level, f
 __attribute__((target("avx2"))) void addSubRunLanes(const float* sine, const float* phase, const float* level, float* x,
                                                     int n);
 
+// A slot's sub oscillator, one octave down, over n samples into x: its phase
+// steps by phaseStep (running also while the level is 0) and is written back;
+// the level ramps by levelStep per sample, and the oscillator adds to x
+// wherever it is above 0. The plain form is the one-sample loop; the other
+// steps the phases and levels first and adds in runs.
+void addSubOscillator(const float* sine, float& phase, float phaseStep, float level, float levelStep, float* x, int n);
+void addSubOscillatorPlain(const float* sine, float& phase, float phaseStep, float level, float levelStep, float* x,
+                           int n);
+
 }  // namespace corvalune

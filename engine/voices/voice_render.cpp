@@ -306,20 +306,7 @@ struct Synth::VoicePass {
         rampValues(m.gain, m.gainStep, n, gain);
         for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
         if (!withSub) return;
-        float subPhase = v.subPhase[i];
-        const float subStep = v.increment[i] * 0.5f;
-        float level[kMaxBlock], phase[kMaxBlock];
-        for (int t = 0; t < n; ++t) {
-            phase[t] = subPhase;
-            // One octave down, running also while its gain is 0.
-            subPhase += subStep;
-            if (subPhase >= 1) subPhase -= 1;
-        }
-        v.subPhase[i] = subPhase;
-        rampValues(m.sub, m.subStep, n, level);
-        // A ramp only rises or only falls (rounding keeps the order), so it is
-        // above 0 somewhere only if it is at one of its ends.
-        if (level[0] > 0 || level[n - 1] > 0) addSubRun(mixing.sine, phase, level, x, n);
+        addSubOscillator(mixing.sine, v.subPhase[i], v.increment[i] * 0.5f, m.sub, m.subStep, x, n);
     }
 
     PASS_STEP void joinOrWait(int i) {

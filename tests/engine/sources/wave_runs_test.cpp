@@ -39,8 +39,8 @@ std::vector<float> wavePhases() {
 // Wave shapes: silence of both signs, the folder's wrap limit (2^23) and
 // beyond, infinities, NaN, and a spread of ordinary levels.
 std::vector<float> waveSamples() {
-    std::vector<float> y = {0, -0.0f, 1, -1, 4194303.5f, 8388607.0f, -8388607.0f, 8388608.0f, -8388608.0f,
-                            1e30f, -1e30f, kInf, -kInf, kNaN, 1e-30f, -1e-30f, 0.99999994f, -0.99999994f};
+    std::vector<float> y = {0,     -0.0f,  1,    -1,    4194303.5f, 8388607.0f, -8388607.0f, 8388608.0f,  -8388608.0f,
+                            1e30f, -1e30f, kInf, -kInf, kNaN,       1e-30f,     -1e-30f,     0.99999994f, -0.99999994f};
     for (int k = 0; k < 1000; ++k) y.push_back(std::sin(0.37f * static_cast<float>(k)) * (1 + k % 5) * 1.7f);
     return y;
 }
@@ -122,6 +122,36 @@ TEST(WaveRuns, SubMatchesTheScalarSum) {
                     ASSERT_TRUE(sameBits(x[t], want)) << "phase " << phase[t] << " level " << level[t] << " n " << n;
                 }
             }
+}
+
+// The whole sub oscillator against its one-sample loop: levels standing,
+// rising from 0, falling to 0, crossing 0 either way inside a run, and broken
+// ones; phases that wrap, that start out of their cycle or as NaN; lengths
+// over several runs. The phase written back must match too.
+TEST(WaveRuns, SubOscillatorMatchesTheSampleLoop) {
+    const float* sine = WavetableBank::get()->sine.data();
+    struct Ramp {
+        float level, step;
+    };
+    const Ramp ramps[] = {{0.5f, 0},      {0, 0},           {-0.0f, 0},    {0, 0.03f},    {0.3f, -0.02f},
+                          {0.1f, -0.02f}, {-0.1f, 0.013f},  {-0.2f, 0},    {0.4f, kNaN},  {0, kInf},
+                          {kNaN, 0},      {1e-30f, 1e-30f}, {0.2f, -0.2f}, {-0.0f, 1e-7f}};
+    const float starts[] = {0, 0.99f, -0.25f, 3.5f, kNaN};
+    const float steps[] = {0.0061f, 0.2f, 0};
+    for (const Ramp& ramp : ramps)
+        for (float start : starts)
+            for (float step : steps)
+                for (int n : {1, 7, 16, 17, 40}) {
+                    float got[40], want[40];
+                    for (int t = 0; t < n; ++t) got[t] = want[t] = t % 3 == 0 ? -0.0f : 0.01f * static_cast<float>(t);
+                    float gotPhase = start, wantPhase = start;
+                    addSubOscillator(sine, gotPhase, step, ramp.level, ramp.step, got, n);
+                    addSubOscillatorPlain(sine, wantPhase, step, ramp.level, ramp.step, want, n);
+                    ASSERT_TRUE(sameBits(gotPhase, wantPhase)) << ramp.level << " " << ramp.step << " n " << n;
+                    for (int t = 0; t < n; ++t)
+                        ASSERT_TRUE(sameBits(got[t], want[t]))
+                            << "level " << ramp.level << " step " << ramp.step << " phase " << start << " t " << t;
+                }
 }
 
 }  // namespace
