@@ -189,7 +189,7 @@ void addSubOscillator(const float* sine, float& phase, float phaseStep, float le
         // level but for -0, which is not above 0 either way).
         if (levelStep == 0) {
             if (!(level > 0)) continue;
-            std::fill_n(levels, count, level);
+            std::fill_n(levels, kRun, level);  // the whole run: a few whole-register stores
         } else {
             for (int t = 0; t < count; ++t) {
                 levels[t] = level;
