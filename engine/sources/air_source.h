@@ -1,8 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace corvalune {
+
+// The inputs a voice's Air coefficients were worked out from.
+struct AirTuning {
+    float colour = std::numeric_limits<float>::quiet_NaN();
+    float track = 0;
+    float semitones = 0;
+    float sampleRate = 0;
+};
 
 // Air noise state of one source in one voice. The coefficients are written at
 // every control tick; the filter states live on across notes, a voice start
@@ -17,6 +26,10 @@ struct AirVoice {
     float held = 0;
     float grainPhase = 0;
     float pink[3] = {};
+    // What the coefficients were last tuned for: a held note re-tunes at every
+    // control tick with the same inputs, and the three transcendental calls
+    // then give what they gave. NaN: not tuned by tuneAir yet.
+    AirTuning tuned;
 };
 
 // "osc1AirType" choices.
@@ -35,7 +48,8 @@ struct AirControls {
 // 0.45 times the sample rate.
 void setAirFrequency(AirVoice& air, float frequency, float sampleRate);
 
-// Sets them for a note `semitones` above middle C.
+// Sets them for a note `semitones` above middle C; inputs equal to the last
+// call's leave them as they are.
 void tuneAir(AirVoice& air, const AirControls& controls, float semitones, float sampleRate);
 
 // The Breath band-pass gains for the current svfG; constant over a sub-block.

@@ -6,14 +6,17 @@
 namespace corvalune {
 
 int bandLevelFor(float increment) {
-    for (int level = 0; level <= 8; ++level)
-        if (increment * 512.0f / static_cast<float>(1 << level) < 0.5f) return level;
+    // increment x (512 >> L) < 1/2 is increment < 2^(L - 10): scaling by a
+    // power of two is exact, so comparing with the bound alone picks the same
+    // level for every float (NaN and the infinities included) without a
+    // multiply and a divide per level at every control tick of every slot.
+    float bound = 1.0f / 1024;
+    for (int level = 0; level <= 8; ++level, bound *= 2)
+        if (increment < bound) return level;
     return 9;
 }
 
-WaveFrames waveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user) {
-    const int table = WavetableBank::tableForWave(wave);
-    if (table >= 0) return {bank.frame(table, frame, level), bank.frame(table, frame + 1, level)};
+WaveFrames otherWaveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user) {
     if (wave == kWaveUser && user) {
         // frame() holds the index inside the table, so a one-frame table
         // reads its frame twice.

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "engine/core/sine_lookup.h"
+#include "engine/sources/wavetable_bank.h"
 
 namespace corvalune {
 
-class WavetableBank;
 struct UserWavetable;
 
 // "Wave" choices that are not built-in tables.
@@ -37,9 +37,20 @@ struct WaveFrames {
     const float* b;
 };
 
+// The frames of a wave that is not a built-in table: a loaded User table's,
+// else the sine table.
+WaveFrames otherWaveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user);
+
 // Frames j and j + 1 at one band-limit level for a table wave, the sine table
-// for Sine and for a User wave without a loaded table.
-WaveFrames waveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user);
+// for Sine and for a User wave without a loaded table. Inline: every Wave slot
+// of every voice asks at every sub-block.
+inline WaveFrames waveFrames(const WavetableBank& bank, int wave, int frame, int level, const UserWavetable* user) {
+    const int table = WavetableBank::tableForWave(wave);
+    if (table < 0) return otherWaveFrames(bank, wave, frame, level, user);
+    const float* a = bank.frame(table, frame, level);
+    // The next frame's same level lies one frame's levels further on.
+    return {a, a + WavetableBank::kLevelCount * WavetableBank::kLevelStride};
+}
 
 // A user table spreads its own number of frames over the position (0..7):
 // the frame index and crossfade for it. Without a table both are left alone

@@ -4,6 +4,7 @@
 #include "engine/sources/air_source.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
+#include "engine/sources/wave_runs.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -307,18 +308,7 @@ struct Synth::VoicePass {
         rampValues(m.gain, m.gainStep, n, gain);
         for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
         if (!withSub) return;
-        const float* sine = mixing.sine;
-        float sub = m.sub;
-        float subPhase = v.subPhase[i];
-        const float subStep = v.increment[i] * 0.5f;
-        for (int t = 0; t < n; ++t) {
-            if (sub > 0) x[t] += sub * sineLookup(sine, subPhase);
-            // One octave down, running also while its gain is 0.
-            subPhase += subStep;
-            if (subPhase >= 1) subPhase -= 1;
-            sub += m.subStep;
-        }
-        v.subPhase[i] = subPhase;
+        addSubOscillator(mixing.sine, v.subPhase[i], v.increment[i] * 0.5f, m.sub, m.subStep, x, n);
     }
 
     PASS_STEP void joinOrWait(int i) {
@@ -579,19 +569,21 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
         float fraction = position - static_cast<float>(j);
         if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
         const WaveFrames frames = waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
+        float phase[kMaxBlock];
         for (int t = 0; t < n; ++t) {
-            y[t] = tableWave(frames.a, frames.b, p, fraction);
+            phase[t] = p;
             p += d;
             if (p >= 1) p -= 1;
         }
+        tableWaveRun(frames.a, frames.b, phase, fraction, y, n);
         break;
     }
     }
     v.phase[i] = p;
 
     if (setup.slotFoldMix[i] > 0) {
-        const float drive = setup.slotFoldDrive[i], foldMix = setup.slotFoldMix[i], sym = setup.slotSymmetry[i];
-        for (int t = 0; t < n; ++t) y[t] = foldWave(sine, y[t], drive, foldMix, sym, mixing.foldZero[i]);
+        const float sym = setup.slotSymmetry[i];
+        foldRun(sine, {setup.slotFoldDrive[i], setup.slotFoldMix[i], sym, mixing.foldZero[i]}, y, n);
         // Folded about an offset, the wave is lopsided: its mean is no longer 0.
         if (sym != 0) blockDc(v.dcBlock[setup.slotSource[i]], dcPole, y, n);
     }

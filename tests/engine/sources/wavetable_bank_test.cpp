@@ -1,4 +1,5 @@
 #include "engine/core/dsp_math.h"
+#include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,23 @@ TEST(WavetableBank, WaveChoicesMapOntoTablesInOrder) {
     ASSERT_EQ(tables.size(), 33u);
     for (int t = 0; t < 33; ++t)
         EXPECT_EQ(tables[t], t);
+}
+
+// Every built-in wave reads its own table's frame j and j + 1 at the level
+// asked for; the computed shapes, noises and a User wave without a table read
+// the sine.
+TEST(WaveFrames, PickTheTableFramesAndLevel) {
+    for (int wave = 0; wave <= kWaveSample; ++wave) {
+        const int table = WavetableBank::tableForWave(wave);
+        for (int frame = 0; frame + 1 < WavetableBank::kFrameCount; ++frame)
+            for (int level = 0; level < WavetableBank::kLevelCount; ++level) {
+                const WaveFrames got = waveFrames(bank(), wave, frame, level, nullptr);
+                const float* wantA = table >= 0 ? bank().frame(table, frame, level) : bank().sine.data();
+                const float* wantB = table >= 0 ? bank().frame(table, frame + 1, level) : bank().sine.data();
+                ASSERT_EQ(got.a, wantA) << wave << " " << frame << " " << level;
+                ASSERT_EQ(got.b, wantB) << wave << " " << frame << " " << level;
+            }
+    }
 }
 
 }  // namespace

@@ -658,7 +658,14 @@ TEST(VoiceRenderKernels, FoldAndSineReadsStayInsideTheTable) {
 }
 
 TEST(VoiceRenderKernels, BandLevelKeepsTheTopHarmonicBelowNyquist) {
-    for (float inc = 1e-5f; inc <= 0.45f; inc *= 1.01f) {
+    std::vector<float> increments;
+    for (float inc = 1e-5f; inc <= 0.45f; inc *= 1.01f) increments.push_back(inc);
+    // Where a harmonic lands exactly on half the rate, and one step either side.
+    for (int level = 0; level <= 8; ++level) {
+        const float edge = std::ldexp(1.0f, level - 10);  // 512 >> level harmonics reach 1/2 here
+        increments.insert(increments.end(), {std::nextafter(edge, 0.0f), edge, std::nextafter(edge, 1.0f)});
+    }
+    for (float inc : increments) {
         const int level = bandLevelFor(inc);
         ASSERT_GE(level, 0);
         ASSERT_LE(level, 9);
@@ -667,8 +674,16 @@ TEST(VoiceRenderKernels, BandLevelKeepsTheTopHarmonicBelowNyquist) {
             if (level > 0) {
                 EXPECT_GE((512 >> (level - 1)) * inc, 0.5f) << inc;  // and no poorer than needed
             }
+        } else {
+            EXPECT_GE(2 * inc, 0.5f) << inc;  // the last level only where even it would not do
         }
     }
+    // No phase step at all or a broken one: the top level, or the full band
+    // for a step that is not above 0.
+    EXPECT_EQ(bandLevelFor(std::numeric_limits<float>::quiet_NaN()), 9);
+    EXPECT_EQ(bandLevelFor(std::numeric_limits<float>::infinity()), 9);
+    EXPECT_EQ(bandLevelFor(0.0f), 0);
+    EXPECT_EQ(bandLevelFor(-0.25f), 0);
 }
 
 // Envelope law against its closed forms, one step per sample at 48 kHz.

@@ -1,0 +1,68 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/dsp_math.h"
+#include "engine/core/synth.h"
+#include "engine/sources/wave_runs.h"
+#include "engine/sources/wave_source.h"
+#include "engine/sources/wavetable_bank.h"
+#include "instance/denormal_flush.h"
+
+namespace {
+
+// A Wave slot's per-sample work in its two forms side by side, on the same
+// sub-blocks of the worst patch: the table read of two crossfaded frames, the
+// wavefolder and the sub oscillator, one sample at a time (lanes 0) and eight
+// samples in AVX2 lanes, the sub's phases stepped first (lanes 1). The lanes
+// must never be the slower of the two on the machine at hand.
+void BM_WaveRunsForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    const corvalune::WavetableBank& bank = *corvalune::WavetableBank::get();
+    const float* sine = bank.sine.data();
+    const float* a = bank.frame(12, 2, 1);
+    const float* b = bank.frame(12, 3, 1);
+    constexpr int kBlockSamples = corvalune::kControlInterval;
+    constexpr int kBlocks = 256;
+    // A note near 590 Hz, its sub an octave down, as the render steps them.
+    constexpr float kIncrement = 0.0123f;
+    std::vector<float> phase(kBlocks * kBlockSamples);
+    float p = 0;
+    for (float& at : phase) {
+        at = p;
+        p += kIncrement;
+        if (p >= 1) p -= 1;
+    }
+    constexpr float kSubLevel = 0.5f;
+    float subPhase = 0;
+    constexpr float kFold = 0.5f;
+    const corvalune::FoldShape fold{corvalune::foldDrive(kFold), corvalune::foldMix(kFold), 0.0f,
+                                    corvalune::foldCurve(sine, 0.0f)};
+    std::vector<float> y(phase.size());
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        for (int k = 0; k < kBlocks; ++k) {
+            const size_t at = static_cast<size_t>(k) * kBlockSamples;
+            float* out = y.data() + at;
+            if (lanes) {
+                corvalune::tableWaveRunLanes(a, b, phase.data() + at, 0.3f, out, kBlockSamples);
+                corvalune::foldRunLanes(sine, fold, out, kBlockSamples);
+                corvalune::addSubOscillator(sine, subPhase, 0.5f * kIncrement, kSubLevel, 0, out, kBlockSamples);
+            } else {
+                corvalune::tableWaveRunPlain(a, b, phase.data() + at, 0.3f, out, kBlockSamples);
+                corvalune::foldRunPlain(sine, fold, out, kBlockSamples);
+                corvalune::addSubOscillatorPlain(sine, subPhase, 0.5f * kIncrement, kSubLevel, 0, out, kBlockSamples);
+            }
+        }
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(phase.size()) * state.iterations());
+}
+BENCHMARK(BM_WaveRunsForm)->ArgName("lanes")->Arg(0)->Arg(1);
+
+}  // namespace
