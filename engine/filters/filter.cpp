@@ -278,6 +278,8 @@ template <class V>
 struct VoxLanes {
     static constexpr int kLanes = kLanesOf<V>;
     V a1[3], a2[3], a3[3], weight[3], gain[3], s1[3], s2[3];
+    // The fields beside the states in a row of eight, put back as they came.
+    V beside[2];
     float wet[kLanes];
     int used;
     V y[kLaneBlock];
@@ -629,6 +631,50 @@ LANE_INLINE void storeLanes(const AllPassLanes<F8>& lanes, FilterChannel* const 
     for (int l = 0; l < count; ++l) states[l]->delayedA = lanes.delayed[l];
 }
 
+static_assert(offsetof(FilterVoice, wet) == offsetof(FilterVoice, formant) + sizeof(FilterVoice::formant) &&
+              sizeof(FormantCoefficients) == 4 * sizeof(float) &&
+              offsetof(FilterVoice, formant) + 16 * sizeof(float) <= sizeof(FilterVoice));
+static_assert(offsetof(FilterChannel, formantState) == offsetof(FilterChannel, ic4) + sizeof(float) &&
+              sizeof(FilterChannel::formantState) == 6 * sizeof(float));
+
+// Each formant's a1, a2, k and gain, then the wet amount; the states in a row
+// of eight from ic3 (the two in front of them carried through).
+LANE_INLINE void loadLanes(VoxLanes<F8>& lanes, const FilterVoice* const (&filters)[8],
+                           const FilterChannel* const (&states)[8]) {
+    const char* rows[8];
+    rowsOf(filters, rows);
+    F8 c[2][8];
+    loadColumns(rows, offsetof(FilterVoice, formant), c[0]);
+    loadColumns(rows, offsetof(FilterVoice, formant) + 2 * sizeof(FormantCoefficients), c[1]);
+    for (int j = 0; j < 3; ++j) {
+        const F8* f = &c[j / 2][(j % 2) * 4];
+        lanes.a1[j] = f[0];
+        lanes.a2[j] = f[1];
+        lanes.weight[j] = f[2];
+        lanes.gain[j] = f[3];
+    }
+    std::memcpy(lanes.wet, &c[1][4], sizeof lanes.wet);
+    rowsOf(states, rows);
+    F8 r[8];
+    loadColumns(rows, offsetof(FilterChannel, ic3), r);
+    lanes.beside[0] = r[0];
+    lanes.beside[1] = r[1];
+    for (int j = 0; j < 3; ++j) {
+        lanes.s1[j] = r[2 + 2 * j];
+        lanes.s2[j] = r[3 + 2 * j];
+    }
+}
+LANE_INLINE void storeLanes(const VoxLanes<F8>& lanes, FilterChannel* const (&states)[8], int count) {
+    char* rows[8];
+    rowsOf(states, rows);
+    F8 r[8] = {lanes.beside[0], lanes.beside[1]};
+    for (int j = 0; j < 3; ++j) {
+        r[2 + 2 * j] = lanes.s1[j];
+        r[3 + 2 * j] = lanes.s2[j];
+    }
+    storeColumns(r, rows, offsetof(FilterChannel, ic3), count);
+}
+
 constexpr float kSilentRun[8] = {};
 
 // A register's lanes take whole runs of as many samples with one load per
@@ -746,18 +792,19 @@ __attribute__((noinline, target("avx2"))) void runLanesWide(const FilterJob* con
 
 template <class V>
 LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, int n) {
-    if (type == kVox) {
-        // Vox measured slower in eight lanes than in four within the voice
-        // render, so it keeps four lanes to a register in every form.
-        for (int at = 0; at < count; at += 4)
-            runLanes<VoxLanes<F4>, F4>(jobs + at, count - at < 4 ? count - at : 4, n);
-    } else if constexpr (kLanesOf<V> == 8) {
-        if (type == kAllPass)
+    if constexpr (kLanesOf<V> == 8) {
+        // (Vox too: with its samples and states moved as rows, not through
+        // the stack, eight lanes run it faster than four.)
+        if (type == kVox)
+            runLanesWide<VoxLanes<V>>(jobs, count, n);
+        else if (type == kAllPass)
             runLanesWide<AllPassLanes<V>>(jobs, count, n);
         else if (type == kLp24)
             runLanesWide<SvfLanes<true, V>>(jobs, count, n);
         else
             runLanesWide<SvfLanes<false, V>>(jobs, count, n);
+    } else if (type == kVox) {
+        runLanes<VoxLanes<V>, V>(jobs, count, n);
     } else if (type == kAllPass) {
         runLanes<AllPassLanes<V>, V>(jobs, count, n);
     } else if (type == kLp24) {

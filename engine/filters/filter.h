@@ -168,8 +168,8 @@ inline constexpr int kMaxFilterJobs = 36;
 // Vector builds chosen at run time give exactly the plain build's results.
 void processFilterJobs(const FilterJob* jobs, int count, int n);
 // Its two forms, callable by name so that they can be compared: four filters
-// per SSE register, and eight per AVX2 register, Vox still four (only where the
-// processor has AVX2).
+// per SSE register, and eight per AVX2 register (only where the processor has
+// AVX2).
 void processFilterJobsPlain(const FilterJob* jobs, int count, int n);
 __attribute__((target("avx2"))) void processFilterJobsLanes(const FilterJob* jobs, int count, int n);
 
