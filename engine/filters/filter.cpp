@@ -820,10 +820,24 @@ template <class V>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     constexpr int kLanes = kLanesOf<V>;
     const FilterJob* group[kMaxFilterJobs];
-    bool done[kMaxFilterJobs] = {};
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
-    for (int j = 0; j < count; ++j)
+    if (count <= 0) return;
+    // A voice's jobs are mostly of one kind (its sources' filters set alike):
+    // then they run in their own order without sorting.
+    const int32_t firstType = jobs[0].filter->type;
+    const bool firstChained = jobs[0].thenFilter != nullptr;
+    bool oneKind = true;
+    for (int j = 0; j < count; ++j) {
         if (jobs[j].state->fromRest) startAtRest(*jobs[j].state, jobs[j].x[0]);
+        oneKind = oneKind && jobs[j].filter->type == firstType && (jobs[j].thenFilter != nullptr) == firstChained;
+        group[j] = &jobs[j];
+    }
+    if (oneKind) {
+        for (int at = 0; at < count; at += kLanes)
+            runType<V>(firstType, group + at, count - at < kLanes ? count - at : kLanes, n);
+        return;
+    }
+    bool done[kMaxFilterJobs] = {};
     for (int first = 0; first < count; ++first) {
         if (done[first]) continue;
         const int32_t type = jobs[first].filter->type;
