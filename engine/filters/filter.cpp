@@ -894,8 +894,8 @@ void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int c
 }
 
 void FilterBatch::run(int n) {
-    processFilterJobs(first, firstCount, n);
-    processFilterJobs(second, secondCount, n);
+    processFilterJobs(first.at, firstCount, n);
+    processFilterJobs(second.at, secondCount, n);
     for (int k = 0; k < joinCount; ++k)
         for (int t = 0; t < n; ++t) joins[k].x[t] = joins[k].x[t] + joins[k].y[t];
     firstCount = secondCount = joinCount = 0;

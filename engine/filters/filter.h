@@ -181,9 +181,20 @@ struct FilterBatch {
         float* x;
         const float* y;
     };
-    FilterJob first[kMaxFilterJobs];
-    FilterJob second[kMaxFilterJobs];
-    Join joins[kMaxFilterJobs];
+    // Tables left unset until addPair writes them: a voice's render sets up a
+    // batch at every sub-block, where filling every job's defaults first cost
+    // about as much as adding its jobs.
+    template <class T>
+    struct Unset {
+        union {
+            T at[kMaxFilterJobs];
+        };
+        Unset() {}
+        T& operator[](int i) { return at[i]; }
+    };
+    Unset<FilterJob> first;
+    Unset<FilterJob> second;
+    Unset<Join> joins;
     int firstCount = 0, secondCount = 0, joinCount = 0;
 
     void addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch, int n);
