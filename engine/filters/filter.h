@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/modulation/envelope.h"
 #include "engine/modulation/lfo.h"
@@ -200,6 +201,31 @@ struct FilterBatch {
     void addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch, int n);
     void run(int n);
 };
+
+// (Inline: the voice render adds a pair for every filtered slot of every voice.)
+inline void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch,
+                          int n) {
+    if (a.bypass && b.bypass) return;
+    if (firstCount + 2 > kMaxFilterJobs || secondCount + 1 > kMaxFilterJobs || joinCount + 1 > kMaxFilterJobs) return;
+    if (a.bypass || b.bypass) {
+        FilterVoice& f = a.bypass ? b : a;
+        first[firstCount++] = {&f, &f.channel[channel], x};
+    } else if (routing == 1) {
+        // Parallel: B hears a copy of the input, its output joins A's.
+        std::memcpy(scratch, x, sizeof(float) * n);
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        first[firstCount++] = {&b, &b.channel[channel], scratch};
+        joins[joinCount++] = {x, scratch};
+    } else if (a.type == b.type && !b.channel[channel].fromRest) {
+        // B runs on A's lanes as they stand. (A B back from standing open
+        // starts at rest on A's output, which it waits for in the second
+        // pass.)
+        first[firstCount++] = {&a, &a.channel[channel], x, &b, &b.channel[channel]};
+    } else {
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        second[secondCount++] = {&b, &b.channel[channel], x};
+    }
+}
 
 // False when neither filter of the pair would touch the signal.
 inline bool filterPairActive(const FilterVoice& a, const FilterVoice& b) { return !(a.bypass && b.bypass); }
