@@ -530,7 +530,8 @@ LANE_INLINE void storeColumns(F8 (&fields)[8], char* const (&rows)[8], size_t of
 // same moves sort them back).
 LANE_INLINE void transposeQuads(F8 (&r)[4]) {
     const F8 t0 = shuffle8<0, 8, 1, 9, 4, 12, 5, 13>(r[0], r[1]), t1 = shuffle8<0, 8, 1, 9, 4, 12, 5, 13>(r[2], r[3]);
-    const F8 t2 = shuffle8<2, 10, 3, 11, 6, 14, 7, 15>(r[0], r[1]), t3 = shuffle8<2, 10, 3, 11, 6, 14, 7, 15>(r[2], r[3]);
+    const F8 t2 = shuffle8<2, 10, 3, 11, 6, 14, 7, 15>(r[0], r[1]),
+             t3 = shuffle8<2, 10, 3, 11, 6, 14, 7, 15>(r[2], r[3]);
     r[0] = shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(t0, t1);
     r[1] = shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(t0, t1);
     r[2] = shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(t2, t3);
@@ -549,7 +550,8 @@ LANE_INLINE void storeQuads(F8 (&fields)[4], char* const (&rows)[8], size_t offs
     transposeQuads(fields);
 #pragma GCC unroll 4
     for (int l = 0; l < 4; ++l) {
-        if (l < count) *reinterpret_cast<F4Run*>(rows[l] + offset) = __builtin_shufflevector(fields[l], fields[l], 0, 1, 2, 3);
+        if (l < count)
+            *reinterpret_cast<F4Run*>(rows[l] + offset) = __builtin_shufflevector(fields[l], fields[l], 0, 1, 2, 3);
         if (l + 4 < count)
             *reinterpret_cast<F4Run*>(rows[l + 4] + offset) = __builtin_shufflevector(fields[l], fields[l], 4, 5, 6, 7);
     }
@@ -722,8 +724,7 @@ template <class Lanes, int kLanes>
 LANE_INLINE void loadRegister(Lanes& lanes, const FilterJob* const* jobs, int count, bool second,
                               const FilterVoice* restFilter, const FilterChannel* restChannel,
                               FilterChannel* (&results)[kLanes]) {
-    for (int l = 0; l < kLanes; ++l)
-        results[l] = l >= count ? nullptr : second ? jobs[l]->thenState : jobs[l]->state;
+    for (int l = 0; l < kLanes; ++l) results[l] = l >= count ? nullptr : second ? jobs[l]->thenState : jobs[l]->state;
     if constexpr (kLanes == 8) {
         const FilterVoice* filters[kLanes];
         const FilterChannel* states[kLanes];

@@ -204,7 +204,7 @@ struct FilterBatch {
 
 // (Inline: the voice render adds a pair for every filtered slot of every voice.)
 inline void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch,
-                          int n) {
+                                 int n) {
     if (a.bypass && b.bypass) return;
     if (firstCount + 2 > kMaxFilterJobs || secondCount + 1 > kMaxFilterJobs || joinCount + 1 > kMaxFilterJobs) return;
     if (a.bypass || b.bypass) {
