@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/dsp_math.h"
 #include "engine/filters/filter_settling.h"
@@ -275,6 +278,8 @@ template <class V>
 struct VoxLanes {
     static constexpr int kLanes = kLanesOf<V>;
     V a1[3], a2[3], a3[3], weight[3], gain[3], s1[3], s2[3];
+    // The fields beside the states in a row of eight, put back as they came.
+    V beside[2];
     float wet[kLanes];
     int used;
     V y[kLaneBlock];
@@ -346,24 +351,33 @@ struct VoxLanes {
 
 template <class V>
 struct AllPassLanes {
-    V chainA[4][4], chainB[4][4], delayed, cosTheta, sinTheta;
+    // The sections work in z^-2, so even and odd samples form two sequences
+    // that never meet: each sample reads and renews the (x, y) pair of its
+    // parity, and no state has to move along. [0] serves the next sample (two
+    // back: x[n-2], y[n-2]), [1] the one after it.
+    struct Pairs {
+        V x[4], y[4];
+    };
+    Pairs chainA[2], chainB[2];
+    V delayed, cosTheta, sinTheta;
 
+    // A section's stored state (x[n-1], x[n-2], y[n-1], y[n-2]) as the pairs
+    // hold it.
+    template <class P>
+    static LANE_INLINE auto& held(P& p, int section, int k) {
+        auto& pair = p[(k & 1) == 0 ? 1 : 0];
+        return k < 2 ? pair.x[section] : pair.y[section];
+    }
     LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 4; ++k) {
-                chainA[j][k][l] = s.hilbertA[j][k];
-                chainB[j][k][l] = s.hilbertB[j][k];
+                held(chainA, j, k)[l] = s.hilbertA[j][k];
+                held(chainB, j, k)[l] = s.hilbertB[j][k];
             }
         delayed[l] = s.delayedA;
         cosTheta[l] = c.cosTheta;
         sinTheta[l] = c.sinTheta;
     }
-    // The sections work in z^-2, so even and odd samples form two sequences
-    // that never meet: each sample reads and renews the (x, y) pair of its
-    // parity, and no state has to move along.
-    struct Pairs {
-        V x[4], y[4];
-    };
     static LANE_INLINE V chain(const float (&a)[4], Pairs& p, V u) {
         for (int j = 0; j < 4; ++j) {
             const V y = splat<V>(a[j]) * (u + p.y[j]) - p.x[j];
@@ -375,24 +389,10 @@ struct AllPassLanes {
     }
     LANE_INLINE void run(V* x, int n) {
         if (n <= 0) return;
-        // [0] serves the first sample (two back: x[n-2], y[n-2]), [1] the second.
-        Pairs a[2], b[2];
-        for (int j = 0; j < 4; ++j) {
-            const V* sa = chainA[j];  // x[n-1], x[n-2], y[n-1], y[n-2]
-            const V* sb = chainB[j];
-            a[0].x[j] = sa[1];
-            a[0].y[j] = sa[3];
-            a[1].x[j] = sa[0];
-            a[1].y[j] = sa[2];
-            b[0].x[j] = sb[1];
-            b[0].y[j] = sb[3];
-            b[1].x[j] = sb[0];
-            b[1].y[j] = sb[2];
-        }
         V d = delayed;
         const auto sample = [&](int t, int parity) __attribute__((always_inline)) {
-            const V ya = chain(kHilbertA, a[parity], x[t]);
-            const V yb = chain(kHilbertB, b[parity], x[t]);
+            const V ya = chain(kHilbertA, chainA[parity], x[t]);
+            const V yb = chain(kHilbertB, chainB[parity], x[t]);
             x[t] = d * cosTheta - yb * sinTheta;
             d = ya;
         };
@@ -401,27 +401,19 @@ struct AllPassLanes {
             sample(t, 0);
             sample(t + 1, 1);
         }
-        if (t < n) sample(t, 0);
-        delayed = d;
-        const int last = (n - 1) & 1;
-        for (int j = 0; j < 4; ++j) {
-            V* sa = chainA[j];
-            V* sb = chainB[j];
-            sa[0] = a[last].x[j];
-            sa[1] = a[1 - last].x[j];
-            sa[2] = a[last].y[j];
-            sa[3] = a[1 - last].y[j];
-            sb[0] = b[last].x[j];
-            sb[1] = b[1 - last].x[j];
-            sb[2] = b[last].y[j];
-            sb[3] = b[1 - last].y[j];
+        if (t < n) {
+            sample(t, 0);
+            // The sample after an odd run takes the other parity's pair.
+            std::swap(chainA[0], chainA[1]);
+            std::swap(chainB[0], chainB[1]);
         }
+        delayed = d;
     }
     LANE_INLINE void store(int l, FilterChannel& s) const {
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 4; ++k) {
-                s.hilbertA[j][k] = chainA[j][k][l];
-                s.hilbertB[j][k] = chainB[j][k][l];
+                s.hilbertA[j][k] = held(chainA, j, k)[l];
+                s.hilbertB[j][k] = held(chainB, j, k)[l];
             }
         s.delayedA = delayed[l];
     }
@@ -491,6 +483,200 @@ LANE_INLINE void transposeLanes(F4 (&r)[4]) {
     r[3] = shuffle4<2, 3, 6, 7>(t1, t3);
 }
 
+// The lanes' coefficients and states move in and out of the filters as rows
+// of fields that lie next to each other: one load or store per lane and a
+// transpose, where moving each field of each lane on its own cost more than
+// the filtering of a short block. The fields must stay neighbours.
+static_assert(offsetof(FilterVoice, k) == offsetof(FilterVoice, g) + sizeof(float) &&
+              offsetof(FilterVoice, m0) == offsetof(FilterVoice, k) + sizeof(float) &&
+              offsetof(FilterVoice, m1) == offsetof(FilterVoice, m0) + sizeof(float) &&
+              offsetof(FilterVoice, m2) == offsetof(FilterVoice, m1) + sizeof(float) &&
+              offsetof(FilterVoice, g) + 8 * sizeof(float) <= sizeof(FilterVoice));
+static_assert(offsetof(FilterVoice, cosTheta) == offsetof(FilterVoice, wet) + sizeof(float) &&
+              offsetof(FilterVoice, sinTheta) == offsetof(FilterVoice, cosTheta) + sizeof(float) &&
+              offsetof(FilterVoice, wet) + 4 * sizeof(float) <= sizeof(FilterVoice));
+static_assert(offsetof(FilterChannel, ic2) == offsetof(FilterChannel, ic1) + sizeof(float) &&
+              offsetof(FilterChannel, ic3) == offsetof(FilterChannel, ic2) + sizeof(float) &&
+              offsetof(FilterChannel, ic4) == offsetof(FilterChannel, ic3) + sizeof(float) &&
+              offsetof(FilterChannel, hilbertB) == offsetof(FilterChannel, hilbertA) + 16 * sizeof(float));
+
+template <class T, class Owner>
+LANE_INLINE T* fieldsAt(Owner* owner, size_t offset) {
+    using Byte = std::conditional_t<std::is_const_v<Owner>, const char, char>;
+    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(owner) + offset);
+}
+
+// Runs of floats as whole registers wherever they lie (a memcpy into a
+// register's variable went through the stack).
+typedef float F8Run __attribute__((vector_size(32), aligned(4), may_alias));
+typedef float F4Run __attribute__((vector_size(16), aligned(4), may_alias));
+
+// Eight fields of every lane from each lane's run of eight floats.
+LANE_INLINE void loadColumns(const char* const (&rows)[8], size_t offset, F8 (&fields)[8]) {
+#pragma GCC unroll 8
+    for (int l = 0; l < 8; ++l) fields[l] = *reinterpret_cast<const F8Run*>(rows[l] + offset);
+    transposeLanes(fields);
+}
+// And back, into the first `count` lanes' runs.
+LANE_INLINE void storeColumns(F8 (&fields)[8], char* const (&rows)[8], size_t offset, int count) {
+    transposeLanes(fields);
+#pragma GCC unroll 8
+    for (int l = 0; l < 8; ++l)
+        if (l < count) *reinterpret_cast<F8Run*>(rows[l] + offset) = fields[l];
+}
+
+// Four fields of every lane from each lane's run of four floats: lanes l and
+// l + 4 share a register, and a 4x4 transpose in each half sorts them (the
+// same moves sort them back).
+LANE_INLINE void transposeQuads(F8 (&r)[4]) {
+    const F8 t0 = shuffle8<0, 8, 1, 9, 4, 12, 5, 13>(r[0], r[1]), t1 = shuffle8<0, 8, 1, 9, 4, 12, 5, 13>(r[2], r[3]);
+    const F8 t2 = shuffle8<2, 10, 3, 11, 6, 14, 7, 15>(r[0], r[1]),
+             t3 = shuffle8<2, 10, 3, 11, 6, 14, 7, 15>(r[2], r[3]);
+    r[0] = shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(t0, t1);
+    r[1] = shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(t0, t1);
+    r[2] = shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(t2, t3);
+    r[3] = shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(t2, t3);
+}
+LANE_INLINE void loadQuads(const char* const (&rows)[8], size_t offset, F8 (&fields)[4]) {
+#pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l) {
+        const F4 low = *reinterpret_cast<const F4Run*>(rows[l] + offset);
+        const F4 high = *reinterpret_cast<const F4Run*>(rows[l + 4] + offset);
+        fields[l] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    transposeQuads(fields);
+}
+LANE_INLINE void storeQuads(F8 (&fields)[4], char* const (&rows)[8], size_t offset, int count) {
+    transposeQuads(fields);
+#pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l) {
+        if (l < count)
+            *reinterpret_cast<F4Run*>(rows[l] + offset) = __builtin_shufflevector(fields[l], fields[l], 0, 1, 2, 3);
+        if (l + 4 < count)
+            *reinterpret_cast<F4Run*>(rows[l + 4] + offset) = __builtin_shufflevector(fields[l], fields[l], 4, 5, 6, 7);
+    }
+}
+
+// A register's filters and states in and out of their lanes: lane by lane in
+// general, in rows for the eight-lane kernels below.
+template <class Lanes, int kLanes>
+LANE_INLINE void loadLanes(Lanes& lanes, const FilterVoice* const (&filters)[kLanes],
+                           const FilterChannel* const (&states)[kLanes]) {
+    for (int l = 0; l < kLanes; ++l) lanes.load(l, *filters[l], *states[l]);
+}
+template <class Lanes, int kLanes>
+LANE_INLINE void storeLanes(const Lanes& lanes, FilterChannel* const (&states)[kLanes], int count) {
+    for (int l = 0; l < count; ++l) lanes.store(l, *states[l]);
+}
+
+template <class Row, class Owner, int kLanes>
+LANE_INLINE void rowsOf(Owner* const (&owners)[kLanes], Row* (&rows)[kLanes]) {
+    for (int l = 0; l < kLanes; ++l) rows[l] = fieldsAt<Row>(owners[l], 0);
+}
+
+template <bool kTwoStages>
+LANE_INLINE void loadLanes(SvfLanes<kTwoStages, F8>& lanes, const FilterVoice* const (&filters)[8],
+                           const FilterChannel* const (&states)[8]) {
+    const char* rows[8];
+    rowsOf(filters, rows);
+    F8 c[8];
+    loadColumns(rows, offsetof(FilterVoice, g), c);
+    lanes.g = c[0];
+    lanes.k = c[1];
+    lanes.m0 = c[2];
+    lanes.m1 = c[3];
+    lanes.m2 = c[4];
+    rowsOf(states, rows);
+    F8 s[4];
+    loadQuads(rows, offsetof(FilterChannel, ic1), s);
+    lanes.s1 = s[0];
+    lanes.s2 = s[1];
+    lanes.s3 = s[2];
+    lanes.s4 = s[3];
+}
+// (A single stage writes back the second stage's states as it found them.)
+template <bool kTwoStages>
+LANE_INLINE void storeLanes(const SvfLanes<kTwoStages, F8>& lanes, FilterChannel* const (&states)[8], int count) {
+    char* rows[8];
+    rowsOf(states, rows);
+    F8 s[4] = {lanes.s1, lanes.s2, lanes.s3, lanes.s4};
+    storeQuads(s, rows, offsetof(FilterChannel, ic1), count);
+}
+
+LANE_INLINE void loadLanes(AllPassLanes<F8>& lanes, const FilterVoice* const (&filters)[8],
+                           const FilterChannel* const (&states)[8]) {
+    const char* rows[8];
+    rowsOf(filters, rows);
+    F8 c[4];
+    loadQuads(rows, offsetof(FilterVoice, wet), c);
+    lanes.cosTheta = c[1];
+    lanes.sinTheta = c[2];
+    rowsOf(states, rows);
+    // Rows of two sections, x[n-1], x[n-2], y[n-1], y[n-2] each.
+    for (int half = 0; half < 4; ++half) {
+        F8 s[8];
+        loadColumns(rows, offsetof(FilterChannel, hilbertA) + half * 8 * sizeof(float), s);
+        auto& chain = half < 2 ? lanes.chainA : lanes.chainB;
+        for (int f = 0; f < 8; ++f) AllPassLanes<F8>::held(chain, (half & 1) * 2 + f / 4, f % 4) = s[f];
+    }
+    for (int l = 0; l < 8; ++l) lanes.delayed[l] = states[l]->delayedA;
+}
+LANE_INLINE void storeLanes(const AllPassLanes<F8>& lanes, FilterChannel* const (&states)[8], int count) {
+    char* rows[8];
+    rowsOf(states, rows);
+    for (int half = 0; half < 4; ++half) {
+        F8 s[8];
+        const auto& chain = half < 2 ? lanes.chainA : lanes.chainB;
+        for (int f = 0; f < 8; ++f) s[f] = AllPassLanes<F8>::held(chain, (half & 1) * 2 + f / 4, f % 4);
+        storeColumns(s, rows, offsetof(FilterChannel, hilbertA) + half * 8 * sizeof(float), count);
+    }
+    for (int l = 0; l < count; ++l) states[l]->delayedA = lanes.delayed[l];
+}
+
+static_assert(offsetof(FilterVoice, wet) == offsetof(FilterVoice, formant) + sizeof(FilterVoice::formant) &&
+              sizeof(FormantCoefficients) == 4 * sizeof(float) &&
+              offsetof(FilterVoice, formant) + 16 * sizeof(float) <= sizeof(FilterVoice));
+static_assert(offsetof(FilterChannel, formantState) == offsetof(FilterChannel, ic4) + sizeof(float) &&
+              sizeof(FilterChannel::formantState) == 6 * sizeof(float));
+
+// Each formant's a1, a2, k and gain, then the wet amount; the states in a row
+// of eight from ic3 (the two in front of them carried through).
+LANE_INLINE void loadLanes(VoxLanes<F8>& lanes, const FilterVoice* const (&filters)[8],
+                           const FilterChannel* const (&states)[8]) {
+    const char* rows[8];
+    rowsOf(filters, rows);
+    F8 c[2][8];
+    loadColumns(rows, offsetof(FilterVoice, formant), c[0]);
+    loadColumns(rows, offsetof(FilterVoice, formant) + 2 * sizeof(FormantCoefficients), c[1]);
+    for (int j = 0; j < 3; ++j) {
+        const F8* f = &c[j / 2][(j % 2) * 4];
+        lanes.a1[j] = f[0];
+        lanes.a2[j] = f[1];
+        lanes.weight[j] = f[2];
+        lanes.gain[j] = f[3];
+    }
+    std::memcpy(lanes.wet, &c[1][4], sizeof lanes.wet);
+    rowsOf(states, rows);
+    F8 r[8];
+    loadColumns(rows, offsetof(FilterChannel, ic3), r);
+    lanes.beside[0] = r[0];
+    lanes.beside[1] = r[1];
+    for (int j = 0; j < 3; ++j) {
+        lanes.s1[j] = r[2 + 2 * j];
+        lanes.s2[j] = r[3 + 2 * j];
+    }
+}
+LANE_INLINE void storeLanes(const VoxLanes<F8>& lanes, FilterChannel* const (&states)[8], int count) {
+    char* rows[8];
+    rowsOf(states, rows);
+    F8 r[8] = {lanes.beside[0], lanes.beside[1]};
+    for (int j = 0; j < 3; ++j) {
+        r[2 + 2 * j] = lanes.s1[j];
+        r[3 + 2 * j] = lanes.s2[j];
+    }
+    storeColumns(r, rows, offsetof(FilterChannel, ic3), count);
+}
+
 constexpr float kSilentRun[8] = {};
 
 // A register's lanes take whole runs of as many samples with one load per
@@ -501,8 +687,14 @@ LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, i
     int t = 0;
     for (; t + kLanes <= m; t += kLanes) {
         V r[kLanes];
-        for (int l = 0; l < kLanes; ++l)
-            std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
+        if constexpr (kLanes == 8) {
+#pragma GCC unroll 8
+            for (int l = 0; l < kLanes; ++l)
+                r[l] = *reinterpret_cast<const F8Run*>(l < count ? jobs[l]->x + start + t : kSilentRun);
+        } else {
+            for (int l = 0; l < kLanes; ++l)
+                std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
+        }
         transposeLanes(r);
         for (int i = 0; i < kLanes; ++i) x[t + i] = r[i];
     }
@@ -515,10 +707,44 @@ LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start,
         V r[kLanes];
         for (int i = 0; i < kLanes; ++i) r[i] = x[t + i];
         transposeLanes(r);
-        for (int l = 0; l < count; ++l) std::memcpy(jobs[l]->x + start + t, &r[l], sizeof r[l]);
+        if constexpr (kLanes == 8) {
+#pragma GCC unroll 8
+            for (int l = 0; l < kLanes; ++l)
+                if (l < count) *reinterpret_cast<F8Run*>(jobs[l]->x + start + t) = r[l];
+        } else {
+            for (int l = 0; l < count; ++l) std::memcpy(jobs[l]->x + start + t, &r[l], sizeof r[l]);
+        }
     }
 }
 
+// A register's lanes take the jobs' filters and states (the second filters'
+// of chained jobs if `second`), unused lanes the filter at rest; `results`
+// are where the states go back.
+template <class Lanes, int kLanes>
+LANE_INLINE void loadRegister(Lanes& lanes, const FilterJob* const* jobs, int count, bool second,
+                              const FilterVoice* restFilter, const FilterChannel* restChannel,
+                              FilterChannel* (&results)[kLanes]) {
+    for (int l = 0; l < kLanes; ++l) results[l] = l >= count ? nullptr : second ? jobs[l]->thenState : jobs[l]->state;
+    if constexpr (kLanes == 8) {
+        const FilterVoice* filters[kLanes];
+        const FilterChannel* states[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            const bool used = l < count;
+            filters[l] = !used ? restFilter : second ? jobs[l]->thenFilter : jobs[l]->filter;
+            states[l] = used ? results[l] : restChannel;
+        }
+        loadLanes(lanes, filters, states);
+    } else {
+        for (int l = 0; l < count; ++l) lanes.load(l, second ? *jobs[l]->thenFilter : *jobs[l]->filter, *results[l]);
+        for (int l = count; l < kLanes; ++l) lanes.load(l, *restFilter, *restChannel);
+    }
+    lanes.prepare(count);
+}
+
+// (The second register is loaded and run under the same test; the compiler
+// cannot always see that and warns of a use before it is set.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // Up to a register of jobs through one lane kernel, in runs of kLaneBlock
 // samples; chained jobs then take their second filters on the lanes as they
 // stand, without moving the samples out and back in between.
@@ -534,14 +760,10 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
     const FilterVoice* restFilter = &kRestFilter;
     const FilterChannel* restChannel = &kRestChannel;
     asm("" : "+r"(restFilter), "+r"(restChannel));
-    for (int l = 0; l < count; ++l) lanes.load(l, *jobs[l]->filter, *jobs[l]->state);
-    for (int l = count; l < kLanesOf<V>; ++l) lanes.load(l, *restFilter, *restChannel);
-    lanes.prepare(count);
-    if (chained) {
-        for (int l = 0; l < count; ++l) then.load(l, *jobs[l]->thenFilter, *jobs[l]->thenState);
-        for (int l = count; l < kLanesOf<V>; ++l) then.load(l, *restFilter, *restChannel);
-        then.prepare(count);
-    }
+    FilterChannel* results[kLanesOf<V>];
+    FilterChannel* thenResults[kLanesOf<V>];
+    loadRegister(lanes, jobs, count, false, restFilter, restChannel, results);
+    if (chained) loadRegister(then, jobs, count, true, restFilter, restChannel, thenResults);
     V x[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
@@ -552,10 +774,11 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
         scatterRuns(jobs, count, start, m, x);
         scatterLanes(jobs, count, start, whole, m, x);
     }
-    for (int l = 0; l < count; ++l) lanes.store(l, *jobs[l]->state);
-    if (chained)
-        for (int l = 0; l < count; ++l) then.store(l, *jobs[l]->thenState);
+    storeLanes(lanes, results, count);
+    if (chained) storeLanes(then, thenResults, count);
 }
+
+#pragma GCC diagnostic pop
 
 // Each kernel keeps a function and a stack frame of its own, as the lanes'
 // buffers are large (all in one frame, the voice render measured slower).
@@ -570,18 +793,19 @@ __attribute__((noinline, target("avx2"))) void runLanesWide(const FilterJob* con
 
 template <class V>
 LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, int n) {
-    if (type == kVox) {
-        // Vox measured slower in eight lanes than in four within the voice
-        // render, so it keeps four lanes to a register in every form.
-        for (int at = 0; at < count; at += 4)
-            runLanes<VoxLanes<F4>, F4>(jobs + at, count - at < 4 ? count - at : 4, n);
-    } else if constexpr (kLanesOf<V> == 8) {
-        if (type == kAllPass)
+    if constexpr (kLanesOf<V> == 8) {
+        // (Vox too: with its samples and states moved as rows, not through
+        // the stack, eight lanes run it faster than four.)
+        if (type == kVox)
+            runLanesWide<VoxLanes<V>>(jobs, count, n);
+        else if (type == kAllPass)
             runLanesWide<AllPassLanes<V>>(jobs, count, n);
         else if (type == kLp24)
             runLanesWide<SvfLanes<true, V>>(jobs, count, n);
         else
             runLanesWide<SvfLanes<false, V>>(jobs, count, n);
+    } else if (type == kVox) {
+        runLanes<VoxLanes<V>, V>(jobs, count, n);
     } else if (type == kAllPass) {
         runLanes<AllPassLanes<V>, V>(jobs, count, n);
     } else if (type == kLp24) {
@@ -597,10 +821,24 @@ template <class V>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     constexpr int kLanes = kLanesOf<V>;
     const FilterJob* group[kMaxFilterJobs];
-    bool done[kMaxFilterJobs] = {};
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
-    for (int j = 0; j < count; ++j)
+    if (count <= 0) return;
+    // A voice's jobs are mostly of one kind (its sources' filters set alike):
+    // then they run in their own order without sorting.
+    const int32_t firstType = jobs[0].filter->type;
+    const bool firstChained = jobs[0].thenFilter != nullptr;
+    bool oneKind = true;
+    for (int j = 0; j < count; ++j) {
         if (jobs[j].state->fromRest) startAtRest(*jobs[j].state, jobs[j].x[0]);
+        oneKind = oneKind && jobs[j].filter->type == firstType && (jobs[j].thenFilter != nullptr) == firstChained;
+        group[j] = &jobs[j];
+    }
+    if (oneKind) {
+        for (int at = 0; at < count; at += kLanes)
+            runType<V>(firstType, group + at, count - at < kLanes ? count - at : kLanes, n);
+        return;
+    }
+    bool done[kMaxFilterJobs] = {};
     for (int first = 0; first < count; ++first) {
         if (done[first]) continue;
         const int32_t type = jobs[first].filter->type;
@@ -632,33 +870,9 @@ __attribute__((target("avx2"))) void processFilterJobs(const FilterJob* jobs, in
     processFilterJobsLanes(jobs, count, n);
 }
 
-void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch,
-                          int n) {
-    if (a.bypass && b.bypass) return;
-    if (firstCount + 2 > kMaxFilterJobs || secondCount + 1 > kMaxFilterJobs || joinCount + 1 > kMaxFilterJobs) return;
-    if (a.bypass || b.bypass) {
-        FilterVoice& f = a.bypass ? b : a;
-        first[firstCount++] = {&f, &f.channel[channel], x};
-    } else if (routing == 1) {
-        // Parallel: B hears a copy of the input, its output joins A's.
-        std::memcpy(scratch, x, sizeof(float) * n);
-        first[firstCount++] = {&a, &a.channel[channel], x};
-        first[firstCount++] = {&b, &b.channel[channel], scratch};
-        joins[joinCount++] = {x, scratch};
-    } else if (a.type == b.type && !b.channel[channel].fromRest) {
-        // B runs on A's lanes as they stand. (A B back from standing open
-        // starts at rest on A's output, which it waits for in the second
-        // pass.)
-        first[firstCount++] = {&a, &a.channel[channel], x, &b, &b.channel[channel]};
-    } else {
-        first[firstCount++] = {&a, &a.channel[channel], x};
-        second[secondCount++] = {&b, &b.channel[channel], x};
-    }
-}
-
 void FilterBatch::run(int n) {
-    processFilterJobs(first, firstCount, n);
-    processFilterJobs(second, secondCount, n);
+    processFilterJobs(first.at, firstCount, n);
+    processFilterJobs(second.at, secondCount, n);
     for (int k = 0; k < joinCount; ++k)
         for (int t = 0; t < n; ++t) joins[k].x[t] = joins[k].x[t] + joins[k].y[t];
     firstCount = secondCount = joinCount = 0;

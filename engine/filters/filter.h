@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/modulation/envelope.h"
 #include "engine/modulation/lfo.h"
@@ -168,8 +169,8 @@ inline constexpr int kMaxFilterJobs = 36;
 // Vector builds chosen at run time give exactly the plain build's results.
 void processFilterJobs(const FilterJob* jobs, int count, int n);
 // Its two forms, callable by name so that they can be compared: four filters
-// per SSE register, and eight per AVX2 register, Vox still four (only where the
-// processor has AVX2).
+// per SSE register, and eight per AVX2 register (only where the processor has
+// AVX2).
 void processFilterJobsPlain(const FilterJob* jobs, int count, int n);
 __attribute__((target("avx2"))) void processFilterJobsLanes(const FilterJob* jobs, int count, int n);
 
@@ -181,14 +182,50 @@ struct FilterBatch {
         float* x;
         const float* y;
     };
-    FilterJob first[kMaxFilterJobs];
-    FilterJob second[kMaxFilterJobs];
-    Join joins[kMaxFilterJobs];
+    // Tables left unset until addPair writes them: a voice's render sets up a
+    // batch at every sub-block, where filling every job's defaults first cost
+    // about as much as adding its jobs.
+    template <class T>
+    struct Unset {
+        union {
+            T at[kMaxFilterJobs];
+        };
+        Unset() {}
+        T& operator[](int i) { return at[i]; }
+    };
+    Unset<FilterJob> first;
+    Unset<FilterJob> second;
+    Unset<Join> joins;
     int firstCount = 0, secondCount = 0, joinCount = 0;
 
     void addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch, int n);
     void run(int n);
 };
+
+// (Inline: the voice render adds a pair for every filtered slot of every voice.)
+inline void FilterBatch::addPair(FilterVoice& a, FilterVoice& b, int32_t routing, int channel, float* x, float* scratch,
+                                 int n) {
+    if (a.bypass && b.bypass) return;
+    if (firstCount + 2 > kMaxFilterJobs || secondCount + 1 > kMaxFilterJobs || joinCount + 1 > kMaxFilterJobs) return;
+    if (a.bypass || b.bypass) {
+        FilterVoice& f = a.bypass ? b : a;
+        first[firstCount++] = {&f, &f.channel[channel], x};
+    } else if (routing == 1) {
+        // Parallel: B hears a copy of the input, its output joins A's.
+        std::memcpy(scratch, x, sizeof(float) * n);
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        first[firstCount++] = {&b, &b.channel[channel], scratch};
+        joins[joinCount++] = {x, scratch};
+    } else if (a.type == b.type && !b.channel[channel].fromRest) {
+        // B runs on A's lanes as they stand. (A B back from standing open
+        // starts at rest on A's output, which it waits for in the second
+        // pass.)
+        first[firstCount++] = {&a, &a.channel[channel], x, &b, &b.channel[channel]};
+    } else {
+        first[firstCount++] = {&a, &a.channel[channel], x};
+        second[secondCount++] = {&b, &b.channel[channel], x};
+    }
+}
 
 // False when neither filter of the pair would touch the signal.
 inline bool filterPairActive(const FilterVoice& a, const FilterVoice& b) { return !(a.bypass && b.bypass); }

@@ -778,3 +778,53 @@ TEST(FilterJobs, ChainsEqualTheirTwoFiltersOneAfterTheOther) {
         }
     }
 }
+
+// The eight-lane forms move a register's coefficients and states in and out
+// as rows of neighbouring fields: every type in a full register and a part
+// of one (eleven filters), single and chained, over blocks of odd and even
+// lengths, gives each filter's own output and states bit for bit.
+TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
+    constexpr int kJobs = 11;
+    constexpr int kLongest = 40;
+    for (FilterJobRunner run : filterJobForms())
+        for (int type = 0; type <= 9; ++type)
+            for (bool chained : {false, true}) {
+                FilterVoice alone[kJobs][2], jobbed[kJobs][2];
+                int at = 0, block = 0;
+                for (int n : {16, 7, 1, 16, 40, 9}) {
+                    FilterJob jobs[kJobs];
+                    float signal[kJobs][kLongest], reference[kJobs][kLongest];
+                    for (int j = 0; j < kJobs; ++j) {
+                        for (int m = 0; m < 2; ++m) {
+                            const float cutoff = 300.0f + 450.0f * static_cast<float>((j * 5 + block * 3 + m) % 23);
+                            const float res = 0.08f * static_cast<float>((j + block + m) % 12);
+                            const float key = j % 2 == 0 ? 1.0f : 0.5f;
+                            for (FilterVoice* f : {&alone[j][m], &jobbed[j][m]})
+                                f->setCoefficients(type, cutoff, res, 0.09f * static_cast<float>(j + block + m), 20000,
+                                                   48000, key);
+                        }
+                        for (int t = 0; t < n; ++t) {
+                            signal[j][t] = static_cast<float>(std::sin(0.23 * (at + t) * (j % 4 + 1)) * (1 + j % 3));
+                            float y = FilterVoice::tick(alone[j][0], alone[j][0].channel[0], signal[j][t]);
+                            if (chained) y = FilterVoice::tick(alone[j][1], alone[j][1].channel[0], y);
+                            reference[j][t] = y;
+                        }
+                        jobs[j] = {&jobbed[j][0], &jobbed[j][0].channel[0], signal[j]};
+                        if (chained) {
+                            jobs[j].thenFilter = &jobbed[j][1];
+                            jobs[j].thenState = &jobbed[j][1].channel[0];
+                        }
+                    }
+                    run(jobs, kJobs, n);
+                    for (int j = 0; j < kJobs; ++j) {
+                        ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
+                            << "type " << type << " chained " << chained << " job " << j << " block " << block;
+                        for (int m = 0; m < 2; ++m)
+                            ASSERT_EQ(std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes), 0)
+                                << "type " << type << " chained " << chained << " job " << j << " filter " << m;
+                    }
+                    at += n;
+                    ++block;
+                }
+            }
+}
