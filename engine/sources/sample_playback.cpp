@@ -5,6 +5,7 @@
 #include "engine/sources/sample.h"
 #include "engine/sources/sample_frame.h"
 #include "engine/sources/sample_grains.h"
+#include "engine/sources/sample_loop_lanes.h"
 #include "engine/sources/sample_one_shot.h"
 #include "engine/sources/sample_reader.h"
 
@@ -34,6 +35,7 @@ void renderSampleRun(SamplePlayback& pb, const Sample& sample, const SampleSetti
         return;
     // The step holds for the whole run, and so does the copy it reads.
     const Reader reader = readerFor(sample, step);
+    if (st.mode == kModeLoop && renderLoopRunLanes(pb, sample, reader, st, run, n, heard, left, right)) return;
     for (int t = 0; t < n; ++t) {
         float l = 0, r = 0;
         if (st.mode == kModeGrains)

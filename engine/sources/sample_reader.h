@@ -49,17 +49,25 @@ inline Reader readerFor(const Sample& sample, float step) {
     return r;
 }
 
-// Clamped inside the copy, so any position (not a number included) is safe.
+// The frame of the copy a read at `position` interpolates from, and the
+// fraction t beyond it. Clamped inside the copy, so any position (not a
+// number included) is safe; the copy must not be empty.
+inline int64_t readPoint(const Reader& r, double position, float& t) {
+    double p = position * r.scale;
+    if (!(p >= 0)) p = 0;
+    if (p > r.last) p = r.last;
+    const int64_t i = static_cast<int64_t>(p);
+    t = static_cast<float>(p - static_cast<double>(i));
+    return i;
+}
+
 inline void readFrame(const Reader& r, double position, float& left, float& right) {
     if (r.last < 0) {
         left = right = 0;
         return;
     }
-    double p = position * r.scale;
-    if (!(p >= 0)) p = 0;
-    if (p > r.last) p = r.last;
-    const int64_t i = static_cast<int64_t>(p);
-    const float t = static_cast<float>(p - static_cast<double>(i));
+    float t;
+    const int64_t i = readPoint(r, position, t);
     left = cubicFrame(r.left + i, t);
     right = r.right ? cubicFrame(r.right + i, t) : left;
 }

@@ -1,0 +1,184 @@
+#include "engine/sources/sample_loop_lanes.h"
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/sources/sample_loop.h"
+#include "engine/sources/sample_reader_lanes.h"
+
+namespace corvalune {
+namespace {
+
+// The longest run renderSampleRun() is given.
+constexpr int kLongestRun = 16;
+// Runs are padded to whole registers of eight floats.
+constexpr int kPaddedRun = kLongestRun;
+
+// The float exponential of the maths library on processors with FMA, step
+// for step, so that four lanes of it give the library's bits: x / ln 2 split
+// into k / 32 and a rest r (|r| <= 1/64, in 32nds), 2^(k/32) taken from a
+// table and scaled in its exponent bits, 2^(r/32) from a cubic, all in double
+// and rounded to float once. Arguments here stay within +-kMaxLoopSlope, far
+// from the overflow and underflow the library checks for.
+//
+// 2^(j/32) for j = 0..31 with j << 47 taken from their bits: adding k << 47
+// to entry k mod 32 gives the bits of 2^(k/32).
+constexpr uint64_t kExp2Table[32] = {
+    0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51, 0x3fef72b83c7d517b,
+    0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1, 0x3fef06fe0a31b715, 0x3feef1a7373aa9cb,
+    0x3feedea64c123422, 0x3feece086061892d, 0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429,
+    0x3feea47eb03a5585, 0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
+    0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d, 0x3feee89f995ad3ad,
+    0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069, 0x3fef5818dcfba487, 0x3fef7c97337b9b5f,
+    0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
+constexpr double kThirtyTwoOverLn2 = std::bit_cast<double>(uint64_t{0x40471547652b82fe});
+// 2^(r/32) - 1 ~ ((c0 r + c1) r + c2) r.
+constexpr double kExpCubic[3] = {std::bit_cast<double>(uint64_t{0x3ebc6af84b912394}),
+                                 std::bit_cast<double>(uint64_t{0x3f2ebfce50fac4f3}),
+                                 std::bit_cast<double>(uint64_t{0x3f962e42ff0c52d6})};
+// Added to a double below 2^51 in size, leaves its nearest integer in the low bits.
+constexpr double kRoundingShift = 0x1.8p52;
+constexpr int kTableBits = 5;
+
+__attribute__((target("avx2,fma"))) inline __m128 expLanes(__m128 x) {
+    const __m256d shift = _mm256_set1_pd(kRoundingShift), scale = _mm256_set1_pd(kThirtyTwoOverLn2);
+    const __m256d xd = _mm256_cvtps_pd(x);
+    __m256d kd = _mm256_fmadd_pd(xd, scale, shift);
+    const __m256i ki = _mm256_castpd_si256(kd);
+    kd = _mm256_sub_pd(kd, shift);
+    const __m256d r = _mm256_fmsub_pd(scale, xd, kd);
+    // Four table reads by scalar loads: a gather is slower on some processors.
+    alignas(32) uint64_t k[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), ki);
+    constexpr uint64_t kMask = (uint64_t{1} << kTableBits) - 1;
+    const __m256i entry = _mm256_set_epi64x(static_cast<int64_t>(kExp2Table[k[3] & kMask]),
+                                            static_cast<int64_t>(kExp2Table[k[2] & kMask]),
+                                            static_cast<int64_t>(kExp2Table[k[1] & kMask]),
+                                            static_cast<int64_t>(kExp2Table[k[0] & kMask]));
+    const __m256d s = _mm256_castsi256_pd(_mm256_add_epi64(entry, _mm256_slli_epi64(ki, 52 - kTableBits)));
+    const __m256d z = _mm256_fmadd_pd(_mm256_set1_pd(kExpCubic[0]), r, _mm256_set1_pd(kExpCubic[1]));
+    const __m256d r2 = _mm256_mul_pd(r, r);
+    __m256d y = _mm256_fmadd_pd(_mm256_set1_pd(kExpCubic[2]), r, _mm256_set1_pd(1.0));
+    y = _mm256_fmadd_pd(z, r2, y);
+    return _mm256_cvtpd_ps(_mm256_mul_pd(y, s));
+}
+
+// loopSlopeGain() at four playheads.
+__attribute__((target("avx2,fma"))) inline __m128 slopeGainLanes(float slope, const double* position,
+                                                                 double loopStart) {
+    const __m256d low = _mm256_set1_pd(-kMaxLoopSlope), high = _mm256_set1_pd(kMaxLoopSlope);
+    __m256d e = _mm256_mul_pd(_mm256_set1_pd(static_cast<double>(slope)),
+                              _mm256_sub_pd(_mm256_loadu_pd(position), _mm256_set1_pd(loopStart)));
+    // As std::clamp: below the low end the low end, else above the high end the high end.
+    e = _mm256_blendv_pd(e, high, _mm256_cmp_pd(high, e, _CMP_LT_OQ));
+    e = _mm256_blendv_pd(e, low, _mm256_cmp_pd(e, low, _CMP_LT_OQ));
+    return expLanes(_mm256_cvtpd_ps(e));
+}
+
+__attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sample& sample, const Reader& reader,
+                                                 const SampleSettings& st, const SampleRun& run, int n, float* heard,
+                                                 float* left, float* right) {
+    const double last = static_cast<double>(sample.frames) - 1;
+    const double cycle = st.loopEnd - st.loopStart - st.crossfade;
+    const double seam = st.loopEnd - st.crossfade;
+    const bool crossfades = st.crossfade > 1;
+
+    // The playhead moves one sample after another: where each sample reads,
+    // which read in the copy that is, and the gain ramp.
+    alignas(32) double position[kPaddedRun];
+    alignas(32) int64_t index[kPaddedRun];
+    alignas(32) float fraction[kPaddedRun], gain[kPaddedRun];
+    int fading[kLongestRun];
+    int fadingCount = 0;
+    double p = pb.position;
+    float g = run.gain;
+    for (int t = 0; t < n; ++t) {
+        if (p >= st.loopEnd && cycle > 0) p = loopReentry(st, p, cycle);
+        position[t] = p;
+        index[t] = readPoint(reader, p, fraction[t]);
+        if (crossfades && p >= seam) fading[fadingCount++] = t;
+        gain[t] = g;
+        g += run.gainStep;
+        p = loopAdvance(st, p, run.step, last);
+    }
+    pb.position = p;
+    // The rest of the last register reads where the last sample does.
+    const int padded = (n + 7) & ~7;
+    for (int t = n; t < padded; ++t) {
+        position[t] = position[n - 1];
+        index[t] = index[n - 1];
+        fraction[t] = fraction[n - 1];
+    }
+
+    alignas(32) float l[kPaddedRun], r[kPaddedRun];
+    for (int t = 0; t < padded; t += 8) {
+        const __m256 f = _mm256_load_ps(fraction + t);
+        const __m256 a = cubicFrameLanes(reader.left, index + t, f);
+        _mm256_store_ps(l + t, a);
+        _mm256_store_ps(r + t, reader.right ? cubicFrameLanes(reader.right, index + t, f) : a);
+    }
+    if (st.slope != 0)
+        for (int t = 0; t < padded; t += 4) {
+            const __m128 s = slopeGainLanes(st.slope, position + t, st.loopStart);
+            _mm_store_ps(l + t, _mm_mul_ps(_mm_load_ps(l + t), s));
+            _mm_store_ps(r + t, _mm_mul_ps(_mm_load_ps(r + t), s));
+        }
+    for (int k = 0; k < fadingCount; ++k) {
+        const int t = fading[k];
+        loopCrossfade(reader, st, position[t], l[t], r[t]);
+    }
+
+    // Added to the zero the scalar path starts each sample from (which turns
+    // -0 into +0), halved for what is heard, and ramped.
+    const int whole = n & ~7;
+    const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
+    for (int t = 0; t < whole; t += 8) {
+        const __m256 a = _mm256_add_ps(zero, _mm256_load_ps(l + t));
+        const __m256 b = _mm256_add_ps(zero, _mm256_load_ps(r + t));
+        const __m256 ramp = _mm256_load_ps(gain + t);
+        _mm256_storeu_ps(heard + t, _mm256_mul_ps(half, _mm256_add_ps(a, b)));
+        _mm256_storeu_ps(left + t, _mm256_mul_ps(a, ramp));
+        _mm256_storeu_ps(right + t, _mm256_mul_ps(b, ramp));
+    }
+    for (int t = whole; t < n; ++t) {
+        const float a = 0.0f + l[t], b = 0.0f + r[t];
+        heard[t] = 0.5f * (a + b);
+        left[t] = a * gain[t];
+        right[t] = b * gain[t];
+    }
+}
+
+__attribute__((target("avx2,fma"))) void slopeGains(float slope, const double* position, double loopStart,
+                                                           int n, float* gain) {
+    int t = 0;
+    for (; t + 4 <= n; t += 4) _mm_storeu_ps(gain + t, slopeGainLanes(slope, position + t, loopStart));
+    if (t == n) return;
+    alignas(32) double rest[4] = {loopStart, loopStart, loopStart, loopStart};
+    alignas(16) float out[4];
+    for (int k = t; k < n; ++k) rest[k - t] = position[k];
+    _mm_store_ps(out, slopeGainLanes(slope, rest, loopStart));
+    for (int k = t; k < n; ++k) gain[k] = out[k - t];
+}
+
+}  // namespace
+
+bool loopLanesAvailable() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+
+bool renderLoopRunLanes(SamplePlayback& pb, const Sample& sample, const Reader& reader, const SampleSettings& st,
+                        const SampleRun& run, int n, float* heard, float* left, float* right) {
+    if (n < 1 || n > kLongestRun || reader.last < 0) return false;
+    // Starts and fades last a few milliseconds; the scalar path plays them.
+    if (pb.retrigger || pb.done || pb.oldGain > 0 || pb.fadeIn < 1) return false;
+    if (!loopLanesAvailable()) return false;
+    loopRun(pb, sample, reader, st, run, n, heard, left, right);
+    return true;
+}
+
+void loopSlopeGainsLanes(float slope, const double* position, double loopStart, int n, float* gain) {
+    slopeGains(slope, position, loopStart, n, gain);
+}
+
+}  // namespace corvalune
