@@ -16,6 +16,8 @@ namespace {
 constexpr int kLongestRun = 16;
 // Runs are padded to whole registers of eight floats.
 constexpr int kPaddedRun = kLongestRun;
+// Frame indices in lanes are 32-bit.
+constexpr double kLongestCopy = 2e9;
 
 // The float exponential of the maths library on processors with FMA, step
 // for step, so that four lanes of it give the library's bits: x / ln 2 split
@@ -78,6 +80,19 @@ __attribute__((target("avx2,fma"))) inline __m128 slopeGainLanes(float slope, co
     return expLanes(_mm256_cvtpd_ps(e));
 }
 
+// readPoint() at four playheads, on a copy of fewer than 2^31 frames.
+__attribute__((target("avx2,fma"))) inline void readPointLanes(const Reader& reader, const double* position,
+                                                               int32_t* index, float* fraction) {
+    __m256d q = _mm256_mul_pd(_mm256_load_pd(position), _mm256_set1_pd(reader.scale));
+    // Not at or above 0 (not a number included): +0.
+    q = _mm256_and_pd(q, _mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GE_OQ));
+    const __m256d lastFrame = _mm256_set1_pd(reader.last);
+    q = _mm256_blendv_pd(q, lastFrame, _mm256_cmp_pd(q, lastFrame, _CMP_GT_OQ));
+    const __m128i i = _mm256_cvttpd_epi32(q);
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), i);
+    _mm_store_ps(fraction, _mm256_cvtpd_ps(_mm256_sub_pd(q, _mm256_cvtepi32_pd(i))));
+}
+
 __attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sample& sample, const Reader& reader,
                                                  const SampleSettings& st, const SampleRun& run, int n, float* heard,
                                                  float* left, float* right) {
@@ -87,19 +102,14 @@ __attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sampl
     const bool crossfades = st.crossfade > 1;
 
     // The playhead moves one sample after another: where each sample reads,
-    // which read in the copy that is, and the gain ramp.
+    // and the gain ramp.
     alignas(32) double position[kPaddedRun];
-    alignas(32) int64_t index[kPaddedRun];
-    alignas(32) float fraction[kPaddedRun], gain[kPaddedRun];
-    int fading[kLongestRun];
-    int fadingCount = 0;
+    alignas(32) float gain[kPaddedRun];
     double p = pb.position;
     float g = run.gain;
     for (int t = 0; t < n; ++t) {
         if (p >= st.loopEnd && cycle > 0) p = loopReentry(st, p, cycle);
         position[t] = p;
-        index[t] = readPoint(reader, p, fraction[t]);
-        if (crossfades && p >= seam) fading[fadingCount++] = t;
         gain[t] = g;
         g += run.gainStep;
         p = loopAdvance(st, p, run.step, last);
@@ -107,11 +117,19 @@ __attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sampl
     pb.position = p;
     // The rest of the last register reads where the last sample does.
     const int padded = (n + 7) & ~7;
-    for (int t = n; t < padded; ++t) {
-        position[t] = position[n - 1];
-        index[t] = index[n - 1];
-        fraction[t] = fraction[n - 1];
+    for (int t = n; t < padded; ++t) position[t] = position[n - 1];
+
+    // Which read in the copy each is, and which samples crossfade (bit t).
+    alignas(32) int32_t index[kPaddedRun];
+    alignas(32) float fraction[kPaddedRun];
+    uint32_t fading = 0;
+    const __m256d seamLanes = _mm256_set1_pd(seam);
+    for (int t = 0; t < padded; t += 4) {
+        readPointLanes(reader, position + t, index + t, fraction + t);
+        const int past = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_load_pd(position + t), seamLanes, _CMP_GE_OQ));
+        fading |= static_cast<uint32_t>(past) << t;
     }
+    fading = crossfades ? fading & ((uint32_t{1} << n) - 1) : 0;
 
     alignas(32) float l[kPaddedRun], r[kPaddedRun];
     for (int t = 0; t < padded; t += 8) {
@@ -126,8 +144,8 @@ __attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sampl
             _mm_store_ps(l + t, _mm_mul_ps(_mm_load_ps(l + t), s));
             _mm_store_ps(r + t, _mm_mul_ps(_mm_load_ps(r + t), s));
         }
-    for (int k = 0; k < fadingCount; ++k) {
-        const int t = fading[k];
+    for (uint32_t rest = fading; rest != 0; rest &= rest - 1) {
+        const int t = std::countr_zero(rest);
         loopCrossfade(reader, st, position[t], l[t], r[t]);
     }
 
@@ -169,7 +187,7 @@ bool loopLanesAvailable() { return __builtin_cpu_supports("avx2") && __builtin_c
 
 bool renderLoopRunLanes(SamplePlayback& pb, const Sample& sample, const Reader& reader, const SampleSettings& st,
                         const SampleRun& run, int n, float* heard, float* left, float* right) {
-    if (n < 1 || n > kLongestRun || reader.last < 0) return false;
+    if (n < 1 || n > kLongestRun || reader.last < 0 || reader.last > kLongestCopy) return false;
     // Starts and fades last a few milliseconds; the scalar path plays them.
     if (pb.retrigger || pb.done || pb.oldGain > 0 || pb.fadeIn < 1) return false;
     if (!loopLanesAvailable()) return false;

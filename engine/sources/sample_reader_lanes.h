@@ -14,7 +14,8 @@ namespace corvalune {
 
 // index[k]: the frame lane k reads around in data (as readFrame() picks it),
 // t: its fraction.
-__attribute__((target("avx2"))) inline __m256 cubicFrameLanes(const float* data, const int64_t* index, __m256 t) {
+template <class Index>
+__attribute__((target("avx2"))) inline __m256 cubicFrameLanes(const float* data, const Index* index, __m256 t) {
     const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
     const LaneTapQuad y = loadTapQuads(data, index);
