@@ -41,11 +41,16 @@ inline double loopReentry(const SampleSettings& st, double position, double cycl
 }
 
 // The playhead one step on: past the end it wraps to where the head has
-// already played its first crossfade frames; past the sample's last frame
-// (a loop reaching it) it starts the loop again.
+// already played its first crossfade frames.
+inline double loopStep(const SampleSettings& st, double position, float step) {
+    const double p = position + step;
+    return p >= st.loopEnd ? p - st.loopEnd + st.loopStart + st.crossfade : p;
+}
+
+// The same, and past the sample's last frame (a loop reaching it) the loop
+// starts again.
 inline double loopAdvance(const SampleSettings& st, double position, float step, double last) {
-    double p = position + step;
-    if (p >= st.loopEnd) p = p - st.loopEnd + st.loopStart + st.crossfade;
+    const double p = loopStep(st, position, step);
     return p < last ? p : st.loopStart;
 }
 

@@ -53,13 +53,14 @@ __attribute__((target("avx2,fma"))) inline __m128 expLanes(__m128 x) {
     kd = _mm256_sub_pd(kd, shift);
     const __m256d r = _mm256_fmsub_pd(scale, xd, kd);
     // Four table reads by scalar loads: a gather is slower on some processors.
-    alignas(32) uint64_t k[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(k), ki);
     constexpr uint64_t kMask = (uint64_t{1} << kTableBits) - 1;
-    const __m256i entry = _mm256_set_epi64x(static_cast<int64_t>(kExp2Table[k[3] & kMask]),
-                                            static_cast<int64_t>(kExp2Table[k[2] & kMask]),
-                                            static_cast<int64_t>(kExp2Table[k[1] & kMask]),
-                                            static_cast<int64_t>(kExp2Table[k[0] & kMask]));
+    const __m128i low = _mm256_castsi256_si128(ki), high = _mm256_extracti128_si256(ki, 1);
+    const uint64_t k0 = static_cast<uint64_t>(_mm_cvtsi128_si64(low)) & kMask;
+    const uint64_t k1 = static_cast<uint64_t>(_mm_extract_epi64(low, 1)) & kMask;
+    const uint64_t k2 = static_cast<uint64_t>(_mm_cvtsi128_si64(high)) & kMask;
+    const uint64_t k3 = static_cast<uint64_t>(_mm_extract_epi64(high, 1)) & kMask;
+    const __m256i entry = _mm256_set_epi64x(static_cast<int64_t>(kExp2Table[k3]), static_cast<int64_t>(kExp2Table[k2]),
+                                            static_cast<int64_t>(kExp2Table[k1]), static_cast<int64_t>(kExp2Table[k0]));
     const __m256d s = _mm256_castsi256_pd(_mm256_add_epi64(entry, _mm256_slli_epi64(ki, 52 - kTableBits)));
     const __m256d z = _mm256_fmadd_pd(_mm256_set1_pd(kExpCubic[0]), r, _mm256_set1_pd(kExpCubic[1]));
     const __m256d r2 = _mm256_mul_pd(r, r);
@@ -93,60 +94,120 @@ __attribute__((target("avx2,fma"))) inline void readPointLanes(const Reader& rea
     _mm_store_ps(fraction, _mm256_cvtpd_ps(_mm256_sub_pd(q, _mm256_cvtepi32_pd(i))));
 }
 
+// The reads at eight playheads as readFrame() gives them, both channels (the
+// right one the left's for a mono sample).
+struct FrameLanes {
+    __m256 left;
+    __m256 right;
+};
+
+__attribute__((target("avx2,fma"))) inline FrameLanes readFrameLanes(const Reader& reader, const double* position) {
+    alignas(32) int32_t index[8];
+    alignas(32) float fraction[8];
+    readPointLanes(reader, position, index, fraction);
+    readPointLanes(reader, position + 4, index + 4, fraction + 4);
+    const __m256 t = _mm256_load_ps(fraction);
+    const __m256 left = cubicFrameLanes(reader.left, index, t);
+    return {left, reader.right ? cubicFrameLanes(reader.right, index, t) : left};
+}
+
+// loopCrossfade() at eight playheads, applied to the lanes whose bit is set
+// in `fading` and no others.
+__attribute__((target("avx2,fma"))) inline void crossfadeLanes(const Reader& reader, const SampleSettings& st,
+                                                               const double* position, uint32_t fading,
+                                                               FrameLanes& frame) {
+    const __m256d seam = _mm256_set1_pd(st.loopEnd - st.crossfade), length = _mm256_set1_pd(st.crossfade);
+    const __m256d one = _mm256_set1_pd(1.0), twice = _mm256_set1_pd(2 * static_cast<double>(st.correlation));
+    const __m256d start = _mm256_set1_pd(st.loopStart);
+    alignas(32) double head[8];
+    __m128 tailGain[2], headGain[2];
+    for (int k = 0; k < 2; ++k) {
+        const __m256d m = _mm256_sub_pd(_mm256_load_pd(position + 4 * k), seam);
+        // As std::min(1.0, m / length).
+        const __m256d u = _mm256_min_pd(_mm256_div_pd(m, length), one);
+        const __m256d v = _mm256_sub_pd(one, u);
+        const __m256d sum = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(twice, u), v), _mm256_mul_pd(u, u)), _mm256_mul_pd(v, v));
+        const __m256d norm = _mm256_div_pd(one, _mm256_sqrt_pd(sum));
+        _mm256_store_pd(head + 4 * k, _mm256_add_pd(start, m));
+        tailGain[k] = _mm256_cvtpd_ps(_mm256_mul_pd(v, norm));
+        headGain[k] = _mm256_cvtpd_ps(_mm256_mul_pd(u, norm));
+        // Without a slope the head's level gain is exp(0), 1.
+        if (st.slope != 0) headGain[k] = _mm_mul_ps(headGain[k], slopeGainLanes(st.slope, head + 4 * k, st.loopStart));
+    }
+    const __m256 tail = _mm256_set_m128(tailGain[1], tailGain[0]);
+    const __m256 gain = _mm256_set_m128(headGain[1], headGain[0]);
+    const FrameLanes h = readFrameLanes(reader, head);
+    const __m256 laneBits = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+        _mm256_and_si256(_mm256_set1_epi32(static_cast<int32_t>(fading)), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+        _mm256_setzero_si256()));
+    frame.left = _mm256_blendv_ps(
+        frame.left, _mm256_add_ps(_mm256_mul_ps(frame.left, tail), _mm256_mul_ps(h.left, gain)), laneBits);
+    frame.right = _mm256_blendv_ps(
+        frame.right, _mm256_add_ps(_mm256_mul_ps(frame.right, tail), _mm256_mul_ps(h.right, gain)), laneBits);
+}
+
 __attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sample& sample, const Reader& reader,
                                                  const SampleSettings& st, const SampleRun& run, int n, float* heard,
                                                  float* left, float* right) {
     const double last = static_cast<double>(sample.frames) - 1;
     const double cycle = st.loopEnd - st.loopStart - st.crossfade;
-    const double seam = st.loopEnd - st.crossfade;
     const bool crossfades = st.crossfade > 1;
 
     // The playhead moves one sample after another: where each sample reads,
     // and the gain ramp.
     alignas(32) double position[kPaddedRun];
     alignas(32) float gain[kPaddedRun];
+    const float step = run.step, gainStep = run.gainStep;
     double p = pb.position;
     float g = run.gain;
+    // The steps taken first without the check against the last frame, which
+    // as a select would make each position wait for the one before it twice
+    // as long; where a step does reach the last frame (a loop moved onto the
+    // sample's end), the run is taken again with it.
+    bool reachedLast = false;
     for (int t = 0; t < n; ++t) {
         if (p >= st.loopEnd && cycle > 0) p = loopReentry(st, p, cycle);
         position[t] = p;
         gain[t] = g;
-        g += run.gainStep;
-        p = loopAdvance(st, p, run.step, last);
+        g += gainStep;
+        p = loopStep(st, p, step);
+        reachedLast |= !(p < last);
+    }
+    if (reachedLast) {
+        p = pb.position;
+        for (int t = 0; t < n; ++t) {
+            if (p >= st.loopEnd && cycle > 0) p = loopReentry(st, p, cycle);
+            position[t] = p;
+            p = loopAdvance(st, p, step, last);
+        }
     }
     pb.position = p;
     // The rest of the last register reads where the last sample does.
     const int padded = (n + 7) & ~7;
     for (int t = n; t < padded; ++t) position[t] = position[n - 1];
 
-    // Which read in the copy each is, and which samples crossfade (bit t).
-    alignas(32) int32_t index[kPaddedRun];
-    alignas(32) float fraction[kPaddedRun];
-    uint32_t fading = 0;
-    const __m256d seamLanes = _mm256_set1_pd(seam);
-    for (int t = 0; t < padded; t += 4) {
-        readPointLanes(reader, position + t, index + t, fraction + t);
-        const int past = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_load_pd(position + t), seamLanes, _CMP_GE_OQ));
-        fading |= static_cast<uint32_t>(past) << t;
-    }
-    fading = crossfades ? fading & ((uint32_t{1} << n) - 1) : 0;
-
+    // The reads, their level compensation and, at the seam, the crossfade,
+    // eight samples at a time.
+    const __m256d seam = _mm256_set1_pd(st.loopEnd - st.crossfade);
     alignas(32) float l[kPaddedRun], r[kPaddedRun];
     for (int t = 0; t < padded; t += 8) {
-        const __m256 f = _mm256_load_ps(fraction + t);
-        const __m256 a = cubicFrameLanes(reader.left, index + t, f);
-        _mm256_store_ps(l + t, a);
-        _mm256_store_ps(r + t, reader.right ? cubicFrameLanes(reader.right, index + t, f) : a);
-    }
-    if (st.slope != 0)
-        for (int t = 0; t < padded; t += 4) {
-            const __m128 s = slopeGainLanes(st.slope, position + t, st.loopStart);
-            _mm_store_ps(l + t, _mm_mul_ps(_mm_load_ps(l + t), s));
-            _mm_store_ps(r + t, _mm_mul_ps(_mm_load_ps(r + t), s));
+        FrameLanes frame = readFrameLanes(reader, position + t);
+        if (st.slope != 0) {
+            const __m256 s = _mm256_set_m128(slopeGainLanes(st.slope, position + t + 4, st.loopStart),
+                                             slopeGainLanes(st.slope, position + t, st.loopStart));
+            frame.left = _mm256_mul_ps(frame.left, s);
+            frame.right = _mm256_mul_ps(frame.right, s);
         }
-    for (uint32_t rest = fading; rest != 0; rest &= rest - 1) {
-        const int t = std::countr_zero(rest);
-        loopCrossfade(reader, st, position[t], l[t], r[t]);
+        if (crossfades) {
+            const int past = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_load_pd(position + t), seam, _CMP_GE_OQ)) |
+                             _mm256_movemask_pd(_mm256_cmp_pd(_mm256_load_pd(position + t + 4), seam, _CMP_GE_OQ))
+                                 << 4;
+            const uint32_t fading = static_cast<uint32_t>(past) & ((uint32_t{1} << std::min(8, n - t)) - 1);
+            if (fading != 0) crossfadeLanes(reader, st, position + t, fading, frame);
+        }
+        _mm256_store_ps(l + t, frame.left);
+        _mm256_store_ps(r + t, frame.right);
     }
 
     // Added to the zero the scalar path starts each sample from (which turns

@@ -832,6 +832,50 @@ TEST_F(SampleSource, LoopLanesMatchTheSampleBySamplePathThroughStartsFadesAndWra
     EXPECT_GT(pastTheEnd, 0);
 }
 
+// A Loop run straight from its settings at steps far beyond a note's, a whole
+// loop and more per sample, which carry the playhead past the sample's last
+// frame; runs of every length, from playheads all over the sample. The lane
+// form must give the one-sample-at-a-time playhead's bits.
+TEST(SampleLoopLanes, RunsMatchThePlainPlayheadAtEveryStep) {
+    if (!loopLanesAvailable()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    const std::vector<float> left = tone(440, 6000, kRate, 0.3, 30), right = smoothNoise(6000, 9);
+    const auto sample = makeSample({left, right}, kRate);
+    ASSERT_TRUE(sample);
+    SampleSettings st;
+    st.mode = kModeLoop;
+    st.position = 0.8f;
+    st.length = 0;
+    setupLoop(st, *sample);
+    ASSERT_NE(st.slope, 0.0f);
+    const float steps[] = {0.37f, 1, 2.9f, 150, 1234.5f};
+    int compared = 0;
+    for (float step : steps)
+        for (int n = 1; n <= kControlInterval; ++n)
+            for (double start = 0; start < 6200; start += 97.3) {
+                SamplePlayback lanes, plain;
+                lanes.position = plain.position = start;
+                lanes.fadeIn = plain.fadeIn = 1;
+                const SampleRun run{step, 0.01f, 0.8f, -0.003f};
+                float want[3][kControlInterval], got[3][kControlInterval];
+                float gain = run.gain;
+                for (int t = 0; t < n; ++t) {
+                    float l = 0, r = 0;
+                    Synth::renderSample(plain, *sample, st, l, r, step, run.rampStep);
+                    want[0][t] = 0.5f * (l + r);
+                    want[1][t] = l * gain;
+                    want[2][t] = r * gain;
+                    gain += run.gainStep;
+                }
+                renderSampleRun(lanes, *sample, st, run, n, got[0], got[1], got[2]);
+                bool same = std::memcmp(&lanes.position, &plain.position, sizeof(double)) == 0;
+                for (int k = 0; k < 3; ++k) same = same && std::memcmp(want[k], got[k], sizeof(float) * n) == 0;
+                EXPECT_TRUE(same) << "step " << step << " n " << n << " from " << start;
+                if (!same) return;
+                ++compared;
+            }
+    EXPECT_GT(compared, 5000);
+}
+
 // The lane form's level compensation against loopSlopeGain() over its whole
 // range, the clamps at +-30 dB included: the exponential in lanes must give
 // the maths library's bits for every argument it can meet.
