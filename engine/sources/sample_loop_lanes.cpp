@@ -12,12 +12,8 @@
 namespace corvalune {
 namespace {
 
-// The longest run renderSampleRun() is given.
-constexpr int kLongestRun = 16;
 // Runs are padded to whole registers of eight floats.
-constexpr int kPaddedRun = kLongestRun;
-// Frame indices in lanes are 32-bit.
-constexpr double kLongestCopy = 2e9;
+constexpr int kPaddedRun = (kLongestLoopLanesRun + 7) & ~7;
 
 // The float exponential of the maths library on processors with FMA, step
 // for step, so that four lanes of it give the library's bits: x / ln 2 split
@@ -147,9 +143,12 @@ __attribute__((target("avx2,fma"))) inline void crossfadeLanes(const Reader& rea
         frame.right, _mm256_add_ps(_mm256_mul_ps(frame.right, tail), _mm256_mul_ps(h.right, gain)), laneBits);
 }
 
-__attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sample& sample, const Reader& reader,
-                                                 const SampleSettings& st, const SampleRun& run, int n, float* heard,
-                                                 float* left, float* right) {
+}  // namespace
+
+__attribute__((target("avx2,fma"))) void renderLoopRunLanes(SamplePlayback& pb, const Sample& sample,
+                                                            const Reader& reader, const SampleSettings& st,
+                                                            const SampleRun& run, int n, float* heard, float* left,
+                                                            float* right) {
     const double last = static_cast<double>(sample.frames) - 1;
     const double cycle = st.loopEnd - st.loopStart - st.crossfade;
     const bool crossfades = st.crossfade > 1;
@@ -230,8 +229,8 @@ __attribute__((target("avx2,fma"))) void loopRun(SamplePlayback& pb, const Sampl
     }
 }
 
-__attribute__((target("avx2,fma"))) void slopeGains(float slope, const double* position, double loopStart,
-                                                           int n, float* gain) {
+__attribute__((target("avx2,fma"))) void loopSlopeGainsLanes(float slope, const double* position, double loopStart,
+                                                             int n, float* gain) {
     int t = 0;
     for (; t + 4 <= n; t += 4) _mm_storeu_ps(gain + t, slopeGainLanes(slope, position + t, loopStart));
     if (t == n) return;
@@ -242,22 +241,6 @@ __attribute__((target("avx2,fma"))) void slopeGains(float slope, const double* p
     for (int k = t; k < n; ++k) gain[k] = out[k - t];
 }
 
-}  // namespace
-
 bool loopLanesAvailable() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
-
-bool renderLoopRunLanes(SamplePlayback& pb, const Sample& sample, const Reader& reader, const SampleSettings& st,
-                        const SampleRun& run, int n, float* heard, float* left, float* right) {
-    if (n < 1 || n > kLongestRun || reader.last < 0 || reader.last > kLongestCopy) return false;
-    // Starts and fades last a few milliseconds; the scalar path plays them.
-    if (pb.retrigger || pb.done || pb.oldGain > 0 || pb.fadeIn < 1) return false;
-    if (!loopLanesAvailable()) return false;
-    loopRun(pb, sample, reader, st, run, n, heard, left, right);
-    return true;
-}
-
-void loopSlopeGainsLanes(float slope, const double* position, double loopStart, int n, float* gain) {
-    slopeGains(slope, position, loopStart, n, gain);
-}
 
 }  // namespace corvalune

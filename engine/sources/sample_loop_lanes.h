@@ -16,17 +16,29 @@ namespace corvalune {
 // operation for operation.
 bool loopLanesAvailable();
 
-// The samples of renderSampleRun() for a Loop slot, in lanes; false, with
-// nothing done, where the lane form leaves the run to the scalar path: no
-// AVX2 or FMA, a playhead starting or fading in or out (the first
-// milliseconds of a note), an empty copy, or more than kControlInterval
-// samples.
-bool renderLoopRunLanes(SamplePlayback& playback, const Sample& sample, const Reader& reader,
-                        const SampleSettings& settings, const SampleRun& run, int n, float* heard, float* left,
-                        float* right);
+// The longest run the lane form takes (renderSampleRun's longest).
+inline constexpr int kLongestLoopLanesRun = 16;
+// Frame indices in lanes are 32-bit.
+inline constexpr double kLongestLoopLanesCopy = 2e9;
+
+// Whether the lane form takes a run: not while a playhead starts or fades
+// in or out (the first milliseconds of a note), nor from an empty copy or
+// one too long for its indices, nor more than its longest run.
+inline bool loopLanesTake(const SamplePlayback& pb, const Reader& reader, int n) {
+    return n >= 1 && n <= kLongestLoopLanesRun && reader.last >= 0 && reader.last <= kLongestLoopLanesCopy &&
+           !pb.retrigger && !pb.done && !(pb.oldGain > 0) && !(pb.fadeIn < 1);
+}
+
+// The samples of renderSampleRun() for a Loop slot, in lanes, where
+// loopLanesAvailable() and loopLanesTake().
+__attribute__((target("avx2,fma"))) void renderLoopRunLanes(SamplePlayback& playback, const Sample& sample,
+                                                            const Reader& reader, const SampleSettings& settings,
+                                                            const SampleRun& run, int n, float* heard, float* left,
+                                                            float* right);
 
 // loopSlopeGain() at n playheads, four at a time (only where
 // loopLanesAvailable()).
-void loopSlopeGainsLanes(float slope, const double* position, double loopStart, int n, float* gain);
+__attribute__((target("avx2,fma"))) void loopSlopeGainsLanes(float slope, const double* position, double loopStart,
+                                                             int n, float* gain);
 
 }  // namespace corvalune

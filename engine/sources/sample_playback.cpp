@@ -35,7 +35,10 @@ void renderSampleRun(SamplePlayback& pb, const Sample& sample, const SampleSetti
         return;
     // The step holds for the whole run, and so does the copy it reads.
     const Reader reader = readerFor(sample, step);
-    if (st.mode == kModeLoop && renderLoopRunLanes(pb, sample, reader, st, run, n, heard, left, right)) return;
+    if (st.mode == kModeLoop && loopLanesTake(pb, reader, n) && loopLanesAvailable()) {
+        renderLoopRunLanes(pb, sample, reader, st, run, n, heard, left, right);
+        return;
+    }
     for (int t = 0; t < n; ++t) {
         float l = 0, r = 0;
         if (st.mode == kModeGrains)

@@ -44,7 +44,9 @@ inline Reader readerFor(const Sample& sample, float step) {
     r.left = sample.levels[c][0].data() + Sample::kLead;
     if (sample.channels >= 2 && copyFrames(sample, c, 1) == frames)
         r.right = sample.levels[c][1].data() + Sample::kLead;
-    r.scale = 1.0 / static_cast<double>(int64_t{1} << c);
+    // 1 / 2^c, without a division at every run.
+    constexpr double kScale[3] = {1.0, 0.5, 0.25};
+    r.scale = kScale[c];
     r.last = static_cast<double>(frames - 1);
     return r;
 }
