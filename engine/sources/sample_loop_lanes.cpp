@@ -154,37 +154,47 @@ __attribute__((target("avx2,fma"))) void renderLoopRunLanes(SamplePlayback& pb, 
     const bool crossfades = st.crossfade > 1;
 
     // The playhead moves one sample after another: where each sample reads,
-    // and the gain ramp.
-    alignas(32) double position[kPaddedRun];
+    // and the gain ramp. The steps are taken first without the check against
+    // the last frame, which as a select would make each position wait for
+    // the one before it twice as long. Unless one went back into a shortened
+    // loop, the positions after the first are the steps themselves, and
+    // (with the step past the run, kept after them) are checked at once; where
+    // one did reach the last frame (a loop moved onto the sample's end), or
+    // went back into the loop, the run is stepped again with the check.
+    alignas(32) double position[kPaddedRun + 4];
     alignas(32) float gain[kPaddedRun];
     const float step = run.step, gainStep = run.gainStep;
     double p = pb.position;
     float g = run.gain;
-    // The steps taken first without the check against the last frame, which
-    // as a select would make each position wait for the one before it twice
-    // as long; where a step does reach the last frame (a loop moved onto the
-    // sample's end), the run is taken again with it.
-    bool reachedLast = false;
+    bool reentered = false;
     for (int t = 0; t < n; ++t) {
-        if (p >= st.loopEnd && cycle > 0) p = loopReentry(st, p, cycle);
+        if (p >= st.loopEnd && cycle > 0) [[unlikely]] {
+            p = loopReentry(st, p, cycle);
+            reentered = true;
+        }
         position[t] = p;
         gain[t] = g;
         g += gainStep;
         p = loopStep(st, p, step);
-        reachedLast |= !(p < last);
     }
-    if (reachedLast) {
+    // The rest of the last register reads where the last sample does.
+    const int padded = (n + 7) & ~7;
+    for (int t = n; t < padded; ++t) position[t] = position[n - 1];
+    position[padded] = p;
+    const __m256d lastFrame = _mm256_set1_pd(last);
+    __m256d reached = _mm256_setzero_pd();
+    for (int t = 0; t < padded; t += 4)
+        reached = _mm256_or_pd(reached, _mm256_cmp_pd(_mm256_loadu_pd(position + t + 1), lastFrame, _CMP_NLT_UQ));
+    if (reentered || _mm256_movemask_pd(reached) != 0) [[unlikely]] {
         p = pb.position;
         for (int t = 0; t < n; ++t) {
             if (p >= st.loopEnd && cycle > 0) p = loopReentry(st, p, cycle);
             position[t] = p;
             p = loopAdvance(st, p, step, last);
         }
+        for (int t = n; t < padded; ++t) position[t] = position[n - 1];
     }
     pb.position = p;
-    // The rest of the last register reads where the last sample does.
-    const int padded = (n + 7) & ~7;
-    for (int t = n; t < padded; ++t) position[t] = position[n - 1];
 
     // The reads, their level compensation and, at the seam, the crossfade,
     // eight samples at a time.
