@@ -48,15 +48,24 @@ __attribute__((target("avx2,fma"))) inline __m128 expLanes(__m128 x) {
     const __m256i ki = _mm256_castpd_si256(kd);
     kd = _mm256_sub_pd(kd, shift);
     const __m256d r = _mm256_fmsub_pd(scale, xd, kd);
-    // Four table reads by scalar loads: a gather is slower on some processors.
+    // The table read by scalar loads (a gather is slower on some
+    // processors); the level compensation moves slowly, so mostly all four
+    // lanes read the same entry.
     constexpr uint64_t kMask = (uint64_t{1} << kTableBits) - 1;
-    const __m128i low = _mm256_castsi256_si128(ki), high = _mm256_extracti128_si256(ki, 1);
+    const __m128i low = _mm256_castsi256_si128(ki);
     const uint64_t k0 = static_cast<uint64_t>(_mm_cvtsi128_si64(low)) & kMask;
-    const uint64_t k1 = static_cast<uint64_t>(_mm_extract_epi64(low, 1)) & kMask;
-    const uint64_t k2 = static_cast<uint64_t>(_mm_cvtsi128_si64(high)) & kMask;
-    const uint64_t k3 = static_cast<uint64_t>(_mm_extract_epi64(high, 1)) & kMask;
-    const __m256i entry = _mm256_set_epi64x(static_cast<int64_t>(kExp2Table[k3]), static_cast<int64_t>(kExp2Table[k2]),
-                                            static_cast<int64_t>(kExp2Table[k1]), static_cast<int64_t>(kExp2Table[k0]));
+    __m256i entry;
+    const __m256i same = _mm256_cmpeq_epi64(ki, _mm256_permute4x64_epi64(ki, 0));
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(same)) == 0xf) [[likely]] {
+        entry = _mm256_set1_epi64x(static_cast<int64_t>(kExp2Table[k0]));
+    } else {
+        const __m128i high = _mm256_extracti128_si256(ki, 1);
+        const uint64_t k1 = static_cast<uint64_t>(_mm_extract_epi64(low, 1)) & kMask;
+        const uint64_t k2 = static_cast<uint64_t>(_mm_cvtsi128_si64(high)) & kMask;
+        const uint64_t k3 = static_cast<uint64_t>(_mm_extract_epi64(high, 1)) & kMask;
+        entry = _mm256_set_epi64x(static_cast<int64_t>(kExp2Table[k3]), static_cast<int64_t>(kExp2Table[k2]),
+                                  static_cast<int64_t>(kExp2Table[k1]), static_cast<int64_t>(kExp2Table[k0]));
+    }
     const __m256d s = _mm256_castsi256_pd(_mm256_add_epi64(entry, _mm256_slli_epi64(ki, 52 - kTableBits)));
     const __m256d z = _mm256_fmadd_pd(_mm256_set1_pd(kExpCubic[0]), r, _mm256_set1_pd(kExpCubic[1]));
     const __m256d r2 = _mm256_mul_pd(r, r);
