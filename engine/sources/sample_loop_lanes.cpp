@@ -260,6 +260,4 @@ __attribute__((target("avx2,fma"))) void loopSlopeGainsLanes(float slope, const 
     for (int k = t; k < n; ++k) gain[k] = out[k - t];
 }
 
-bool loopLanesAvailable() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
-
 }  // namespace corvalune

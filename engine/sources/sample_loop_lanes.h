@@ -14,7 +14,7 @@ namespace corvalune {
 // Where the processor has AVX2 and FMA, which the lane form needs: its level
 // compensation is the exponential of the maths library of such processors,
 // operation for operation.
-bool loopLanesAvailable();
+inline bool loopLanesAvailable() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
 
 // The longest run the lane form takes (renderSampleRun's longest).
 inline constexpr int kLongestLoopLanesRun = 16;
