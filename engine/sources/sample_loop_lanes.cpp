@@ -24,14 +24,14 @@ constexpr int kPaddedRun = (kLongestLoopLanesRun + 7) & ~7;
 //
 // 2^(j/32) for j = 0..31 with j << 47 taken from their bits: adding k << 47
 // to entry k mod 32 gives the bits of 2^(k/32).
-constexpr uint64_t kExp2Table[32] = {
-    0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51, 0x3fef72b83c7d517b,
-    0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1, 0x3fef06fe0a31b715, 0x3feef1a7373aa9cb,
-    0x3feedea64c123422, 0x3feece086061892d, 0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429,
-    0x3feea47eb03a5585, 0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
-    0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d, 0x3feee89f995ad3ad,
-    0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069, 0x3fef5818dcfba487, 0x3fef7c97337b9b5f,
-    0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
+constexpr uint64_t kExp2Table[32] = {0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51,
+                                     0x3fef72b83c7d517b, 0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1,
+                                     0x3fef06fe0a31b715, 0x3feef1a7373aa9cb, 0x3feedea64c123422, 0x3feece086061892d,
+                                     0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429, 0x3feea47eb03a5585,
+                                     0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
+                                     0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d,
+                                     0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
+                                     0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
 constexpr double kThirtyTwoOverLn2 = std::bit_cast<double>(uint64_t{0x40471547652b82fe});
 // 2^(r/32) - 1 ~ ((c0 r + c1) r + c2) r.
 constexpr double kExpCubic[3] = {std::bit_cast<double>(uint64_t{0x3ebc6af84b912394}),
@@ -131,8 +131,8 @@ __attribute__((target("avx2,fma"))) inline void crossfadeLanes(const Reader& rea
         // As std::min(1.0, m / length).
         const __m256d u = _mm256_min_pd(_mm256_div_pd(m, length), one);
         const __m256d v = _mm256_sub_pd(one, u);
-        const __m256d sum = _mm256_add_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(twice, u), v), _mm256_mul_pd(u, u)), _mm256_mul_pd(v, v));
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(twice, u), v), _mm256_mul_pd(u, u)),
+                                          _mm256_mul_pd(v, v));
         const __m256d norm = _mm256_div_pd(one, _mm256_sqrt_pd(sum));
         _mm256_store_pd(head + 4 * k, _mm256_add_pd(start, m));
         tailGain[k] = _mm256_cvtpd_ps(_mm256_mul_pd(v, norm));
@@ -143,9 +143,10 @@ __attribute__((target("avx2,fma"))) inline void crossfadeLanes(const Reader& rea
     const __m256 tail = _mm256_set_m128(tailGain[1], tailGain[0]);
     const __m256 gain = _mm256_set_m128(headGain[1], headGain[0]);
     const FrameLanes h = readFrameLanes(reader, head);
-    const __m256 laneBits = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
-        _mm256_and_si256(_mm256_set1_epi32(static_cast<int32_t>(fading)), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
-        _mm256_setzero_si256()));
+    const __m256 laneBits =
+        _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int32_t>(fading)),
+                                                                _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+                                               _mm256_setzero_si256()));
     frame.left = _mm256_blendv_ps(
         frame.left, _mm256_add_ps(_mm256_mul_ps(frame.left, tail), _mm256_mul_ps(h.left, gain)), laneBits);
     frame.right = _mm256_blendv_ps(
@@ -219,8 +220,7 @@ __attribute__((target("avx2,fma"))) void renderLoopRunLanes(SamplePlayback& pb, 
         }
         if (crossfades) {
             const int past = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_load_pd(position + t), seam, _CMP_GE_OQ)) |
-                             _mm256_movemask_pd(_mm256_cmp_pd(_mm256_load_pd(position + t + 4), seam, _CMP_GE_OQ))
-                                 << 4;
+                             _mm256_movemask_pd(_mm256_cmp_pd(_mm256_load_pd(position + t + 4), seam, _CMP_GE_OQ)) << 4;
             const uint32_t fading = static_cast<uint32_t>(past) & ((uint32_t{1} << std::min(8, n - t)) - 1);
             if (fading != 0) crossfadeLanes(reader, st, position + t, fading, frame);
         }

@@ -20,15 +20,14 @@ __attribute__((target("avx2"))) inline __m256 cubicFrameLanes(const float* data,
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
     const LaneTapQuad y = loadTapQuads(data, index);
     const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
-    const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half),
-                                   _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
-    const __m256 b = _mm256_add_ps(
-        _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(minusHalf, y2), _mm256_mul_ps(two, y1)),
-                      _mm256_mul_ps(twoAndHalf, y0)),
-        ym1);
+    const __m256 a =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half), _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
+    const __m256 b = _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(minusHalf, y2), _mm256_mul_ps(two, y1)),
+                                                 _mm256_mul_ps(twoAndHalf, y0)),
+                                   ym1);
     const __m256 c = _mm256_mul_ps(_mm256_sub_ps(y1, ym1), half);
-    return _mm256_add_ps(
-        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t), y0);
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t),
+                         y0);
 }
 
 }  // namespace corvalune
