@@ -7,6 +7,7 @@
 
 #include "bench/bench_voices.h"
 #include "engine/sources/sample.h"
+#include "engine/sources/sample_loop_lanes.h"
 #include "engine/core/synth.h"
 
 // The Sample source at its heaviest: 16 voices of eight Sample sources playing
@@ -44,18 +45,13 @@ void BM_SamplePlaybackVoices(benchmark::State& state) {
     reportSourceCost(state, share);
 }
 
-// The Grains render's two forms side by side over one second of sub-blocks
-// for every voice and slot: one sample at a time (Arg 0, the form for
-// processors without AVX2) and the eight grains in AVX2 lanes (Arg 1). The
-// lanes must never be the slower of the two on the machine at hand.
-void BM_GrainRenderForm(benchmark::State& state) {
-    const bool lanes = state.range(0) != 0;
-    if (lanes && !__builtin_cpu_supports("avx2")) {
-        state.SkipWithError("no AVX2 on this processor");
-        return;
-    }
+// One second of sub-blocks for every voice and slot in `mode` (1 Loop, 2
+// Grains), rendered in one of two forms: one sample at a time (the form for
+// processors without the vector instructions) or by renderSampleSlot, which
+// takes the lane form where the processor has it.
+void timeRenderForm(benchmark::State& state, int mode, bool lanes) {
     const auto sample = recording();
-    auto synth = samplePlayback(2, sample.get());
+    auto synth = samplePlayback(mode, sample.get());
     synth->updateControl();
     constexpr int n = corvalune::kControlInterval;
     const float rampStep = 1 / (0.003f * static_cast<float>(kRate));
@@ -89,7 +85,31 @@ void BM_GrainRenderForm(benchmark::State& state) {
     reportSourceCost(state, seconds / state.iterations());
 }
 
+// The Grains render's two forms side by side: one sample at a time (Arg 0)
+// and the eight grains in AVX2 lanes (Arg 1). The lanes must never be the
+// slower of the two on the machine at hand.
+void BM_GrainRenderForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    timeRenderForm(state, 2, lanes);
+}
+
+// The Loop render's two forms side by side: one sample at a time (Arg 0) and
+// the run in AVX2 lanes (Arg 1), which must never be the slower here either.
+void BM_LoopRenderForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    if (lanes && !corvalune::loopLanesAvailable()) {
+        state.SkipWithError("no AVX2 and FMA on this processor");
+        return;
+    }
+    timeRenderForm(state, 1, lanes);
+}
+
 BENCHMARK(BM_SamplePlaybackVoices)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrainRenderForm)->ArgName("lanes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoopRenderForm)->ArgName("lanes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

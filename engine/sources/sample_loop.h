@@ -5,6 +5,7 @@
 
 #include "engine/sources/sample.h"
 #include "engine/sources/sample_playback.h"
+#include "engine/sources/sample_reader.h"
 
 // The Loop of a Sample slot: a stretch after the start position played over
 // and over, crossfaded at its seam so that the loudness holds, and levelled
@@ -29,6 +30,46 @@ inline constexpr double kMaxLoopSlope = 3.4538777;
 inline float loopSlopeGain(float slope, double position, double loopStart) {
     const double e = std::clamp(static_cast<double>(slope) * (position - loopStart), -kMaxLoopSlope, kMaxLoopSlope);
     return std::exp(static_cast<float>(e));
+}
+
+// A loop shortened under the playhead leaves it past the new end, where the
+// wrap below would bring it back one loop per sample, a burst: it goes back
+// into the loop at once, where that wrap would end (cycle: the loop's length
+// less its crossfade, above 0).
+inline double loopReentry(const SampleSettings& st, double position, double cycle) {
+    return st.loopStart + st.crossfade + std::fmod(position - st.loopEnd, cycle);
+}
+
+// The playhead one step on: past the end it wraps to where the head has
+// already played its first crossfade frames.
+inline double loopStep(const SampleSettings& st, double position, float step) {
+    const double p = position + step;
+    return p >= st.loopEnd ? p - st.loopEnd + st.loopStart + st.crossfade : p;
+}
+
+// The same, and past the sample's last frame (a loop reaching it) the loop
+// starts again.
+inline double loopAdvance(const SampleSettings& st, double position, float step, double last) {
+    const double p = loopStep(st, position, step);
+    return p < last ? p : st.loopStart;
+}
+
+// The crossfade at a playhead in the loop's last crossfade frames: its read
+// (l, r, levelled) fades out as the head, the same distance past the loop's
+// start, fades in.
+inline void loopCrossfade(const Reader& reader, const SampleSettings& st, double position, float& l, float& r) {
+    const double m = position - (st.loopEnd - st.crossfade);
+    const double u = std::min(1.0, m / st.crossfade), v = 1 - u;
+    // Constant loudness: norm 1 for correlated stretches, equal power for
+    // uncorrelated ones.
+    const double norm = 1 / std::sqrt(2 * static_cast<double>(st.correlation) * u * v + u * u + v * v);
+    const double h = st.loopStart + m;
+    float lh, rh;
+    readFrame(reader, h, lh, rh);
+    const float tailGain = static_cast<float>(v * norm);
+    const float headGain = static_cast<float>(u * norm) * loopSlopeGain(st.slope, h, st.loopStart);
+    l = l * tailGain + lh * headGain;
+    r = r * tailGain + rh * headGain;
 }
 
 }  // namespace corvalune

@@ -8,10 +8,9 @@
 // The playhead of a One-shot slot: it plays the sample once from the start
 // position, fading in where it starts inside the sound and fading out the
 // playhead a new note took over. A Loop slot's playhead is the same one with
-// the loop's wrap, level and crossfade applied; they stay written out in one
-// function, where the compiler keeps the loop's bounds and the playhead in
-// registers (split into helpers, the Loop path runs some 3 % more
-// instructions).
+// the loop's wrap, level and crossfade applied (sample_loop.h); where the
+// processor has AVX2 and FMA, a Loop run past its first milliseconds plays in
+// lanes instead (sample_loop_lanes.h), with the same bits.
 
 namespace corvalune {
 
@@ -48,12 +47,8 @@ inline void playSample(SamplePlayback& pb, const Sample& sample, const Reader& r
 
     if (pb.done) return;
 
-    // A loop shortened under the playhead leaves it past the new end, where
-    // the wrap below would bring it back one loop per sample, a burst: it
-    // goes back into the loop at once, where that wrap would end.
     const double cycle = st.loopEnd - st.loopStart - st.crossfade;
-    if (loop && pb.position >= st.loopEnd && cycle > 0)
-        pb.position = st.loopStart + st.crossfade + std::fmod(pb.position - st.loopEnd, cycle);
+    if (loop && pb.position >= st.loopEnd && cycle > 0) pb.position = loopReentry(st, pb.position, cycle);
 
     float l, r;
     readFrame(reader, pb.position, l, r);
@@ -63,24 +58,8 @@ inline void playSample(SamplePlayback& pb, const Sample& sample, const Reader& r
             l *= g;
             r *= g;
         }
-        if (st.crossfade > 1 && pb.position >= st.loopEnd - st.crossfade) {
-            const double m = pb.position - (st.loopEnd - st.crossfade);
-            const double u = std::min(1.0, m / st.crossfade), v = 1 - u;
-            // Constant loudness: norm 1 for correlated stretches, equal power
-            // for uncorrelated ones.
-            const double norm = 1 / std::sqrt(2 * static_cast<double>(st.correlation) * u * v + u * u + v * v);
-            const double h = st.loopStart + m;
-            float lh, rh;
-            readFrame(reader, h, lh, rh);
-            const float tailGain = static_cast<float>(v * norm);
-            const float headGain = static_cast<float>(u * norm) * loopSlopeGain(st.slope, h, st.loopStart);
-            l = l * tailGain + lh * headGain;
-            r = r * tailGain + rh * headGain;
-        }
-        double p = pb.position + step;
-        // The head has already played its first crossfade frames.
-        if (p >= st.loopEnd) p = p - st.loopEnd + st.loopStart + st.crossfade;
-        pb.position = p < last ? p : st.loopStart;
+        if (st.crossfade > 1 && pb.position >= st.loopEnd - st.crossfade) loopCrossfade(reader, st, pb.position, l, r);
+        pb.position = loopAdvance(st, pb.position, step, last);
     } else {
         pb.position += step;
         if (pb.position >= last) pb.done = 1;

@@ -44,22 +44,32 @@ inline Reader readerFor(const Sample& sample, float step) {
     r.left = sample.levels[c][0].data() + Sample::kLead;
     if (sample.channels >= 2 && copyFrames(sample, c, 1) == frames)
         r.right = sample.levels[c][1].data() + Sample::kLead;
-    r.scale = 1.0 / static_cast<double>(int64_t{1} << c);
+    // 1 / 2^c, without a division at every run.
+    constexpr double kScale[3] = {1.0, 0.5, 0.25};
+    r.scale = kScale[c];
     r.last = static_cast<double>(frames - 1);
     return r;
 }
 
-// Clamped inside the copy, so any position (not a number included) is safe.
+// The frame of the copy a read at `position` interpolates from, and the
+// fraction t beyond it. Clamped inside the copy, so any position (not a
+// number included) is safe; the copy must not be empty.
+inline int64_t readPoint(const Reader& r, double position, float& t) {
+    double p = position * r.scale;
+    if (!(p >= 0)) p = 0;
+    if (p > r.last) p = r.last;
+    const int64_t i = static_cast<int64_t>(p);
+    t = static_cast<float>(p - static_cast<double>(i));
+    return i;
+}
+
 inline void readFrame(const Reader& r, double position, float& left, float& right) {
     if (r.last < 0) {
         left = right = 0;
         return;
     }
-    double p = position * r.scale;
-    if (!(p >= 0)) p = 0;
-    if (p > r.last) p = r.last;
-    const int64_t i = static_cast<int64_t>(p);
-    const float t = static_cast<float>(p - static_cast<double>(i));
+    float t;
+    const int64_t i = readPoint(r, position, t);
     left = cubicFrame(r.left + i, t);
     right = r.right ? cubicFrame(r.right + i, t) : left;
 }

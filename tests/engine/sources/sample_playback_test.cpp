@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/sources/sample.h"
+#include "engine/sources/sample_loop.h"
+#include "engine/sources/sample_loop_lanes.h"
 #include "engine/sources/sample_playback.h"
 #include "engine/core/synth.h"
 #include "engine/sources/user_wavetable.h"
@@ -704,10 +707,11 @@ int slotMatchesPlain(Synth& synth, const Sample& sample, int n, const std::strin
 // 1500 ticks of sub-blocks of many lengths with `note` held (released at tick
 // 1000) and a quieter fifth below, each compared by slotMatchesPlain; returns
 // how many voice sub-blocks were compared. The lengths take in runs of eight
-// samples whole, cut short and both, and a single sample. A bend (semitones)
-// sweeps the pitch up and down through it, so that playheads speed up and
-// slow down mid-way.
-int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::string& label, float bend = 0) {
+// samples whole, cut short and both, and a single sample.
+// `events` (when given) plays its part of the tick ahead of the control
+// update, `watch` looks at the voices after it.
+int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::string& label,
+                    const std::function<void(int)>& events = {}, const std::function<void()>& watch = {}) {
     constexpr int kLengths[] = {3, kControlInterval - 1, kControlInterval - 2, kControlInterval - 3,
                                 kControlInterval, 8, 1, 9};
     constexpr int kLengthCount = static_cast<int>(std::size(kLengths));
@@ -716,8 +720,9 @@ int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::str
     int compared = 0;
     for (int tick = 0; tick < 1500; ++tick) {
         if (tick == 1000) synth.noteOff(note);
-        synth.pitchBend = bend * std::sin(0.01f * static_cast<float>(tick));
+        if (events) events(tick);
         synth.updateControl();
+        if (watch) watch();
         const int n = kLengths[tick % kLengthCount];
         const int voices = slotMatchesPlain(synth, sample, n, label + " tick " + std::to_string(tick));
         if (::testing::Test::HasFailure()) break;
@@ -755,7 +760,10 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
         set("osc1Density", c.density);
         settle();
         const std::string label = "note " + std::to_string(c.note) + " frames " + std::to_string(c.frames);
-        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, c.bend), 2000);
+        // A bend (semitones) sweeps the pitch up and down, so that playheads
+        // speed up and slow down mid-way.
+        const auto bend = [&](int tick) { synth->pitchBend = c.bend * std::sin(0.01f * static_cast<float>(tick)); };
+        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, bend), 2000);
         if (HasFailure()) return;
     }
 }
@@ -783,6 +791,124 @@ TEST_F(SampleSource, LoopAndOneShotRunsMatchTheSampleBySamplePath) {
         EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label), 1000);
         if (HasFailure()) return;
     }
+}
+
+// Loop runs play in vector lanes where the processor has them, handing the
+// first milliseconds of a note (start, fade-in, the old playhead fading out)
+// to the sample-by-sample path: the same bits as that path throughout, with
+// the level compensation on a decaying note, the crossfade, wraps at every
+// copy's pace, notes struck again over themselves, and the loop shortened
+// and moved under the playhead.
+TEST_F(SampleSource, LoopLanesMatchTheSampleBySamplePathThroughStartsFadesAndWraps) {
+    struct Case {
+        int channels, note;
+        float position, length, decayDb;
+    };
+    const Case cases[] = {{2, 69, 0.1f, 0.3f, 20}, {1, 93, 0.5f, 0.2f, 40}, {2, 117, 0, 0.05f, 10},
+                          {2, 57, 0.3f, 1, 0},     {1, 81, 0.7f, 0.01f, 120}};  // the last too quiet to level
+    int levelled = 0, flat = 0, pastTheEnd = 0;
+    for (const Case& c : cases) {
+        restart();
+        std::vector<std::vector<float>> channels = {tone(220, kRate, kRate, 0.3, c.decayDb)};
+        if (c.channels == 2) channels.push_back(smoothNoise(kRate, 7));
+        load(makeSample(channels, kRate));
+        set("osc1Mode", 1);
+        set("osc1Pos", c.position);
+        set("osc1Length", c.length);
+        settle();
+        int fading = 0;
+        auto events = [&](int tick) {
+            if (tick == 300 || tick == 700) synth->noteOn(c.note, 0.8f);  // struck again over itself
+            if (tick == 500) set("osc1Length", 0);                       // shortened under the playhead
+            if (tick == 800) set("osc1Pos", c.position / 2);             // moved while it plays
+        };
+        auto watch = [&] {
+            const SampleSettings& st = synth->setup.slotSampleSettings[0];
+            (st.slope != 0 ? levelled : flat) += 1;
+            for (const Voice& v : synth->voices) {
+                fading += v.state != VoiceState::kIdle && v.playback[0].oldGain > 0;
+                pastTheEnd += v.state != VoiceState::kIdle && v.playback[0].position >= st.loopEnd;
+            }
+        };
+        const std::string label = "note " + std::to_string(c.note);
+        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, events, watch), 1000);
+        if (HasFailure()) return;
+        EXPECT_GT(fading, 0) << label;
+    }
+    EXPECT_GT(levelled, 0);
+    EXPECT_GT(flat, 0);
+    EXPECT_GT(pastTheEnd, 0);
+}
+
+// A Loop run straight from its settings at steps far beyond a note's, a whole
+// loop and more per sample, which carry the playhead past the sample's last
+// frame; runs of every length, from playheads all over the sample. The lane
+// form must give the one-sample-at-a-time playhead's bits.
+TEST(SampleLoopLanes, RunsMatchThePlainPlayheadAtEveryStep) {
+    if (!loopLanesAvailable()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    const std::vector<float> left = tone(440, 6000, kRate, 0.3, 30), right = smoothNoise(6000, 9);
+    const auto sample = makeSample({left, right}, kRate);
+    ASSERT_TRUE(sample);
+    SampleSettings st;
+    st.mode = kModeLoop;
+    st.position = 0.8f;
+    st.length = 0;
+    setupLoop(st, *sample);
+    ASSERT_NE(st.slope, 0.0f);
+    const float steps[] = {0.37f, 1, 2.9f, 150, 1234.5f};
+    int compared = 0;
+    for (float step : steps)
+        for (int n = 1; n <= kControlInterval; ++n)
+            for (double start = 0; start < 6200; start += 97.3) {
+                SamplePlayback lanes, plain;
+                lanes.position = plain.position = start;
+                lanes.fadeIn = plain.fadeIn = 1;
+                const SampleRun run{step, 0.01f, 0.8f, -0.003f};
+                float want[3][kControlInterval], got[3][kControlInterval];
+                float gain = run.gain;
+                for (int t = 0; t < n; ++t) {
+                    float l = 0, r = 0;
+                    Synth::renderSample(plain, *sample, st, l, r, step, run.rampStep);
+                    want[0][t] = 0.5f * (l + r);
+                    want[1][t] = l * gain;
+                    want[2][t] = r * gain;
+                    gain += run.gainStep;
+                }
+                renderSampleRun(lanes, *sample, st, run, n, got[0], got[1], got[2]);
+                bool same = std::memcmp(&lanes.position, &plain.position, sizeof(double)) == 0;
+                for (int k = 0; k < 3; ++k) same = same && std::memcmp(want[k], got[k], sizeof(float) * n) == 0;
+                EXPECT_TRUE(same) << "step " << step << " n " << n << " from " << start;
+                if (!same) return;
+                ++compared;
+            }
+    EXPECT_GT(compared, 5000);
+}
+
+// The lane form's level compensation against loopSlopeGain() over its whole
+// range, the clamps at +-30 dB included: the exponential in lanes must give
+// the maths library's bits for every argument it can meet.
+TEST(SampleLoopLanes, SlopeGainsMatchTheLibraryExponential) {
+    if (!loopLanesAvailable()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    // Playheads 0..2^20 frames from the loop's start at slopes that sweep
+    // the arguments past both clamps, in runs of every length up to 7.
+    const float slopes[] = {3.3e-6f, -3.3e-6f, 1.7e-5f, -4.1e-4f, 2.9e-3f};
+    const double loopStart = 12345.25;
+    constexpr int kPlayheads = 1 << 20;
+    std::vector<double> position(kPlayheads);
+    for (int k = 0; k < kPlayheads; ++k) position[k] = loopStart + k * 0.999 - 7;
+    std::vector<float> lanes(kPlayheads);
+    int differ = 0;
+    for (float slope : slopes) {
+        for (int k = 0, run = 1; k < kPlayheads; k += run, run = run % 7 + 1)
+            loopSlopeGainsLanes(slope, position.data() + k, loopStart, std::min(run, kPlayheads - k),
+                                lanes.data() + k);
+        for (int k = 0; k < kPlayheads; ++k) {
+            const float want = loopSlopeGain(slope, position[k], loopStart);
+            if (std::memcmp(&want, &lanes[k], sizeof want) != 0 && ++differ <= 5)
+                ADD_FAILURE() << "slope " << slope << " at " << position[k] << ": " << lanes[k] << " not " << want;
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 // The loop set-up is kept per source while its inputs stand still: through a

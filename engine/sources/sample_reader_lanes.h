@@ -1,0 +1,33 @@
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "engine/core/lane_taps.h"
+
+// The reader's Catmull-Rom for eight reads at once, one per AVX2 lane: the
+// same operations in the same order as cubicFrame(), so each lane holds the
+// bits the scalar reader gives for its frame and fraction.
+
+namespace corvalune {
+
+// index[k]: the frame lane k reads around in data (as readFrame() picks it),
+// t: its fraction.
+template <class Index>
+__attribute__((target("avx2"))) inline __m256 cubicFrameLanes(const float* data, const Index* index, __m256 t) {
+    const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
+    const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
+    const LaneTapQuad y = loadTapQuads(data, index);
+    const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
+    const __m256 a =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half), _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
+    const __m256 b = _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(minusHalf, y2), _mm256_mul_ps(two, y1)),
+                                                 _mm256_mul_ps(twoAndHalf, y0)),
+                                   ym1);
+    const __m256 c = _mm256_mul_ps(_mm256_sub_ps(y1, ym1), half);
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t),
+                         y0);
+}
+
+}  // namespace corvalune
