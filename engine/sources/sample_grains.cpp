@@ -6,6 +6,7 @@
 
 #include "engine/core/lane_taps.h"
 #include "engine/core/lane_transpose.h"
+#include "engine/sources/sample_reader_lanes.h"
 
 // The grains' lane form: the eight grains of a voice side by side in AVX2
 // lanes, chosen at run time where the processor has them.
@@ -13,22 +14,6 @@
 namespace corvalune {
 namespace grain_detail {
 namespace {
-
-// Catmull-Rom through each lane's four frames, as cubicFrame().
-__attribute__((target("avx2"))) inline __m256 cubicLanes(const LaneTapQuad& y, __m256 t) {
-    const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
-    const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
-    const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half),
-                                   _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
-    const __m256 b = _mm256_add_ps(
-        _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(minusHalf, y2), _mm256_mul_ps(two, y1)),
-                      _mm256_mul_ps(twoAndHalf, y0)),
-        ym1);
-    const __m256 c = _mm256_mul_ps(_mm256_sub_ps(y1, ym1), half);
-    return _mm256_add_ps(
-        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t), y0);
-}
 
 // Where each lane's four frames start, in bytes from the frame before the
 // first of a channel: the same for both channels. (32 bits are enough for the

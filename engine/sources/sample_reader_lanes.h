@@ -12,13 +12,10 @@
 
 namespace corvalune {
 
-// index[k]: the frame lane k reads around in data (as readFrame() picks it),
-// t: its fraction.
-template <class Index>
-__attribute__((target("avx2"))) inline __m256 cubicFrameLanes(const float* data, const Index* index, __m256 t) {
+// Catmull-Rom through each lane's four frames at its fraction t.
+__attribute__((target("avx2"))) inline __m256 cubicLanes(const LaneTapQuad& y, __m256 t) {
     const __m256 half = _mm256_set1_ps(0.5f), oneAndHalf = _mm256_set1_ps(1.5f), two = _mm256_set1_ps(2.0f);
     const __m256 twoAndHalf = _mm256_set1_ps(2.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const LaneTapQuad y = loadTapQuads(data, index);
     const __m256 ym1 = y.before, y0 = y.at, y1 = y.next, y2 = y.after;
     const __m256 a =
         _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(y2, ym1), half), _mm256_mul_ps(_mm256_sub_ps(y0, y1), oneAndHalf));
@@ -28,6 +25,13 @@ __attribute__((target("avx2"))) inline __m256 cubicFrameLanes(const float* data,
     const __m256 c = _mm256_mul_ps(_mm256_sub_ps(y1, ym1), half);
     return _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t),
                          y0);
+}
+
+// index[k]: the frame lane k reads around in data (as readFrame() picks it),
+// t: its fraction.
+template <class Index>
+__attribute__((target("avx2"))) inline __m256 cubicFrameLanes(const float* data, const Index* index, __m256 t) {
+    return cubicLanes(loadTapQuads(data, index), t);
 }
 
 }  // namespace corvalune
