@@ -45,6 +45,15 @@ struct VoxMemo {
     FormantCoefficients formant[3];
 };
 
+// The same for an All-pass unit: its phase follows the set cutoff and the
+// unit's modulation, which all its voices share unless a voice moves the
+// cutoff of its own, so one turn serves them all.
+struct AllPassMemo {
+    bool positionValid = false, turnValid = false;
+    float cutoff = 0, cutoffPosition = 0;
+    float position = 0, cosTheta = 1, sinTheta = 0;
+};
+
 // The controls of one of a filter's two LFOs, as its parameters hold them.
 struct FilterLfoControls {
     int32_t shape = 0;
@@ -96,6 +105,7 @@ struct FilterUnit {
     FilterLfo lfo2;
     // Filled while the voices settle; only a cache of what they would compute.
     mutable VoxMemo voxMemo;
+    mutable AllPassMemo allPassMemo;
 };
 
 struct FilterChannel {

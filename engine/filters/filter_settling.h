@@ -1,9 +1,9 @@
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/dsp_math.h"
 #include "engine/filters/filter.h"
 
 // The filters at a control tick: a unit updated and a voice's filter settled,
@@ -13,8 +13,6 @@
 
 namespace corvalune {
 namespace filter_math {
-
-inline bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
 
@@ -61,7 +59,6 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
 inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const FilterSettings& settings) {
     using filter_math::clampf;
     using filter_math::cutoffPosition;
-    using filter_math::sameBits;
     using namespace filter_types;
     if (!unit.on) {
         filter.bypass = true;
@@ -80,12 +77,15 @@ inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const
     const float keyOctaves = vox ? 0.0f : settings.noteSemitones * key / 12;
     const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
     VoxMemo& memo = unit.voxMemo;
+    AllPassMemo& turn = unit.allPassMemo;
     if (vox && !(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
         memo.exponent = exponent;
         memo.cutoffScale = std::exp2(exponent);
         memo.cutoffValid = true;
     }
-    const float cutoff = c0 * (vox ? memo.cutoffScale : std::exp2(exponent));
+    // The phase of an All-pass never hears the cutoff the envelope and keys move.
+    const bool allPass = type == kAllPass;
+    const float cutoff = vox ? c0 * memo.cutoffScale : allPass ? 0.0f : c0 * std::exp2(exponent);
     float res = settings.resonance;
     if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
 
@@ -108,7 +108,12 @@ inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const
         case kAllPass:
             // The phase follows the set cutoff and its modulation only.
             filter.bypass = false;
-            position = cutoffPosition(c0) + (unit.cutoffOffset + extraOctaves) / 4;
+            if (!(turn.positionValid && sameBits(turn.cutoff, c0))) {
+                turn.cutoff = c0;
+                turn.cutoffPosition = cutoffPosition(c0);
+                turn.positionValid = true;
+            }
+            position = turn.cutoffPosition + (unit.cutoffOffset + extraOctaves) / 4;
             break;
         default: filter.bypass = false; break;
     }
@@ -126,7 +131,19 @@ inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const
         for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
         return;
     }
+    if (allPass && turn.turnValid && sameBits(turn.position, position)) {
+        filter.type = type;
+        filter.cosTheta = turn.cosTheta;
+        filter.sinTheta = turn.sinTheta;
+        return;
+    }
     filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
+    if (allPass) {
+        turn.position = position;
+        turn.cosTheta = filter.cosTheta;
+        turn.sinTheta = filter.sinTheta;
+        turn.turnValid = true;
+    }
     if (vox) {
         memo.position = position;
         memo.resonance = res;
