@@ -499,24 +499,9 @@ float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
     return value * tick.driftDepth / 1200;
 }
 
-// Per slot the source's two filters, then an Air slot's coefficients; last the sum filters.
+// Every filter of the voice, with the mod wheel's cutoff and vowel parts.
 void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
-    const float wheelCutoffOctaves = tick.wheelCutoffOctaves;
-    const float wheelVowel = tick.wheelVowel;
-    for (int i = 0; i < setup.activeSlotCount; ++i) {
-        const int s = setup.slotSource[i];
-        for (int ab = 0; ab < 2; ++ab) {
-            const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
-            settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
-                         v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
-        }
-        if (setup.slotIsAir[i]) setupAir(v, i);
-    }
-
-    settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],
-                 v.sumFilterFlags[0], wheelCutoffOctaves, wheelVowel);
-    settleFilter(v, v.filters[kSumFilterB], filterUnits[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1],
-                 v.sumFilterFlags[1], wheelCutoffOctaves, wheelVowel);
+    settleEachFilter(v, tick.wheelCutoffOctaves, tick.wheelVowel);
 }
 
 void Synth::updateReverb() {
