@@ -101,6 +101,10 @@ struct FilterUnit {
     float envelopeOffset = 0;
     bool resonanceModulated = false;
     EnvelopeRates rates;
+    // The envelope controls and tick length the rates were worked out from:
+    // controls that hold still need no new rates.
+    bool ratesValid = false;
+    float ratesFrom[8] = {};
     FilterLfo lfo1;
     FilterLfo lfo2;
     // Filled while the voices settle; only a cache of what they would compute.

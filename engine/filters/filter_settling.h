@@ -50,8 +50,15 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
         }
     }
 
+    const float dt = c.tickSamples / c.sampleRate;
+    const float from[8] = {c.attack, c.attackCurve, c.decay, c.decayCurve, c.sustain, c.release, c.releaseCurve, dt};
+    bool same = unit.ratesValid;
+    for (int i = 0; i < 8; ++i) same = same && sameBits(unit.ratesFrom[i], from[i]);
+    if (same) return;
     unit.rates = EnvelopeRates::compute(c.attack, c.attackCurve, c.decay, c.decayCurve, c.sustain, c.release,
-                                        c.releaseCurve, c.tickSamples / c.sampleRate);
+                                        c.releaseCurve, dt);
+    for (int i = 0; i < 8; ++i) unit.ratesFrom[i] = from[i];
+    unit.ratesValid = true;
 }
 
 // One voice's filter at a control tick: its envelope steps, and its bypass

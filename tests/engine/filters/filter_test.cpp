@@ -600,6 +600,13 @@ std::unique_ptr<Synth> sharedSetUpPatch(int type) {
     filter("filter2", 3);
     synth->setModTarget(0, paramIndex("filter1Cutoff"));
     synth->setModTarget(4, paramIndex("osc2Filter1Cutoff"));
+    // An LFO moves one unit's decay and sustain, and so its envelope rates, every tick.
+    synth->setModTarget(2, paramIndex("osc3Filter1Decay"));
+    synth->setModTarget(3, paramIndex("osc3Filter2Sustain"));
+    setParam(*synth, "lfo3Depth", 0.4f);
+    setParam(*synth, "lfo3Rate", 5);
+    setParam(*synth, "lfo4Depth", 0.3f);
+    setParam(*synth, "lfo4Rate", 2);
     setParam(*synth, "env1Amount", 0.5f);
     setParam(*synth, "env1Decay", 0.2f);
     synth->prepare(48000);
@@ -608,10 +615,10 @@ std::unique_ptr<Synth> sharedSetUpPatch(int type) {
 
 }  // namespace
 
-// The Vox and All-pass set-ups a unit shares among its voices give every voice
-// exactly the output it has when each voice works out its own: two engines
-// play the same keys, and one forgets the shared set-ups before every control
-// tick.
+// The Vox and All-pass set-ups a unit shares among its voices, and the
+// envelope rates it keeps while its controls hold still, give every voice
+// exactly the output it has when everything is worked out afresh: two engines
+// play the same keys, and one forgets what it kept before every control tick.
 TEST(SharedFilterSetUp, MatchesWorkingItOutPerVoice) {
     for (const int type : {9, 8}) {
         SCOPED_TRACE("filter type " + std::to_string(type));
@@ -631,6 +638,7 @@ TEST(SharedFilterSetUp, MatchesWorkingItOutPerVoice) {
             for (FilterUnit& unit : alone->filterUnits) {
                 unit.voxMemo = VoxMemo{};
                 unit.allPassMemo = AllPassMemo{};
+                unit.ratesValid = false;
             }
             shared->process(l1, r1, kControlInterval, 0);
             alone->process(l2, r2, kControlInterval, 0);
