@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ namespace filter_math {
 
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
 
+inline constexpr float kSqrt2 = 1.4142f;
+
 // Position 0..1 of a frequency on the cutoff control (20-20000 Hz, skew 4).
 inline float cutoffPosition(float hz) {
     const float x = (clampf(hz, 20, 20000) - 20) / 19980;
@@ -23,6 +26,21 @@ inline float cutoffPosition(float hz) {
 }
 
 }  // namespace filter_math
+
+// The state-variable coefficients of a low-pass, from which the other
+// state-variable types go on to their own mixes and gains. Inline so that the
+// low-pass, the type a voice settles most, needs no call but the tangent's.
+inline void setLowPassCoefficients(FilterVoice& filter, float cutoff, float resonance, float maxCutoff,
+                                   float sampleRate) {
+    const float r = filter_math::clampf(resonance, 0, 1);
+    filter.k = (1 - r) * filter_math::kSqrt2 + 0.04f;
+    // Written so that a cutoff that is not a number settles at the bottom too.
+    const float fc = !(cutoff >= 20) ? 20.0f : std::min(cutoff, maxCutoff);
+    filter.g = std::tan(kPi * fc / sampleRate);
+    filter.m0 = 0;
+    filter.m1 = 0;
+    filter.m2 = 1;
+}
 
 // The control-rate update of a unit: its LFOs step and its offsets and
 // envelope rates follow. An off unit keeps its LFOs still and its rates.
@@ -142,6 +160,11 @@ inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const
         filter.type = type;
         filter.cosTheta = turn.cosTheta;
         filter.sinTheta = turn.sinTheta;
+        return;
+    }
+    if (type == kLp24 || type == kLp12) {
+        filter.type = type;
+        setLowPassCoefficients(filter, cutoff, res, maxCutoff, sampleRate);
         return;
     }
     filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
