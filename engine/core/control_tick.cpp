@@ -93,10 +93,29 @@ struct OffsetList {
     float sum(int p) const { return entry[p] < 0 ? 0.0f : offset[entry[p]]; }
 };
 
-// A slot whose destination is modulated per voice, decoded once per tick.
+// A slot whose destination is modulated per voice, decoded once per tick, and
+// the place of its destination among the tick's per-voice destinations.
 struct VoiceRoute {
     int32_t slot;
     PerVoiceTarget target;
+    int32_t destination;
+};
+
+// The parameters the routes reach per voice, each once, in the order first met.
+struct VoiceDestinations {
+    int32_t param[kModSlotCount];
+    PerVoiceTarget target[kModSlotCount];
+    int count = 0;
+    // The voices of a tick move each destination from the same live value.
+    mutable OffsetMemo memo[kModSlotCount];
+
+    int32_t place(int32_t p, PerVoiceTarget t) {
+        for (int d = 0; d < count; ++d)
+            if (param[d] == p) return d;
+        param[count] = p;
+        target[count] = t;
+        return count++;
+    }
 };
 
 // First parameter of the four per-voice fields of each kind.
@@ -126,6 +145,7 @@ struct Synth::ControlTick {
     OffsetList offsets;
     VoiceRoute routes[kModSlotCount];
     int routeCount = 0;
+    VoiceDestinations destinations;
     float wheelVibratoCents = 0;
     float wheelCutoffOctaves = 0;
     float wheelPosition = 0;
@@ -210,7 +230,7 @@ void Synth::applyGlobalSlots(ControlTick& tick) {
         const PerVoiceTarget target = perVoiceTarget(d);
         if (target.kind != PerVoiceTarget::kNone) {
             anyPerVoiceTarget = true;
-            tick.routes[tick.routeCount++] = {slot, target};
+            tick.routes[tick.routeCount++] = {slot, target, tick.destinations.place(d, target)};
             continue;
         }
         tick.offsets.add(d, modValue(slot, tick.newest));
@@ -379,62 +399,59 @@ void Synth::updateVoice(Voice& v, const ControlTick& tick) {
     settleVoiceFilters(v, tick);
 }
 
-// Per-voice modulation with this tick's LFOs and this voice's envelopes.
+// Per-voice modulation with this tick's LFOs and this voice's envelopes: each
+// destination's offsets summed in the order of the slots, then each moved.
 void Synth::modulateVoice(Voice& v, const ControlTick& tick) {
-    float sumOffset[2][4] = {};
-    float slotOffset[kSlotCount][4] = {};
-    float filterOffset[kSourceCount][2][4] = {};
+    const VoiceDestinations& destinations = tick.destinations;
+    float offset[kModSlotCount] = {};
+    bool reached[kModSlotCount] = {};
     for (int r = 0; r < tick.routeCount; ++r) {
-        const PerVoiceTarget& t = tick.routes[r].target;
-        const float value = modValue(tick.routes[r].slot, &v);
+        const VoiceRoute& route = tick.routes[r];
+        const PerVoiceTarget& t = route.target;
+        const float value = modValue(route.slot, &v);
         const uint8_t bit = static_cast<uint8_t>(1u << t.field);
         switch (t.kind) {
-            case PerVoiceTarget::kSumFilter:
-                sumOffset[t.filter][t.field] += value;
-                v.sumFilterFlags[t.filter] |= bit;
-                break;
-            case PerVoiceTarget::kSourceFilter:
-                filterOffset[t.source][t.filter][t.field] += value;
-                v.sourceFilterFlags[t.source][t.filter] |= bit;
-                break;
+            case PerVoiceTarget::kSumFilter: v.sumFilterFlags[t.filter] |= bit; break;
+            case PerVoiceTarget::kSourceFilter: v.sourceFilterFlags[t.source][t.filter] |= bit; break;
             case PerVoiceTarget::kSource: {
                 // A source that is not in play this tick has nowhere to go.
                 const int slot = setup.sourceSlot[t.source];
-                if (slot < 0) break;
-                slotOffset[slot][t.field] += value;
+                if (slot < 0) continue;
                 v.voiceModFlags[slot] |= bit;
                 break;
             }
-            default: break;
+            default: continue;
         }
+        offset[route.destination] += value;
+        reached[route.destination] = true;
     }
 
-    const auto moved = [&](int p, float offset) { return applyOffset(paramTable[p], params[p], offset); };
-    for (int u = 0; u < 2; ++u)
-        for (int f = 0; f < 4; ++f)
-            if (v.sumFilterFlags[u] & (1u << f))
-                v.sumFilterMod[u][f] = moved(sumFilterField(u, f), sumOffset[u][f]);
-    for (int i = 0; i < setup.activeSlotCount; ++i) {
-        const int s = setup.slotSource[i];
-        const uint8_t flags = v.voiceModFlags[i];
-        if (flags & (1u << kPosition))
-            v.voicePosition[i] = moved(sourceField(s, kPosition), slotOffset[i][kPosition]);
-        if (flags & (1u << kLevel)) {
-            v.voiceLevel[i] = moved(sourceField(s, kLevel), slotOffset[i][kLevel]);
-            v.perVoiceModulated = true;
+    for (int d = 0; d < destinations.count; ++d) {
+        if (!reached[d]) continue;
+        const PerVoiceTarget& t = destinations.target[d];
+        const int slot = setup.sourceSlot[t.source];
+        // The filters of a source out of play are not settled, and keep what they held.
+        if (t.kind == PerVoiceTarget::kSourceFilter && slot < 0) continue;
+        const int p = destinations.param[d];
+        const float value = destinations.memo[d].apply(paramTable[p], params[p], offset[d]);
+        switch (t.kind) {
+            case PerVoiceTarget::kSumFilter: v.sumFilterMod[t.filter][t.field] = value; break;
+            case PerVoiceTarget::kSourceFilter: v.sourceFilterMod[t.source][t.filter][t.field] = value; break;
+            default:
+                switch (t.field) {
+                    case kPosition: v.voicePosition[slot] = value; break;
+                    case kLevel:
+                        v.voiceLevel[slot] = value;
+                        v.perVoiceModulated = true;
+                        break;
+                    case kPitch: v.voicePitch[slot] = value - params[p]; break;
+                    default:
+                        v.voicePan[slot] = value;
+                        v.perVoiceModulated = true;
+                        break;
+                }
+                break;
         }
-        if (flags & (1u << kPitch)) {
-            const int p = sourceField(s, kPitch);
-            v.voicePitch[i] = moved(p, slotOffset[i][kPitch]) - params[p];
-        }
-        if (flags & (1u << kPan)) {
-            v.voicePan[i] = moved(sourceField(s, kPan), slotOffset[i][kPan]);
-            v.perVoiceModulated = true;
-        }
-        for (int ab = 0; ab < 2; ++ab)
-            for (int f = 0; f < 4; ++f)
-                if (v.sourceFilterFlags[s][ab] & (1u << f))
-                    v.sourceFilterMod[s][ab][f] = moved(sourceFilterField(s, ab, f), filterOffset[s][ab][f]);
     }
 }
 
@@ -482,24 +499,9 @@ float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
     return value * tick.driftDepth / 1200;
 }
 
-// Per slot the source's two filters, then an Air slot's coefficients; last the sum filters.
+// Every filter of the voice, with the mod wheel's cutoff and vowel parts.
 void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
-    const float wheelCutoffOctaves = tick.wheelCutoffOctaves;
-    const float wheelVowel = tick.wheelVowel;
-    for (int i = 0; i < setup.activeSlotCount; ++i) {
-        const int s = setup.slotSource[i];
-        for (int ab = 0; ab < 2; ++ab) {
-            const int base = sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset);
-            settleFilter(v, v.filters[2 * s + ab], filterUnits[2 * s + ab], base, v.sourceFilterMod[s][ab],
-                         v.sourceFilterFlags[s][ab], wheelCutoffOctaves, wheelVowel);
-        }
-        if (setup.slotIsAir[i]) setupAir(v, i);
-    }
-
-    settleFilter(v, v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0],
-                 v.sumFilterFlags[0], wheelCutoffOctaves, wheelVowel);
-    settleFilter(v, v.filters[kSumFilterB], filterUnits[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1],
-                 v.sumFilterFlags[1], wheelCutoffOctaves, wheelVowel);
+    settleEachFilter(v, tick.wheelCutoffOctaves, tick.wheelVowel);
 }
 
 void Synth::updateReverb() {

@@ -2,6 +2,7 @@
 // bucket-brigade chips' curve and hiss.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <numbers>
 
@@ -19,6 +20,10 @@ constexpr uint32_t nextRandom(uint32_t x) { return x * 1664525u + 1013904223u; }
 
 // A step of that generator as a value in [-1, 1): its bits read as a signed integer.
 inline float signedUnit(uint32_t x) { return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f); }
+
+// Whether two floats are the very same value: a memo keyed on its inputs must
+// tell -0 from 0 and find a NaN equal to itself, where == does neither.
+inline bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // A toggle parameter is stored as a float; anything above the middle counts as on.
 constexpr bool isOn(float value) { return value > 0.5f; }

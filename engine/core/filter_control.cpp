@@ -66,21 +66,61 @@ void Synth::updateFilterUnit(FilterUnit& unit, int base) {
                       .sampleRate = sampleRate});
 }
 
-void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base,
-                         const float* voiceMod, uint8_t flags, float extraOctaves, float extraPosition) const {
-    const float* p = params + base;
-    const FilterSettings settings{
+namespace {
+
+// A voice's note from middle C with the tune and bend, as its filters track it.
+float noteSemitones(const Voice& voice, float tune, float bend) {
+    return static_cast<float>(voice.note) - 60 + tune + bend;
+}
+
+// What a voice's filter settles with: the unit's live parameters at p, each
+// replaced by the voice's own value where its flag is set.
+inline FilterSettings filterSettings(const float* p, const float* voiceMod, uint8_t flags, float note,
+                                     float extraOctaves, float extraPosition, float maxCutoff, float sampleRate) {
+    return {
         .cutoff = has(flags, FilterMod::kCutoff) ? voiceMod[0] : p[kCutoff],
         .resonance = has(flags, FilterMod::kResonance) ? voiceMod[1] : p[kRes],
         .keyTrack = has(flags, FilterMod::kKeyTrack) ? voiceMod[2] : p[kKey],
         .envelopeAmount = has(flags, FilterMod::kEnvelope) ? voiceMod[3] : p[kEnv],
-        .noteSemitones = static_cast<float>(voice.note) - 60 + smoothedTune + pitchBend,
+        .noteSemitones = note,
         .extraOctaves = extraOctaves,
         .extraPosition = extraPosition,
         .maxCutoff = maxCutoff,
         .sampleRate = sampleRate,
     };
-    settleVoiceFilter(filter, unit, settings);
+}
+
+}  // namespace
+
+void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base,
+                         const float* voiceMod, uint8_t flags, float extraOctaves, float extraPosition) const {
+    settleVoiceFilter(filter, unit,
+                      filterSettings(params + base, voiceMod, flags, noteSemitones(voice, smoothedTune, pitchBend),
+                                     extraOctaves, extraPosition, maxCutoff, sampleRate));
+}
+
+// Per slot the source's two filters, then an Air slot's coefficients; last the
+// sum filters. Each is settled as settleFilter settles it, here where the
+// voice's note and the engine's limits are read once for all eighteen.
+void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) {
+    const float note = noteSemitones(v, smoothedTune, pitchBend);
+    const float top = maxCutoff;
+    const float rate = sampleRate;
+    const auto settle = [&](FilterVoice& filter, const FilterUnit& unit, int base, const float* voiceMod,
+                            uint8_t flags) {
+        settleVoiceFilter(filter, unit,
+                          filterSettings(params + base, voiceMod, flags, note, extraOctaves, extraPosition, top, rate));
+    };
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
+        for (int ab = 0; ab < 2; ++ab)
+            settle(v.filters[2 * s + ab], filterUnits[2 * s + ab],
+                   sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset), v.sourceFilterMod[s][ab],
+                   v.sourceFilterFlags[s][ab]);
+        if (setup.slotIsAir[i]) setupAir(v, i);
+    }
+    settle(v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0], v.sumFilterFlags[0]);
+    settle(v.filters[kSumFilterB], filterUnits[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1], v.sumFilterFlags[1]);
 }
 
 }  // namespace corvalune

@@ -313,6 +313,7 @@ private:
     void listDisplayVoice(const Voice& v);
     float driftOctaves(Voice& v, const ControlTick& tick);
     void settleVoiceFilters(Voice& v, const ControlTick& tick);
+    void settleEachFilter(Voice& v, float extraOctaves, float extraPosition);
     void updateReverb();
     void updateEnsembleChorusPhaser();
 

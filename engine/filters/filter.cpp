@@ -17,7 +17,7 @@ namespace {
 using filter_math::clampf;
 using namespace filter_types;
 
-constexpr float kSqrt2 = 1.4142f;
+using filter_math::kSqrt2;
 
 // Formants of the vowels A, E, I, O, U: frequencies in Hz and weights.
 constexpr float kFormantHz[3][5] = {
@@ -102,14 +102,8 @@ void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resona
         return;
     }
 
+    setLowPassCoefficients(*this, cutoff, resonance, maxCutoff, sampleRate);
     const float r = clampf(resonance, 0, 1);
-    k = (1 - r) * kSqrt2 + 0.04f;
-    // Written so that a cutoff that is not a number settles at the bottom too.
-    const float fc = !(cutoff >= 20) ? 20.0f : std::min(cutoff, maxCutoff);
-    g = std::tan(kPi * fc / sampleRate);
-    m0 = 0;
-    m1 = 0;
-    m2 = 1;
     // The gain of the peak and shelves; the other types have none.
     const float A = filterType >= kPeak ? std::pow(10.0f, (r - 0.5f) * 36 / 40) : 1.0f;
     switch (filterType) {

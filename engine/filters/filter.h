@@ -46,6 +46,15 @@ struct VoxMemo {
     FormantCoefficients formant[3];
 };
 
+// The same for an All-pass unit: its phase follows the set cutoff and the
+// unit's modulation, which all its voices share unless a voice moves the
+// cutoff of its own, so one turn serves them all.
+struct AllPassMemo {
+    bool positionValid = false, turnValid = false;
+    float cutoff = 0, cutoffPosition = 0;
+    float position = 0, cosTheta = 1, sinTheta = 0;
+};
+
 // The controls of one of a filter's two LFOs, as its parameters hold them.
 struct FilterLfoControls {
     int32_t shape = 0;
@@ -93,10 +102,15 @@ struct FilterUnit {
     float envelopeOffset = 0;
     bool resonanceModulated = false;
     EnvelopeRates rates;
+    // The envelope controls and tick length the rates were worked out from:
+    // controls that hold still need no new rates.
+    bool ratesValid = false;
+    float ratesFrom[8] = {};
     FilterLfo lfo1;
     FilterLfo lfo2;
     // Filled while the voices settle; only a cache of what they would compute.
     mutable VoxMemo voxMemo;
+    mutable AllPassMemo allPassMemo;
 };
 
 struct FilterChannel {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/dsp_math.h"
 #include "engine/filters/filter.h"
 
 // The filters at a control tick: a unit updated and a voice's filter settled,
@@ -14,9 +15,9 @@
 namespace corvalune {
 namespace filter_math {
 
-inline bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
+
+inline constexpr float kSqrt2 = 1.4142f;
 
 // Position 0..1 of a frequency on the cutoff control (20-20000 Hz, skew 4).
 inline float cutoffPosition(float hz) {
@@ -25,6 +26,21 @@ inline float cutoffPosition(float hz) {
 }
 
 }  // namespace filter_math
+
+// The state-variable coefficients of a low-pass, from which the other
+// state-variable types go on to their own mixes and gains. Inline so that the
+// low-pass, the type a voice settles most, needs no call but the tangent's.
+inline void setLowPassCoefficients(FilterVoice& filter, float cutoff, float resonance, float maxCutoff,
+                                   float sampleRate) {
+    const float r = filter_math::clampf(resonance, 0, 1);
+    filter.k = (1 - r) * filter_math::kSqrt2 + 0.04f;
+    // Written so that a cutoff that is not a number settles at the bottom too.
+    const float fc = !(cutoff >= 20) ? 20.0f : std::min(cutoff, maxCutoff);
+    filter.g = std::tan(kPi * fc / sampleRate);
+    filter.m0 = 0;
+    filter.m1 = 0;
+    filter.m2 = 1;
+}
 
 // The control-rate update of a unit: its LFOs step and its offsets and
 // envelope rates follow. An off unit keeps its LFOs still and its rates.
@@ -52,8 +68,15 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
         }
     }
 
+    const float dt = c.tickSamples / c.sampleRate;
+    const float from[8] = {c.attack, c.attackCurve, c.decay, c.decayCurve, c.sustain, c.release, c.releaseCurve, dt};
+    bool same = unit.ratesValid;
+    for (int i = 0; i < 8; ++i) same = same && sameBits(unit.ratesFrom[i], from[i]);
+    if (same) return;
     unit.rates = EnvelopeRates::compute(c.attack, c.attackCurve, c.decay, c.decayCurve, c.sustain, c.release,
-                                        c.releaseCurve, c.tickSamples / c.sampleRate);
+                                        c.releaseCurve, dt);
+    for (int i = 0; i < 8; ++i) unit.ratesFrom[i] = from[i];
+    unit.ratesValid = true;
 }
 
 // One voice's filter at a control tick: its envelope steps, and its bypass
@@ -61,7 +84,6 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
 inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const FilterSettings& settings) {
     using filter_math::clampf;
     using filter_math::cutoffPosition;
-    using filter_math::sameBits;
     using namespace filter_types;
     if (!unit.on) {
         filter.bypass = true;
@@ -80,12 +102,15 @@ inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const
     const float keyOctaves = vox ? 0.0f : settings.noteSemitones * key / 12;
     const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
     VoxMemo& memo = unit.voxMemo;
+    AllPassMemo& turn = unit.allPassMemo;
     if (vox && !(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
         memo.exponent = exponent;
         memo.cutoffScale = std::exp2(exponent);
         memo.cutoffValid = true;
     }
-    const float cutoff = c0 * (vox ? memo.cutoffScale : std::exp2(exponent));
+    // The phase of an All-pass never hears the cutoff the envelope and keys move.
+    const bool allPass = type == kAllPass;
+    const float cutoff = vox ? c0 * memo.cutoffScale : allPass ? 0.0f : c0 * std::exp2(exponent);
     float res = settings.resonance;
     if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
 
@@ -108,7 +133,12 @@ inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const
         case kAllPass:
             // The phase follows the set cutoff and its modulation only.
             filter.bypass = false;
-            position = cutoffPosition(c0) + (unit.cutoffOffset + extraOctaves) / 4;
+            if (!(turn.positionValid && sameBits(turn.cutoff, c0))) {
+                turn.cutoff = c0;
+                turn.cutoffPosition = cutoffPosition(c0);
+                turn.positionValid = true;
+            }
+            position = turn.cutoffPosition + (unit.cutoffOffset + extraOctaves) / 4;
             break;
         default: filter.bypass = false; break;
     }
@@ -126,7 +156,24 @@ inline void settleVoiceFilter(FilterVoice& filter, const FilterUnit& unit, const
         for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
         return;
     }
+    if (allPass && turn.turnValid && sameBits(turn.position, position)) {
+        filter.type = type;
+        filter.cosTheta = turn.cosTheta;
+        filter.sinTheta = turn.sinTheta;
+        return;
+    }
+    if (type == kLp24 || type == kLp12) {
+        filter.type = type;
+        setLowPassCoefficients(filter, cutoff, res, maxCutoff, sampleRate);
+        return;
+    }
     filter.setCoefficients(type, cutoff, res, position, maxCutoff, sampleRate, key);
+    if (allPass) {
+        turn.position = position;
+        turn.cosTheta = filter.cosTheta;
+        turn.sinTheta = filter.sinTheta;
+        turn.turnValid = true;
+    }
     if (vox) {
         memo.position = position;
         memo.resonance = res;

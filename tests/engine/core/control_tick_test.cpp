@@ -318,6 +318,47 @@ TEST_F(Tick, PerVoiceDestinationsLandInTheirVoiceOnly) {
     EXPECT_NEAR(std::log2(ratio) * 12, -12 + soft.voicePitch[0] - loud.voicePitch[0], 1e-3);
 }
 
+// Voices that share a destination each get the value of their own summed
+// offset, to the bit, whether their offsets match (an LFO alone) or not (the
+// velocity added), over ticks in which a macro moves the value they start from.
+TEST_F(Tick, VoicesSharingADestinationEachGetTheirOwnMove) {
+    set("matrix1Source", 0);  // velocity
+    set("matrix1Amount", 0.3f);
+    set("lfo1Depth", 0.5f);
+    set("lfo1Rate", 7);
+    set("lfo2Depth", 0.4f);
+    set("lfo2Rate", 3);
+    set("osc1Filter1Cutoff", 1000);
+    synth->setModTarget(0, id("osc1Filter1Cutoff"));
+    synth->setModTarget(6, id("osc1Filter1Cutoff"));
+    synth->setModTarget(1, id("filter1Res"));
+    synth->setModTarget(4, id("osc1Pan"));
+    set("env1Amount", -0.6f);
+    synth->setMacroLink(0, 0, id("osc1Filter1Cutoff"), 0.2f);
+    synth->updateControl();
+    std::vector<Voice*> played;
+    for (int k = 0; k < 4; ++k) {
+        played.push_back(&play(48 + 5 * k, k == 3 ? 0.2f : 0.8f));
+        for (int t = 0; t < 7; ++t) synth->updateControl();
+    }
+    int distinctCutoffs = 0;
+    for (int t = 0; t < 200; ++t) {
+        set("macro1", static_cast<float>(t % 10) / 10);
+        synth->updateControl();
+        for (const Voice* v : played) {
+            const float cutoff = applyOffset(paramTable[id("osc1Filter1Cutoff")], live("osc1Filter1Cutoff"),
+                                             0.0f + synth->modValue(0, v) + synth->modValue(6, v));
+            ASSERT_TRUE(sameBits(v->sourceFilterMod[0][0][0], cutoff)) << "tick " << t;
+            ASSERT_TRUE(sameBits(v->sumFilterMod[0][1],
+                                 applyOffset(paramTable[id("filter1Res")], live("filter1Res"), synth->modValue(1, v))));
+            ASSERT_TRUE(sameBits(v->voicePan[0], applyOffset(paramTable[id("osc1Pan")], live("osc1Pan"), synth->modValue(4, v))));
+        }
+        distinctCutoffs += !sameBits(played[0]->sourceFilterMod[0][0][0], played[3]->sourceFilterMod[0][0][0]);
+    }
+    // The case is only a case if the voices' cutoffs differ.
+    EXPECT_GT(distinctCutoffs, 100);
+}
+
 TEST_F(Tick, PublicationFollowsShowMoves) {
     synth->setModTarget(0, id("osc1Pan"));  // per voice
     synth->setMacroLink(0, 0, id("osc1Pan"), 0.5f);

@@ -572,14 +572,16 @@ void setParam(Synth& synth, const std::string& id, float value) {
     synth.setParam(index, value);
 }
 
-// Eight sources and both sum filters all in Vox, their LFOs moving, keys
-// struck at different times so the voices' envelopes meet at the sustain.
-std::unique_ptr<Synth> voxPatch() {
+// Eight sources and both sum filters all of one type (Vox or All-pass), their
+// LFOs moving, keys struck at different times so the voices' envelopes meet at
+// the sustain. Envelope 1 moves one source filter's cutoff in each voice on its
+// own, so that the voices of that unit do not share their set-up.
+std::unique_ptr<Synth> sharedSetUpPatch(int type) {
     auto synth = std::make_unique<Synth>();
     setParam(*synth, "oscCount", 7);
     auto filter = [&](const std::string& prefix, int n) {
         setParam(*synth, prefix + "On", 1);
-        setParam(*synth, prefix + "Type", 9);
+        setParam(*synth, prefix + "Type", static_cast<float>(type));
         setParam(*synth, prefix + "Cutoff", 300.0f + 400.0f * static_cast<float>(n));
         setParam(*synth, prefix + "Res", 0.3f);
         setParam(*synth, prefix + "Key", 0.6f);
@@ -597,36 +599,54 @@ std::unique_ptr<Synth> voxPatch() {
     filter("filter1", 2);
     filter("filter2", 3);
     synth->setModTarget(0, paramIndex("filter1Cutoff"));
+    synth->setModTarget(4, paramIndex("osc2Filter1Cutoff"));
+    // An LFO moves one unit's decay and sustain, and so its envelope rates, every tick.
+    synth->setModTarget(2, paramIndex("osc3Filter1Decay"));
+    synth->setModTarget(3, paramIndex("osc3Filter2Sustain"));
+    setParam(*synth, "lfo3Depth", 0.4f);
+    setParam(*synth, "lfo3Rate", 5);
+    setParam(*synth, "lfo4Depth", 0.3f);
+    setParam(*synth, "lfo4Rate", 2);
+    setParam(*synth, "env1Amount", 0.5f);
+    setParam(*synth, "env1Decay", 0.2f);
     synth->prepare(48000);
     return synth;
 }
 
 }  // namespace
 
-// The Vox set-up a unit shares among its voices gives every voice exactly the
-// output it has when each voice works out its own: two engines play the same
-// keys, and one forgets the shared set-up before every control tick.
-TEST(VoxMemo, SharedSetUpMatchesWorkingItOutPerVoice) {
-    auto shared = voxPatch();
-    auto alone = voxPatch();
-    float l1[kControlInterval], r1[kControlInterval], l2[kControlInterval], r2[kControlInterval];
-    int differing = 0;
-    for (int tick = 0; tick < 3000; ++tick) {
-        if (tick % 200 == 0 && tick < 1600) {
-            shared->noteOn(40 + tick / 100, 0.8f);
-            alone->noteOn(40 + tick / 100, 0.8f);
+// The Vox and All-pass set-ups a unit shares among its voices, and the
+// envelope rates it keeps while its controls hold still, give every voice
+// exactly the output it has when everything is worked out afresh: two engines
+// play the same keys, and one forgets what it kept before every control tick.
+TEST(SharedFilterSetUp, MatchesWorkingItOutPerVoice) {
+    for (const int type : {9, 8}) {
+        SCOPED_TRACE("filter type " + std::to_string(type));
+        auto shared = sharedSetUpPatch(type);
+        auto alone = sharedSetUpPatch(type);
+        float l1[kControlInterval], r1[kControlInterval], l2[kControlInterval], r2[kControlInterval];
+        int differing = 0;
+        for (int tick = 0; tick < 3000; ++tick) {
+            if (tick % 200 == 0 && tick < 1600) {
+                shared->noteOn(40 + tick / 100, 0.8f);
+                alone->noteOn(40 + tick / 100, 0.8f);
+            }
+            if (tick == 2400) {
+                shared->noteOff(40);
+                alone->noteOff(40);
+            }
+            for (FilterUnit& unit : alone->filterUnits) {
+                unit.voxMemo = VoxMemo{};
+                unit.allPassMemo = AllPassMemo{};
+                unit.ratesValid = false;
+            }
+            shared->process(l1, r1, kControlInterval, 0);
+            alone->process(l2, r2, kControlInterval, 0);
+            differing += std::memcmp(l1, l2, sizeof l1) != 0 || std::memcmp(r1, r2, sizeof r1) != 0;
         }
-        if (tick == 2400) {
-            shared->noteOff(40);
-            alone->noteOff(40);
-        }
-        for (FilterUnit& unit : alone->filterUnits) unit.voxMemo = VoxMemo{};
-        shared->process(l1, r1, kControlInterval, 0);
-        alone->process(l2, r2, kControlInterval, 0);
-        differing += std::memcmp(l1, l2, sizeof l1) != 0 || std::memcmp(r1, r2, sizeof r1) != 0;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(shared->soundingVoices(), 8);
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_EQ(shared->soundingVoices(), 8);
 }
 
 // A stereo source's pair takes both channels into one batch (each with its
