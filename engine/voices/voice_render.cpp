@@ -4,6 +4,7 @@
 #include "engine/sources/air_source.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
+#include "engine/modulation/envelope_lanes.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -59,14 +60,16 @@ void clearVoice(Voice& v) {
 }
 
 // The values of a per-sample ramp from start, the step added after each
-// sample, exactly as the running sum gives them. Written out apart from the
-// loops that use them, those loops run on whole registers; a ramp that
-// stands still skips its chain of additions (start + 0 is start, but for a
-// -0 start, which becomes +0).
+// sample, exactly as the running sum gives them, into out of kMaxBlock
+// values. Written out apart from the loops that use them, those loops run on
+// whole registers; a ramp that stands still skips its chain of additions
+// (start + 0 is start, but for a -0 start, which becomes +0) and fills the
+// whole of out, a few register stores where filling n values took a loop.
 inline void rampValues(float start, float step, int n, float* out) {
     if (step == 0) {
+        const float rest = start + step;
+        for (int t = 0; t < kMaxBlock; ++t) out[t] = rest;
         out[0] = start;
-        std::fill(out + 1, out + n, start + step);
         return;
     }
     for (int t = 0; t < n; ++t) {
@@ -241,10 +244,18 @@ struct Synth::VoicePass {
     }
 
     PASS_STEP void stepAmpEnvelopes() {
+        static_assert(kSlotCount <= kEnvelopeLanes);
+        // Each slot plays a source of its own, so the envelopes are distinct.
+        Envelope* envelopes[kSlotCount];
+        const EnvelopeRates* rates[kSlotCount];
+        float* levels[kSlotCount];
         for (int i = 0; i < mixing.slots; ++i) {
             const int s = synth.setup.slotSource[i];
-            v.ampEnv[s].advance(synth.ampRates[s], n, buf.envLevel[i]);
+            envelopes[i] = &v.ampEnv[s];
+            rates[i] = &synth.ampRates[s];
+            levels[i] = buf.envLevel[i];
         }
+        advanceEnvelopesLanes(envelopes, rates, levels, mixing.slots, n);
     }
 
     PASS_STEP bool sourceFiltered(int i) const {
