@@ -5,6 +5,8 @@
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
 #include "engine/modulation/envelope_lanes.h"
+#include "engine/voices/ramp_values.h"
+#include "engine/voices/slot_join.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -59,25 +61,6 @@ void clearVoice(Voice& v) {
     v = fresh;
 }
 
-// The values of a per-sample ramp from start, the step added after each
-// sample, exactly as the running sum gives them, into out of kMaxBlock
-// values. Written out apart from the loops that use them, those loops run on
-// whole registers; a ramp that stands still skips its chain of additions
-// (start + 0 is start, but for a -0 start, which becomes +0) and fills the
-// whole of out, a few register stores where filling n values took a loop.
-inline void rampValues(float start, float step, int n, float* out) {
-    if (step == 0) {
-        const float rest = start + step;
-        for (int t = 0; t < kMaxBlock; ++t) out[t] = rest;
-        out[0] = start;
-        return;
-    }
-    for (int t = 0; t < n; ++t) {
-        out[t] = start;
-        start += step;
-    }
-}
-
 inline void advancePhase(float& p, float d, int n) {
     for (int t = 0; t < n; ++t) {
         p += d;
@@ -108,21 +91,6 @@ struct SlotMix {
     float gainStep, subStep, panLStep, panRStep;
     bool stereo;
 };
-
-namespace {
-// A slot's signal after its filters into the voice sums, through its envelope
-// level and pans; a slot of one channel joins with right = left.
-inline void joinSlot(const SlotMix& m, const float* level, const float* left, const float* right, float* sumL,
-                     float* sumR, int n) {
-    float panL[kMaxBlock], panR[kMaxBlock];
-    rampValues(m.panL, m.panLStep, n, panL);
-    rampValues(m.panR, m.panRStep, n, panR);
-    for (int t = 0; t < n; ++t) {
-        sumL[t] += left[t] * level[t] * panL[t];
-        sumR[t] += right[t] * level[t] * panR[t];
-    }
-}
-}  // namespace
 
 // One voice's sums of one sub-block, waiting for its sum filters.
 struct Synth::VoiceSum {
@@ -221,6 +189,8 @@ struct Synth::VoicePass {
         float parallelInput[kSlotCount][kMaxBlock];
         float parallelRight[kSlotCount][kMaxBlock];
         FilterBatch batch;
+        // The slots' ways into the sums, in the order they join.
+        SlotJoin joins[kSlotCount];
     };
 
     VoicePass(Synth& synth, Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n, Buffers& buffers)
@@ -237,11 +207,7 @@ struct Synth::VoicePass {
     // slot order. Otherwise each joins at once.
     bool anyFiltered = false;
     bool waiting[kSlotCount] = {};
-
-    PASS_STEP void clearSums() {
-        std::fill_n(sum.l, kMaxBlock, 0.0f);
-        std::fill_n(sum.r, kMaxBlock, 0.0f);
-    }
+    int joined = 0;
 
     PASS_STEP void stepAmpEnvelopes() {
         static_assert(kSlotCount <= kEnvelopeLanes);
@@ -313,7 +279,7 @@ struct Synth::VoicePass {
         const SlotMix& m = buf.mix[i];
         float* x = buf.signal[i];
         float gain[kMaxBlock];
-        rampValues(m.gain, m.gainStep, n, gain);
+        rampValues<kMaxBlock>(m.gain, m.gainStep, n, gain);
         for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
         if (!withSub) return;
         const float* sine = mixing.sine;
@@ -337,14 +303,15 @@ struct Synth::VoicePass {
             joinSums(i);
     }
 
-    // A slot into the voice sums: a Sample slot of two channels with its
-    // right channel, any other with its one channel on both sides.
+    // A slot into the voice sums, through its envelope level and pans: a
+    // Sample slot of two channels with its right channel, any other with its
+    // one channel on both sides. The sums are added up once every slot has
+    // joined, slot by slot in the order they joined.
     PASS_STEP void joinSums(int i) {
+        const SlotMix& m = buf.mix[i];
         const float* left = buf.signal[i];
-        if (buf.mix[i].stereo)
-            joinSlot(buf.mix[i], buf.envLevel[i], left, buf.right[i], sum.l, sum.r, n);
-        else
-            joinSlot(buf.mix[i], buf.envLevel[i], left, left, sum.l, sum.r, n);
+        buf.joins[joined++] = {left, m.stereo ? buf.right[i] : left, buf.envLevel[i], m.panL, m.panR, m.panLStep,
+                               m.panRStep};
     }
 
     // The waiting slots through their filters side by side, then into the
@@ -372,13 +339,11 @@ struct Synth::VoicePass {
             if (synth.setup.slotIsResonator[i]) joinSums(i);
     }
 
-    // The sums at the shared gain, their sum filters handed to sumBatch.
+    // The sums of the joined slots at the shared gain, their sum filters
+    // handed to sumBatch.
     PASS_STEP void closeVoiceSum(FilterBatch& sumBatch) {
-        const float am = mixing.am;
-        for (int t = 0; t < n; ++t) {
-            sum.l[t] *= am;
-            sum.r[t] *= am;
-        }
+        static_assert(kMaxBlock == kJoinBlock);
+        joinSlotsLanes(buf.joins, joined, mixing.am, sum.l, sum.r, n);
         sum.voice = &v;
         FilterVoice& a = v.filters[kSumFilterA];
         FilterVoice& b = v.filters[kSumFilterB];
@@ -396,7 +361,6 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, Filt
     VoicePass pass(*this, v, mixing, sum, n, buffers);
     mixSlots(v, mixing, buffers.mix, n);
     voiceNoise(v, mixing.noiseNeeded, buffers.white, buffers.pink, n);
-    pass.clearSums();
     pass.stepAmpEnvelopes();
     pass.findFilteredSlots();
     pass.renderSourceSlots();
