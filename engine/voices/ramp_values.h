@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xmmintrin.h>
+
 // A gain or pan that ramps per sample across a sub-block, written out.
 
 namespace corvalune {
@@ -23,6 +25,25 @@ inline void rampValues(float start, float step, int n, float* out) {
         out[t] = start;
         start += step;
     }
+}
+
+constexpr int kRampWidth = 4;
+
+// in x the ramp, sample by sample, into out (which may be in). A ramp that
+// stands still over a whole sub-block of kLength is a constant after its
+// first sample, and the product runs on whole registers without it.
+template <int kLength>
+inline void applyRamp(const float* in, float start, float step, int n, float* out) {
+    if (step == 0 && n == kLength && kLength % kRampWidth == 0) {
+        const float first = in[0] * start;
+        const __m128 rest = _mm_set1_ps(start + step);
+        for (int t = 0; t < kLength; t += kRampWidth) _mm_storeu_ps(out + t, _mm_mul_ps(_mm_loadu_ps(in + t), rest));
+        out[0] = first;
+        return;
+    }
+    float values[kLength];
+    rampValues<kLength>(start, step, n, values);
+    for (int t = 0; t < n; ++t) out[t] = in[t] * values[t];
 }
 
 }  // namespace corvalune

@@ -278,9 +278,7 @@ struct Synth::VoicePass {
     PASS_STEP void shapeSlot(int i, const float* y, bool withSub) {
         const SlotMix& m = buf.mix[i];
         float* x = buf.signal[i];
-        float gain[kMaxBlock];
-        rampValues<kMaxBlock>(m.gain, m.gainStep, n, gain);
-        for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
+        applyRamp<kMaxBlock>(y, m.gain, m.gainStep, n, x);
         if (!withSub) return;
         const float* sine = mixing.sine;
         float sub = m.sub;
