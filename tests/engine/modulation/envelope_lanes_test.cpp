@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "engine/modulation/envelope_lanes.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
+using probe::sameBits;
 
 namespace {
 
 constexpr int kLongest = 16;
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sameState(const Envelope& a, const Envelope& b) {
     return a.stage == b.stage && sameBits(a.level, b.level) && sameBits(a.startLevel, b.startLevel) &&

@@ -569,8 +569,6 @@ void referenceFmPass(FmVoice& fm, const FmSettings& settings, bool released, con
     }
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // The operator kernel, on whatever vector path this processor takes and in
 // each of its forms by name (the AVX2 lanes where the processor has them),
 // against the table read written out: phases of both signs and every size,

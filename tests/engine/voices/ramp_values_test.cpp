@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/voices/ramp_values.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
+using probe::sameBits;
 
 namespace {
 
 constexpr int kLength = 16;
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 

@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/dsp_math.h"
 #include "engine/voices/slot_join.h"
+#include "tests/engine/audio_probe.h"
 
 using namespace corvalune;
+using probe::sameBits;
 
 namespace {
 
 constexpr int kMostSlots = 8;
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
