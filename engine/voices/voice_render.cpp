@@ -465,16 +465,23 @@ void Synth::rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotM
 // The voice's noise, shared by every noise shape and Air source.
 void Synth::voiceNoise(Voice& v, bool needed, float* white, float* pink, int n) {
     if (needed) {
-        float* b = v.pinkState;
+        // The states in locals: the stores to white and pink could otherwise
+        // be stores to them, and every sample would load them again.
+        uint32_t state = v.noiseState;
+        float b0 = v.pinkState[0], b1 = v.pinkState[1], b2 = v.pinkState[2];
         for (int t = 0; t < n; ++t) {
-            v.noiseState = nextRandom(v.noiseState);
-            const float w = signedUnit(v.noiseState);
-            b[0] = 0.99765f * b[0] + 0.099046f * w;
-            b[1] = 0.963f * b[1] + 0.2965164f * w;
-            b[2] = 0.57f * b[2] + 1.0526913f * w;
+            state = nextRandom(state);
+            const float w = signedUnit(state);
+            b0 = 0.99765f * b0 + 0.099046f * w;
+            b1 = 0.963f * b1 + 0.2965164f * w;
+            b2 = 0.57f * b2 + 1.0526913f * w;
             white[t] = w;
-            pink[t] = 0.45f * (b[0] + b[1] + b[2] + 0.1848f * w);
+            pink[t] = 0.45f * (b0 + b1 + b2 + 0.1848f * w);
         }
+        v.noiseState = state;
+        v.pinkState[0] = b0;
+        v.pinkState[1] = b1;
+        v.pinkState[2] = b2;
     } else {
         std::fill(white, white + n, 0.0f);
         std::fill(pink, pink + n, 0.0f);
