@@ -417,20 +417,22 @@ void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, 
 // on its own.
 void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const {
     const int slots = mixing.slots;
-    for (int i = 0; i < slots; ++i)
-        mix[i] = {mixing.baseGain[i], setup.slotSubGain[i], setup.slotPanL[i], setup.slotPanR[i], 0, 0, 0, 0, false};
-    if (!v.perVoiceModulated) return;
+    if (!v.perVoiceModulated) {
+        for (int i = 0; i < slots; ++i)
+            mix[i] = {mixing.baseGain[i], setup.slotSubGain[i], setup.slotPanL[i], setup.slotPanR[i], 0, 0, 0, 0, false};
+        return;
+    }
     const float perSample = 1.0f / static_cast<float>(n);
-    for (int i = 0; i < slots; ++i) rampSlotMix(v, i, mixing.airFactor, perSample, mix[i]);
+    for (int i = 0; i < slots; ++i) rampSlotMix(v, i, mixing.baseGain[i], mixing.airFactor, perSample, mix[i]);
     v.rampSnap = false;
 }
 
 // One slot's gains and pans in a voice that modulates them: from where the
-// last sub-block left them (or at once on a fresh note) to the voice's own,
-// reached at the end of this one.
-void Synth::rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotMix& m) const {
+// last sub-block left them (or at once on a fresh note) to the voice's own
+// (baseGain where its level is not its own), reached at the end of this one.
+void Synth::rampSlotMix(Voice& v, int i, float baseGain, float airFactor, float perSample, SlotMix& m) const {
     const uint8_t flags = v.voiceModFlags[i];
-    float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
+    float gain = baseGain, sub = setup.slotSubGain[i], panL = setup.slotPanL[i], panR = setup.slotPanR[i];
     if (has(flags, VoiceMod::kLevel)) {
         const float level = v.voiceLevel[i];
         const float weight = setup.slotIsResonator[i] || setup.slotIsFm[i] ? 1.0f
