@@ -59,12 +59,9 @@ void Ensemble::update(const ChorusControls& c) {
     }
 }
 
-void Ensemble::process(float l, float r, float& outL, float& outR) { render<true>(l, r, outL, outR); }
-
-void Ensemble::processPlain(float l, float r, float& outL, float& outR) { render<false>(l, r, outL, outR); }
-
+// Inlined into both forms, so that each is one function, as the ensemble was.
 template <bool kTapsSideBySide>
-void Ensemble::render(float l, float r, float& outL, float& outR) {
+inline __attribute__((always_inline)) void Ensemble::render(float l, float r, float& outL, float& outR) {
     slowLfo.turn(slowStep);
     fastLfo.turn(fastStep);
     Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
@@ -146,5 +143,9 @@ void Ensemble::render(float l, float r, float& outL, float& outR) {
     outL = out[0];
     outR = out[1];
 }
+
+void Ensemble::process(float l, float r, float& outL, float& outR) { render<true>(l, r, outL, outR); }
+
+void Ensemble::processPlain(float l, float r, float& outL, float& outR) { render<false>(l, r, outL, outR); }
 
 }  // namespace corvalune
