@@ -329,7 +329,7 @@ private:
     void finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, FilterBatch& sumBatch, float* L, float* R,
                       int n);
     void mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const;
-    void rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotMix& m) const;
+    void rampSlotMix(Voice& v, int i, float baseGain, float airFactor, float perSample, SlotMix& m) const;
     static void voiceNoise(Voice& v, bool needed, float* white, float* pink, int n);
     void renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const;
     void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,

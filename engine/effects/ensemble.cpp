@@ -1,5 +1,6 @@
 #include "engine/effects/ensemble.h"
 
+#include "engine/core/delay_line_lanes.h"
 #include "engine/core/dsp_math.h"
 
 #include <algorithm>
@@ -58,7 +59,9 @@ void Ensemble::update(const ChorusControls& c) {
     }
 }
 
-void Ensemble::process(float l, float r, float& outL, float& outR) {
+// Inlined into both forms, so that each is one function, as the ensemble was.
+template <bool kTapsSideBySide>
+inline __attribute__((always_inline)) void Ensemble::render(float l, float r, float& outL, float& outR) {
     slowLfo.turn(slowStep);
     fastLfo.turn(fastStep);
     Glide::stepToRest(bbdAmount, bbdTarget, smoothCoef, kBbdQuiet);
@@ -83,7 +86,7 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
 
     // Tap modulation: the left taps at 0, 120 and 240 degrees; right tap j is
     // left tap j - 1 inverted, so the two sides never move together.
-    const auto phases = [](const Rotation& lfo, float (&m)[2][3]) {
+    const auto phases = [](const Rotation& lfo, float(&m)[2][3]) {
         const float s = lfo.sin;
         const float a = -0.5f * s + kSin120 * lfo.cos;
         const float z = -0.5f * s - kSin120 * lfo.cos;
@@ -100,20 +103,49 @@ void Ensemble::process(float l, float r, float& outL, float& outR) {
     phases(fastLfo, fast);
     const float in[2] = {l, r};
     float out[2];
-    for (int ch = 0; ch < 2; ++ch) {
-        const float x = in[ch];
-        const float w = bbdInput(x, b);
-        float sum = 0;
-        for (int j = 0; j < 3; ++j) {
-            DelayLine& line = lines[ch][j];
-            line.push(w);
-            const float d = base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
-            sum += bbd[ch][j].process(line.tap(d), b, hiss);
+    if constexpr (kTapsSideBySide) {
+        // A tap reads only its own line, so every line is pushed first; all
+        // six are pushed together and share their write position. The last
+        // two lanes read line 5 again, unused.
+        alignas(16) float d[8];
+        for (int ch = 0; ch < 2; ++ch) {
+            const float w = bbdInput(in[ch], b);
+            for (int j = 0; j < 3; ++j) {
+                lines[ch][j].push(w);
+                d[3 * ch + j] = base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
+            }
         }
-        out[ch] = 0.5f * sum;
+        d[6] = d[7] = d[5];
+        const int32_t write = lines[0][0].write, mask = lines[0][0].mask;
+        alignas(16) float tapped[8];
+        _mm_store_ps(tapped, tapFour(lines[0][0], lines[0][1], lines[0][2], lines[1][0], write, mask, _mm_load_ps(d)));
+        _mm_store_ps(tapped + 4,
+                     tapFour(lines[1][1], lines[1][2], lines[1][2], lines[1][2], write, mask, _mm_load_ps(d + 4)));
+        for (int ch = 0; ch < 2; ++ch) {
+            float sum = 0;
+            for (int j = 0; j < 3; ++j) sum += bbd[ch][j].process(tapped[3 * ch + j], b, hiss);
+            out[ch] = 0.5f * sum;
+        }
+    } else {
+        for (int ch = 0; ch < 2; ++ch) {
+            const float x = in[ch];
+            const float w = bbdInput(x, b);
+            float sum = 0;
+            for (int j = 0; j < 3; ++j) {
+                DelayLine& line = lines[ch][j];
+                line.push(w);
+                const float d = base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
+                sum += bbd[ch][j].process(line.tap(d), b, hiss);
+            }
+            out[ch] = 0.5f * sum;
+        }
     }
     outL = out[0];
     outR = out[1];
 }
+
+void Ensemble::process(float l, float r, float& outL, float& outR) { render<true>(l, r, outL, outR); }
+
+void Ensemble::processPlain(float l, float r, float& outL, float& outR) { render<false>(l, r, outL, outR); }
 
 }  // namespace corvalune

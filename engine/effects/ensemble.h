@@ -39,8 +39,15 @@ struct Ensemble {
     void prepare(float rate);
     // Control rate.
     void update(const ChorusControls& c);
-    // One stereo sample in, the wet signal out.
+    // One stereo sample in, the wet signal out; the six taps are read four
+    // lines at a time.
     void process(float l, float r, float& outL, float& outR);
+    // The same to the bit, each tap read on its own.
+    void processPlain(float l, float r, float& outL, float& outR);
+
+private:
+    template <bool kTapsSideBySide>
+    void render(float l, float r, float& outL, float& outR);
 };
 
 }  // namespace corvalune

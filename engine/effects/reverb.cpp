@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "engine/core/delay_line_lanes.h"
 #include "engine/core/dsp_math.h"
 #include "engine/modulation/glide.h"
 
@@ -73,44 +74,14 @@ constexpr float kShimmerEdge[4][kEdgeSizes][kEdgeDecays] = {
 // is finished.
 constexpr float kQuiet = 1e-6f;
 
-// The four-point Catmull-Rom read of DelayLine::tap for eight lines side by
-// side, in vector lanes with the scalar operations lane by lane: the lines
-// of one group are pushed together, so they share their write position.
+// DelayLine::tap of eight lines pushed together, four at a time.
 inline void tapEight(const DelayLine* lines, const float* length, float* out) {
     const int32_t write = lines[0].write;
     const int32_t mask = lines[0].mask;
-    const __m128 half = _mm_set1_ps(0.5f), twoAndHalf = _mm_set1_ps(2.5f), two = _mm_set1_ps(2.0f);
-    const __m128 oneAndHalf = _mm_set1_ps(1.5f);
     for (int h = 0; h < 2; ++h) {
-        const __m128 length4 = _mm_loadu_ps(length + 4 * h);
-        const __m128i whole = _mm_cvttps_epi32(length4);
-        const __m128 t = _mm_sub_ps(length4, _mm_cvtepi32_ps(whole));
-        // The newest of the four frames each line reads; they lie side by
-        // side, newest last, unless the read wraps round the buffer's end.
-        alignas(16) int32_t newest[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(newest), _mm_sub_epi32(_mm_set1_epi32(write - 1), whole));
-        __m128 frames[4];
-        for (int k = 0; k < 4; ++k) {
-            const float* buffer = lines[4 * h + k].buffer.data();
-            const int32_t n = newest[k];
-            if (n >= 2 && n + 1 <= mask) {
-                frames[k] = _mm_loadu_ps(buffer + n - 2);
-            } else {
-                frames[k] = _mm_set_ps(buffer[(n + 1) & mask], buffer[n & mask], buffer[(n - 1) & mask],
-                                       buffer[(n - 2) & mask]);
-            }
-        }
-        // Rows of lines to rows of the frames p3, p2, p1, p0.
-        _MM_TRANSPOSE4_PS(frames[0], frames[1], frames[2], frames[3]);
-        const __m128 a = frames[3], b = frames[2], c = frames[1], d = frames[0];
-        // p1 + t * (0.5 (p2 - p0) + t * ((p0 - 2.5 p1 + 2 p2 - 0.5 p3) + t * (1.5 (p1 - p2) + 0.5 (p3 - p0))))
-        const __m128 c3 = _mm_add_ps(_mm_mul_ps(oneAndHalf, _mm_sub_ps(b, c)), _mm_mul_ps(half, _mm_sub_ps(d, a)));
-        const __m128 c2 = _mm_sub_ps(
-            _mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(twoAndHalf, b)), _mm_mul_ps(two, c)), _mm_mul_ps(half, d));
-        const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(c, a));
-        const __m128 x = t;
-        const __m128 r = _mm_add_ps(b, _mm_mul_ps(x, _mm_add_ps(c1, _mm_mul_ps(x, _mm_add_ps(c2, _mm_mul_ps(x, c3))))));
-        _mm_storeu_ps(out + 4 * h, r);
+        const DelayLine* four = lines + 4 * h;
+        _mm_storeu_ps(out + 4 * h,
+                      tapFour(four[0], four[1], four[2], four[3], write, mask, _mm_loadu_ps(length + 4 * h)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/core/dsp_math.h"
 #include "engine/core/lane_taps.h"
 #include "engine/core/lane_transpose.h"
 #include "engine/sources/fm_algorithms.h"
@@ -105,8 +106,6 @@ float baseRatio(float control, int ratioMode) {
 }  // namespace
 
 namespace {
-
-bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // The same inputs to the last bit, which set up the same settings.
 static_assert(sizeof(FmControls) == 3 * sizeof(int32_t) + 9 * sizeof(float), "a new control is compared here too");

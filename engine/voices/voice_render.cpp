@@ -4,7 +4,10 @@
 #include "engine/sources/air_source.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
+#include "engine/modulation/envelope_lanes.h"
 #include "engine/sources/wave_runs.h"
+#include "engine/voices/ramp_values.h"
+#include "engine/voices/slot_join.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -59,23 +62,6 @@ void clearVoice(Voice& v) {
     v = fresh;
 }
 
-// The values of a per-sample ramp from start, the step added after each
-// sample, exactly as the running sum gives them. Written out apart from the
-// loops that use them, those loops run on whole registers; a ramp that
-// stands still skips its chain of additions (start + 0 is start, but for a
-// -0 start, which becomes +0).
-inline void rampValues(float start, float step, int n, float* out) {
-    if (step == 0) {
-        out[0] = start;
-        std::fill(out + 1, out + n, start + step);
-        return;
-    }
-    for (int t = 0; t < n; ++t) {
-        out[t] = start;
-        start += step;
-    }
-}
-
 inline void advancePhase(float& p, float d, int n) {
     for (int t = 0; t < n; ++t) {
         p += d;
@@ -106,21 +92,6 @@ struct SlotMix {
     float gainStep, subStep, panLStep, panRStep;
     bool stereo;
 };
-
-namespace {
-// A slot's signal after its filters into the voice sums, through its envelope
-// level and pans; a slot of one channel joins with right = left.
-inline void joinSlot(const SlotMix& m, const float* level, const float* left, const float* right, float* sumL,
-                     float* sumR, int n) {
-    float panL[kMaxBlock], panR[kMaxBlock];
-    rampValues(m.panL, m.panLStep, n, panL);
-    rampValues(m.panR, m.panRStep, n, panR);
-    for (int t = 0; t < n; ++t) {
-        sumL[t] += left[t] * level[t] * panL[t];
-        sumR[t] += right[t] * level[t] * panR[t];
-    }
-}
-}  // namespace
 
 // One voice's sums of one sub-block, waiting for its sum filters.
 struct Synth::VoiceSum {
@@ -220,6 +191,8 @@ struct Synth::VoicePass {
         float parallelInput[kSlotCount][kMaxBlock];
         float parallelRight[kSlotCount][kMaxBlock];
         FilterBatch batch;
+        // The slots' ways into the sums, in the order they join.
+        SlotJoin joins[kSlotCount];
     };
 
     VoicePass(Synth& synth, Voice& voice, const VoiceMixing& mixing, VoiceSum& sum, int n, Buffers& buffers)
@@ -236,17 +209,21 @@ struct Synth::VoicePass {
     // slot order. Otherwise each joins at once.
     bool anyFiltered = false;
     bool waiting[kSlotCount] = {};
-
-    PASS_STEP void clearSums() {
-        std::fill_n(sum.l, kMaxBlock, 0.0f);
-        std::fill_n(sum.r, kMaxBlock, 0.0f);
-    }
+    int joined = 0;
 
     PASS_STEP void stepAmpEnvelopes() {
+        static_assert(kSlotCount <= kEnvelopeLanes);
+        // Each slot plays a source of its own, so the envelopes are distinct.
+        Envelope* envelopes[kSlotCount];
+        const EnvelopeRates* rates[kSlotCount];
+        float* levels[kSlotCount];
         for (int i = 0; i < mixing.slots; ++i) {
             const int s = synth.setup.slotSource[i];
-            v.ampEnv[s].advance(synth.ampRates[s], n, buf.envLevel[i]);
+            envelopes[i] = &v.ampEnv[s];
+            rates[i] = &synth.ampRates[s];
+            levels[i] = buf.envLevel[i];
         }
+        advanceEnvelopesLanes(envelopes, rates, levels, mixing.slots, n);
     }
 
     PASS_STEP bool sourceFiltered(int i) const {
@@ -304,9 +281,7 @@ struct Synth::VoicePass {
     PASS_STEP void shapeSlot(int i, const float* y, bool withSub) {
         const SlotMix& m = buf.mix[i];
         float* x = buf.signal[i];
-        float gain[kMaxBlock];
-        rampValues(m.gain, m.gainStep, n, gain);
-        for (int t = 0; t < n; ++t) x[t] = y[t] * gain[t];
+        applyRamp<kMaxBlock>(y, m.gain, m.gainStep, n, x);
         if (!withSub) return;
         addSubOscillator(mixing.sine, v.subPhase[i], v.increment[i] * 0.5f, m.sub, m.subStep, x, n);
     }
@@ -318,14 +293,15 @@ struct Synth::VoicePass {
             joinSums(i);
     }
 
-    // A slot into the voice sums: a Sample slot of two channels with its
-    // right channel, any other with its one channel on both sides.
+    // A slot into the voice sums, through its envelope level and pans: a
+    // Sample slot of two channels with its right channel, any other with its
+    // one channel on both sides. The sums are added up once every slot has
+    // joined, slot by slot in the order they joined.
     PASS_STEP void joinSums(int i) {
+        const SlotMix& m = buf.mix[i];
         const float* left = buf.signal[i];
-        if (buf.mix[i].stereo)
-            joinSlot(buf.mix[i], buf.envLevel[i], left, buf.right[i], sum.l, sum.r, n);
-        else
-            joinSlot(buf.mix[i], buf.envLevel[i], left, left, sum.l, sum.r, n);
+        buf.joins[joined++] = {left, m.stereo ? buf.right[i] : left, buf.envLevel[i], m.panL, m.panR, m.panLStep,
+                               m.panRStep};
     }
 
     // The waiting slots through their filters side by side, then into the
@@ -353,13 +329,11 @@ struct Synth::VoicePass {
             if (synth.setup.slotIsResonator[i]) joinSums(i);
     }
 
-    // The sums at the shared gain, their sum filters handed to sumBatch.
+    // The sums of the joined slots at the shared gain, their sum filters
+    // handed to sumBatch.
     PASS_STEP void closeVoiceSum(FilterBatch& sumBatch) {
-        const float am = mixing.am;
-        for (int t = 0; t < n; ++t) {
-            sum.l[t] *= am;
-            sum.r[t] *= am;
-        }
+        static_assert(kMaxBlock == kJoinBlock);
+        joinSlotsLanes(buf.joins, joined, mixing.am, sum.l, sum.r, n);
         sum.voice = &v;
         FilterVoice& a = v.filters[kSumFilterA];
         FilterVoice& b = v.filters[kSumFilterB];
@@ -377,7 +351,6 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, Filt
     VoicePass pass(*this, v, mixing, sum, n, buffers);
     mixSlots(v, mixing, buffers.mix, n);
     voiceNoise(v, mixing.noiseNeeded, buffers.white, buffers.pink, n);
-    pass.clearSums();
     pass.stepAmpEnvelopes();
     pass.findFilteredSlots();
     pass.renderSourceSlots();
@@ -436,20 +409,22 @@ void Synth::finishVoices(const VoiceMixing& mixing, VoiceSum* group, int count, 
 // on its own.
 void Synth::mixSlots(Voice& v, const VoiceMixing& mixing, SlotMix* mix, int n) const {
     const int slots = mixing.slots;
-    for (int i = 0; i < slots; ++i)
-        mix[i] = {mixing.baseGain[i], setup.slotSubGain[i], setup.slotPanL[i], setup.slotPanR[i], 0, 0, 0, 0, false};
-    if (!v.perVoiceModulated) return;
+    if (!v.perVoiceModulated) {
+        for (int i = 0; i < slots; ++i)
+            mix[i] = {mixing.baseGain[i], setup.slotSubGain[i], setup.slotPanL[i], setup.slotPanR[i], 0, 0, 0, 0, false};
+        return;
+    }
     const float perSample = 1.0f / static_cast<float>(n);
-    for (int i = 0; i < slots; ++i) rampSlotMix(v, i, mixing.airFactor, perSample, mix[i]);
+    for (int i = 0; i < slots; ++i) rampSlotMix(v, i, mixing.baseGain[i], mixing.airFactor, perSample, mix[i]);
     v.rampSnap = false;
 }
 
 // One slot's gains and pans in a voice that modulates them: from where the
-// last sub-block left them (or at once on a fresh note) to the voice's own,
-// reached at the end of this one.
-void Synth::rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotMix& m) const {
+// last sub-block left them (or at once on a fresh note) to the voice's own
+// (baseGain where its level is not its own), reached at the end of this one.
+void Synth::rampSlotMix(Voice& v, int i, float baseGain, float airFactor, float perSample, SlotMix& m) const {
     const uint8_t flags = v.voiceModFlags[i];
-    float gain = m.gain, sub = m.sub, panL = m.panL, panR = m.panR;
+    float gain = baseGain, sub = setup.slotSubGain[i], panL = setup.slotPanL[i], panR = setup.slotPanR[i];
     if (has(flags, VoiceMod::kLevel)) {
         const float level = v.voiceLevel[i];
         const float weight = setup.slotIsResonator[i] || setup.slotIsFm[i] ? 1.0f
@@ -484,16 +459,23 @@ void Synth::rampSlotMix(Voice& v, int i, float airFactor, float perSample, SlotM
 // The voice's noise, shared by every noise shape and Air source.
 void Synth::voiceNoise(Voice& v, bool needed, float* white, float* pink, int n) {
     if (needed) {
-        float* b = v.pinkState;
+        // The states in locals: the stores to white and pink could otherwise
+        // be stores to them, and every sample would load them again.
+        uint32_t state = v.noiseState;
+        float b0 = v.pinkState[0], b1 = v.pinkState[1], b2 = v.pinkState[2];
         for (int t = 0; t < n; ++t) {
-            v.noiseState = nextRandom(v.noiseState);
-            const float w = signedUnit(v.noiseState);
-            b[0] = 0.99765f * b[0] + 0.099046f * w;
-            b[1] = 0.963f * b[1] + 0.2965164f * w;
-            b[2] = 0.57f * b[2] + 1.0526913f * w;
+            state = nextRandom(state);
+            const float w = signedUnit(state);
+            b0 = 0.99765f * b0 + 0.099046f * w;
+            b1 = 0.963f * b1 + 0.2965164f * w;
+            b2 = 0.57f * b2 + 1.0526913f * w;
             white[t] = w;
-            pink[t] = 0.45f * (b[0] + b[1] + b[2] + 0.1848f * w);
+            pink[t] = 0.45f * (b0 + b1 + b2 + 0.1848f * w);
         }
+        v.noiseState = state;
+        v.pinkState[0] = b0;
+        v.pinkState[1] = b1;
+        v.pinkState[2] = b2;
     } else {
         std::fill(white, white + n, 0.0f);
         std::fill(pink, pink + n, 0.0f);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,10 @@ inline float peak(const std::vector<float>& x, size_t from, size_t to) {
     return m;
 }
 inline float peak(const std::vector<float>& x) { return peak(x, 0, x.size()); }
+
+// The same float to the bit: a faster form against its plain one, where -0
+// and +0 differ and a NaN equals itself.
+using corvalune::sameBits;
 
 // Frequency from the upward zero crossings of x[from..to), each placed by
 // linear interpolation between its two samples: finer than a bin, for pitch

@@ -7,14 +7,13 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/dsp_math.h"
 #include "engine/core/sine_lookup.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
 namespace corvalune {
 namespace {
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -1,0 +1,59 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/core/synth.h"
+#include "engine/modulation/envelope_lanes.h"
+
+// A voice's eight amplitude envelopes over one second of sub-blocks, each
+// envelope on its own (lanes 0) and side by side (lanes 1). Args: the stage
+// they hold (0 Log attack, 1 Exp decay, 2 Exp release), lanes. The side by
+// side steps must never be the slower.
+
+namespace {
+
+constexpr float kRate = 48000;
+constexpr int kBlock = corvalune::kControlInterval;
+constexpr int kBlocks = static_cast<int>(kRate) / kBlock;
+
+void BM_AmpEnvelopesForm(benchmark::State& state) {
+    using corvalune::Envelope;
+    using corvalune::EnvelopeRates;
+    using corvalune::EnvelopeStage;
+    const int stage = static_cast<int>(state.range(0));
+    const bool lanes = state.range(1) != 0;
+    constexpr int kCount = corvalune::kEnvelopeLanes;
+    // Times long enough that every envelope holds its stage for the second.
+    EnvelopeRates rates[kCount];
+    Envelope start[kCount];
+    for (int k = 0; k < kCount; ++k) {
+        rates[k] = EnvelopeRates::compute(2 + 0.1f * static_cast<float>(k), 1, 3, 2, 0.5f, 20, 2, 1 / kRate);
+        start[k].stage = stage == 0   ? EnvelopeStage::kAttack
+                         : stage == 1 ? EnvelopeStage::kDecay
+                                      : EnvelopeStage::kRelease;
+        start[k].level = 0.8f;
+    }
+    Envelope envelopes[kCount];
+    float levels[kCount][kBlock];
+    Envelope* envelopePointers[kCount];
+    const EnvelopeRates* ratePointers[kCount];
+    float* rows[kCount];
+    for (int k = 0; k < kCount; ++k) {
+        envelopePointers[k] = &envelopes[k];
+        ratePointers[k] = &rates[k];
+        rows[k] = levels[k];
+    }
+    for (auto _ : state) {
+        std::copy(start, start + kCount, envelopes);
+        for (int b = 0; b < kBlocks; ++b) {
+            if (lanes)
+                corvalune::advanceEnvelopesLanes(envelopePointers, ratePointers, rows, kCount, kBlock);
+            else
+                corvalune::advanceEnvelopesPlain(envelopePointers, ratePointers, rows, kCount, kBlock);
+            benchmark::DoNotOptimize(levels);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kCount * kBlock * state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_AmpEnvelopesForm)->ArgNames({"stage", "lanes"})->ArgsProduct({{0, 1, 2}, {0, 1}});

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/modulation/envelope_lanes.h"
+#include "tests/engine/audio_probe.h"
+
+using namespace corvalune;
+using probe::sameBits;
+
+namespace {
+
+constexpr int kLongest = 16;
+
+bool sameState(const Envelope& a, const Envelope& b) {
+    return a.stage == b.stage && sameBits(a.level, b.level) && sameBits(a.startLevel, b.startLevel) &&
+           sameBits(a.time, b.time);
+}
+
+constexpr int kHeldAtTheEnd = 11;
+
+// Rates of every curve, a slow and a fast attack and release, sustains below
+// and above the level; one Exp release stands still.
+EnvelopeRates ratesOf(int k, bool held) {
+    const float curve = static_cast<float>(k % 3);
+    const float other = static_cast<float>((k + 1) % 3);
+    const float fast = k % 2 ? 0.0004f : 0.02f;
+    EnvelopeRates r = EnvelopeRates::compute(fast, other, 0.05f + 0.01f * static_cast<float>(k), curve,
+                                             k % 4 == 0 ? 0.9f : 0.3f, fast, curve, 1.0f / 48000);
+    if (held) {
+        r.releaseCurve = 2;
+        r.releaseCoef = 1;
+    }
+    return r;
+}
+
+Envelope envelopeOf(EnvelopeStage stage, float level) {
+    Envelope e;
+    e.stage = stage;
+    e.level = e.startLevel = level;
+    return e;
+}
+
+}  // namespace
+
+// The side-by-side steps give each envelope's own steps to the bit: every
+// stage and curve, Log attacks that cross 1 within a sub-block and run into
+// their decay, Exp releases that end within one and rest at 0, one held just
+// at the end, levels of -0,
+// 0 and NaN, fewer envelopes than the lanes hold, and sub-blocks of every
+// length up to the longest, with notes released on the way.
+TEST(EnvelopeLanes, EqualEachEnvelopeAlone) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    const Envelope starts[] = {
+        envelopeOf(EnvelopeStage::kAttack, 0.0f),   envelopeOf(EnvelopeStage::kAttack, 0.9995f),
+        envelopeOf(EnvelopeStage::kDecay, 1.0f),    envelopeOf(EnvelopeStage::kRelease, 0.00012f),
+        envelopeOf(EnvelopeStage::kRelease, -0.0f), envelopeOf(EnvelopeStage::kRelease, 0.0f),
+        envelopeOf(EnvelopeStage::kDecay, kNan),    envelopeOf(EnvelopeStage::kIdle, 0.0f),
+        envelopeOf(EnvelopeStage::kAttack, kNan),   envelopeOf(EnvelopeStage::kRelease, 0.7f),
+        envelopeOf(EnvelopeStage::kDecay, 0.2f),    envelopeOf(EnvelopeStage::kRelease, kReleaseEnd),
+    };
+    static_assert(sizeof starts / sizeof starts[0] == kHeldAtTheEnd + 1, "the held release starts at the end");
+    constexpr int kStarts = sizeof starts / sizeof starts[0];
+    // Each start meets rates of every curve.
+    for (int count = 0; count <= kEnvelopeLanes; ++count)
+        for (int offset = 0; offset < kStarts; ++offset)
+            for (int shift = 0; shift < 3; ++shift) {
+                Envelope alone[kEnvelopeLanes], lanes[kEnvelopeLanes];
+                EnvelopeRates rates[kEnvelopeLanes];
+                for (int k = 0; k < count; ++k) {
+                    alone[k] = lanes[k] = starts[(k + offset) % kStarts];
+                    const int start = (k + offset) % kStarts;
+                    rates[k] = ratesOf(start + shift, start == kHeldAtTheEnd);
+                }
+                int block = 0;
+                for (int n : {16, 5, 1, 16, 3, 4, 16, 7, 15, 16, 2, 16, 16, 8, 13, 6, 16, 11, 9, 14, 10, 12, 16}) {
+                    float aloneLevels[kEnvelopeLanes][kLongest], laneLevels[kEnvelopeLanes][kLongest];
+                    Envelope* alonePointers[kEnvelopeLanes];
+                    Envelope* lanePointers[kEnvelopeLanes];
+                    const EnvelopeRates* ratePointers[kEnvelopeLanes];
+                    float* aloneRows[kEnvelopeLanes];
+                    float* laneRows[kEnvelopeLanes];
+                    for (int k = 0; k < count; ++k) {
+                        alonePointers[k] = &alone[k];
+                        lanePointers[k] = &lanes[k];
+                        ratePointers[k] = &rates[k];
+                        aloneRows[k] = aloneLevels[k];
+                        laneRows[k] = laneLevels[k];
+                    }
+                    advanceEnvelopesPlain(alonePointers, ratePointers, aloneRows, count, n);
+                    advanceEnvelopesLanes(lanePointers, ratePointers, laneRows, count, n);
+                    for (int k = 0; k < count; ++k) {
+                        for (int t = 0; t < n; ++t)
+                            ASSERT_TRUE(sameBits(aloneLevels[k][t], laneLevels[k][t]))
+                                << "count " << count << " offset " << offset << " shift " << shift << " block " << block
+                                << " envelope " << k << " sample " << t << ": " << aloneLevels[k][t] << " vs "
+                                << laneLevels[k][t];
+                        ASSERT_TRUE(sameState(alone[k], lanes[k]))
+                            << "count " << count << " offset " << offset << " shift " << shift << " block " << block
+                            << " envelope " << k;
+                    }
+                    // Some notes let go halfway, some envelopes start again.
+                    if (block == 10)
+                        for (int k = 0; k < count; k += 2) {
+                            releaseFromCurrent(alone[k]);
+                            releaseFromCurrent(lanes[k]);
+                        }
+                    if (block == 16)
+                        for (int k = 1; k < count; k += 3) {
+                            attackFromCurrent(alone[k]);
+                            attackFromCurrent(lanes[k]);
+                        }
+                    ++block;
+                }
+            }
+}
