@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_voices.h"
 #include "engine/core/synth.h"
+#include "engine/sources/resonator.h"
 
 // The Resonator source at its heaviest: 16 voices of eight Resonator sources,
 // each excited for as long as the key is held so that none falls silent. Low
@@ -50,5 +52,50 @@ BENCHMARK(BM_ResonatorWorstCaseEngine)
     ->ArgName("modalNoise_modalBow_stringBlow_stringBowBbd")
     ->DenseRange(kModalNoise, kStringBowBbd)
     ->Unit(benchmark::kMillisecond);
+
+// One resonator rendered alone in the engine's blocks, in its two forms side
+// by side: one resonatorSample at a time (form 0) and the block render
+// (form 1), which must never be the slower. One second of output per
+// iteration. Args: the case as above, the form.
+void BM_ResonatorForm(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const bool block = state.range(1) != 0;
+    const bool string = which == kStringBlow || which == kStringBowBbd;
+    const int exciter = which == kModalNoise ? 1 : which == kStringBlow ? 4 : 6;
+    corvalune::ResonatorSettings settings;
+    corvalune::setupResonatorSettings(
+        settings, {.exciter = exciter, .inputSlot = corvalune::kResonatorInternal, .gated = false,
+                   .model = string ? corvalune::kResonatorString : corvalune::kResonatorModal,
+                   .bbd = which == kStringBowBbd, .exAttack = 0.01f, .exDecay = 0.3f, .exSustain = 1, .colour = 0.5f,
+                   .structure = 0.3f, .brightness = 0.5f, .damping = 0.3f, .strike = 0.3f, .sampleRate = kRate});
+    constexpr int kLine = 4096;
+    std::vector<float> lines(2 * kLine);
+    corvalune::ResonatorVoice voice;
+    voice.mask = kLine - 1;
+    voice.line1 = lines.data();
+    voice.line2 = lines.data() + kLine;
+    corvalune::startResonatorVoice(voice, true);
+    // A low note: all 32 partials of the bank below the band edge.
+    const float increment = 65.4f / kRate;
+    corvalune::retuneResonator(voice, settings, increment);
+    constexpr int kRun = corvalune::kControlInterval;
+    float out[kRun];
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        for (int at = 0; at < kRate; at += kRun) {
+            if (block)
+                corvalune::renderResonatorBlock(voice, settings, true, nullptr, increment, out, kRun);
+            else
+                corvalune::renderResonatorBlockPlain(voice, settings, true, nullptr, increment, out, kRun);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    if (voice.silent) state.SkipWithError("the resonator fell silent");
+    state.SetItemsProcessed(static_cast<int64_t>(kRate) * state.iterations());
+}
+
+BENCHMARK(BM_ResonatorForm)
+    ->ArgNames({"modalNoise_modalBow_stringBlow_stringBowBbd", "block"})
+    ->ArgsProduct({{kModalNoise, kModalBow, kStringBlow, kStringBowBbd}, {0, 1}});
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/sources/resonator.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The Resonator's set-up from its controls, and the life of one voice's
@@ -85,19 +86,56 @@ float resonatorSample(ResonatorVoice& r, const ResonatorSettings& rs, bool gate,
     if (rs.bowed) {
         const float v = bowVelocity(r);
         if (rs.model == kResonatorString) return bowStringLoop(r, v, rs.friction);
-        // The bow on the bank meets the bank's pick-weighted motion of the
-        // last sample. Written out here rather than called: as a function of
-        // its own it compiles to some 2 % more instructions a sample.
-        const float d = v - 0.5f * r.bowFeedback;
-        const float force = 0.5f * bowFriction(d, rs.friction);
-        float weighted = 0;
-        const float sum = runModalBank<true>(r, force, &weighted);
-        r.bowFeedback = weighted;
-        return 1.8f * sum;
+        return bowModalBank(r, v, rs.friction);
     }
     const float a = exciterSample(r, rs, input, increment);
     if (rs.model == kResonatorString) return tickStringLoop(r, rs, a, exciterStringGain(rs));
     return runModalBank<false>(r, a, nullptr);
+}
+
+void renderResonatorBlockPlain(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, const float* input,
+                               float increment, float* out, int n) {
+    for (int t = 0; t < n; ++t) out[t] = resonatorSample(r, rs, gate, input ? input[t] : 0.0f, increment);
+}
+
+void renderResonatorBlock(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, const float* input,
+                          float increment, float* out, int n) {
+    if (r.silent) {
+        std::fill(out, out + n, 0.0f);
+        return;
+    }
+    // The exciter hears nothing of what it drives, so a run of its samples
+    // comes first (on a copy of its state, kept in registers), then the body
+    // takes the run as a whole.
+    float drive[kResonatorRun];
+    for (int start = 0; start < n; start += kResonatorRun) {
+        const int m = std::min(kResonatorRun, n - start);
+        ExciterState exciter = r;
+        if (rs.bowed) {
+            for (int t = 0; t < m; ++t) {
+                stepExciterEnvelope(exciter, rs, gate);
+                drive[t] = bowVelocity(exciter);
+            }
+        } else {
+            for (int t = 0; t < m; ++t) {
+                stepExciterEnvelope(exciter, rs, gate);
+                drive[t] = exciterSample(exciter, rs, input ? input[start + t] : 0.0f, increment);
+            }
+        }
+        static_cast<ExciterState&>(r) = exciter;
+        float* o = out + start;
+        if (rs.model == kResonatorString) {
+            if (rs.bowed)
+                bowStringBlock(r, drive, rs.friction, o, m);
+            else
+                tickStringBlock(r, rs, drive, exciterStringGain(rs), o, m);
+        } else {
+            if (rs.bowed)
+                bowModalBankBlock(r, drive, rs.friction, o, m);
+            else
+                runModalBankBlock(r, drive, o, m);
+        }
+    }
 }
 
 }  // namespace corvalune

@@ -64,4 +64,19 @@ void retuneResonator(ResonatorVoice& resonator, const ResonatorSettings& setting
 float resonatorSample(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate, float input,
                       float increment);
 
+// The samples a block render prepares its excitation for at once.
+inline constexpr int kResonatorRun = 16;
+
+// n samples of resonatorSample into `out` (input: the heard slot's n
+// samples, or null for none). The exciter runs ahead over a run of samples
+// and the body then takes them in one go, its state held in registers; the
+// output is the plain form's to the bit.
+void renderResonatorBlock(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate, const float* input,
+                          float increment, float* out, int n);
+
+// The same one resonatorSample at a time: the form the block is checked
+// against.
+void renderResonatorBlockPlain(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate,
+                               const float* input, float increment, float* out, int n);
+
 }  // namespace corvalune

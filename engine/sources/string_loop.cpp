@@ -178,9 +178,11 @@ void tuneStringLoop(StringLoopState& r, const StringLoopSettings& rs, bool bowed
     r.pickOffset = pick < 1 ? 1 : std::min(r.mask - 4, pick);
 }
 
-// One sample of a struck or blown string: `excitation` times the settings'
-// driven gain and `excitationGain` is added to what the loop brings back.
-float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
+namespace {
+
+// The sample of a struck or blown string, inline so that a block of them can
+// run on a copy of the state held in registers.
+inline float tickOnce(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
     if (!r.line1) return 0;
     r.lineUsed = 1;
     const int mask = r.mask;
@@ -195,9 +197,8 @@ float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float exc
     return r.bbdOn ? out + bbdHiss(r) : out;
 }
 
-// One sample of a bowed string, the bow drawn at `bowVelocity` with the
-// friction's sharpness `friction`.
-float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) {
+// The sample of a bowed string, inline for the same reason.
+inline float bowOnce(StringLoopState& r, float bowVelocity, float friction) {
     if (!r.line1 || !r.line2) return 0;
     r.lineUsed = 1;
     const int mask = r.mask;
@@ -219,6 +220,30 @@ float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) {
     if (r.bbdOn) out = outputClip(out);
     r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
     return r.bbdOn ? out + bbdHiss(r) : out;
+}
+
+}  // namespace
+
+float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
+    return tickOnce(r, rs, excitation, excitationGain);
+}
+
+float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) { return bowOnce(r, bowVelocity, friction); }
+
+// The blocks run the very samples above on a local copy of the state: with
+// the copy's address never taken, its fields live in registers across the
+// block instead of going to memory and back at every sample.
+void tickStringBlock(StringLoopState& r, const StringLoopSettings& rs, const float* excitation, float excitationGain,
+                     float* out, int n) {
+    StringLoopState s = r;
+    for (int t = 0; t < n; ++t) out[t] = tickOnce(s, rs, excitation[t], excitationGain);
+    r = s;
+}
+
+void bowStringBlock(StringLoopState& r, const float* bowVelocity, float friction, float* out, int n) {
+    StringLoopState s = r;
+    for (int t = 0; t < n; ++t) out[t] = bowOnce(s, bowVelocity[t], friction);
+    r = s;
 }
 
 }  // namespace corvalune

@@ -81,4 +81,11 @@ float tickStringLoop(StringLoopState& string, const StringLoopSettings& settings
 // friction's sharpness `friction`.
 float bowStringLoop(StringLoopState& string, float bowVelocity, float friction);
 
+// n samples of tickStringLoop, one excitation each, into `out`.
+void tickStringBlock(StringLoopState& string, const StringLoopSettings& settings, const float* excitation,
+                     float excitationGain, float* out, int n);
+
+// n samples of bowStringLoop, one bow velocity each, into `out`.
+void bowStringBlock(StringLoopState& string, const float* bowVelocity, float friction, float* out, int n);
+
 }  // namespace corvalune

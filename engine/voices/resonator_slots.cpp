@@ -125,7 +125,7 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
         in >= 0 && in < setup.activeSlotCount && in != slot && !setup.slotIsResonator[in] ? heard[in] : nullptr;
     const bool gate = voice.state != VoiceState::kReleased;
     const float increment = voice.increment[slot];
-    for (int t = 0; t < n; ++t) out[t] = renderResonator(r, rs, gate, input ? input[t] : 0.0f, increment);
+    renderResonatorBlock(r, rs, gate, input, increment, out, n);
     // The bow holds the string bent to one side while it draws.
     if (rs.bowed && rs.model == kResonatorString) blockDc(voice.dcBlock[s], dcPole, out, n);
 }
