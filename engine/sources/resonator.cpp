@@ -138,4 +138,65 @@ void renderResonatorBlock(ResonatorVoice& r, const ResonatorSettings& rs, bool g
     }
 }
 
+void renderBowedStringsPlain(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                             float* const* out, int count, int n) {
+    for (int l = 0; l < count; ++l)
+        renderResonatorBlockPlain(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
+}
+
+namespace {
+
+// The bows of every string over a run (the strings do not touch them), then
+// the strings side by side.
+__attribute__((target("avx2"))) void bowedStringsLanes(ResonatorVoice* const* resonators,
+                                                       const ResonatorSettings* const* settings, bool gate,
+                                                       float* const* out, int count, int n) {
+    StringLoopState* strings[kStringLanes];
+    float friction[kStringLanes];
+    float* runOut[kStringLanes];
+    for (int l = 0; l < count; ++l) {
+        strings[l] = resonators[l];
+        friction[l] = settings[l]->friction;
+    }
+    for (int start = 0; start < n; start += kStringRun) {
+        const int m = std::min(kStringRun, n - start);
+        float velocity[kStringRun][kStringLanes] = {};
+        for (int l = 0; l < count; ++l) {
+            ExciterState exciter = *resonators[l];
+            for (int t = 0; t < m; ++t) {
+                stepExciterEnvelope(exciter, *settings[l], gate);
+                velocity[t][l] = bowVelocity(exciter);
+            }
+            static_cast<ExciterState&>(*resonators[l]) = exciter;
+            runOut[l] = out[l] + start;
+        }
+        bowStringLanes(strings, friction, velocity, runOut, count, m);
+    }
+}
+
+// One string alone fills one lane of eight: on its own it is faster.
+__attribute__((target("default"))) void bowedStrings(ResonatorVoice* const* resonators,
+                                                     const ResonatorSettings* const* settings, bool gate,
+                                                     float* const* out, int count, int n) {
+    for (int l = 0; l < count; ++l) renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
+}
+__attribute__((target("avx2"))) void bowedStrings(ResonatorVoice* const* resonators,
+                                                  const ResonatorSettings* const* settings, bool gate,
+                                                  float* const* out, int count, int n) {
+    if (count < 2) {
+        for (int l = 0; l < count; ++l)
+            renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
+        return;
+    }
+    for (int at = 0; at < count; at += kStringLanes)
+        bowedStringsLanes(resonators + at, settings + at, gate, out + at, std::min(kStringLanes, count - at), n);
+}
+
+}  // namespace
+
+void renderBowedStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                        float* const* out, int count, int n) {
+    bowedStrings(resonators, settings, gate, out, count, n);
+}
+
 }  // namespace corvalune

@@ -79,4 +79,20 @@ void renderResonatorBlock(ResonatorVoice& resonator, const ResonatorSettings& se
 void renderResonatorBlockPlain(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate,
                                const float* input, float increment, float* out, int n);
 
+// Bowed strings (each string-model, bowed by its own exciter, not silent and
+// with both its lines) rendered together for n samples: resonator l with
+// settings[l] into out[l]. Where the processor has AVX2, eight strings run
+// side by side; the output is renderResonatorBlock's to the bit, which the
+// plain form gives string by string.
+void renderBowedStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                        float* const* out, int count, int n);
+void renderBowedStringsPlain(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                             float* const* out, int count, int n);
+
+// Whether renderBowedStrings may take a resonator.
+inline bool isBowedString(const ResonatorVoice& resonator, const ResonatorSettings& settings) {
+    return !resonator.silent && settings.bowed && settings.model == kResonatorString && resonator.line1 &&
+           resonator.line2;
+}
+
 }  // namespace corvalune

@@ -1,5 +1,7 @@
 #include "engine/sources/string_loop.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -244,6 +246,231 @@ void bowStringBlock(StringLoopState& r, const float* bowVelocity, float friction
     StringLoopState s = r;
     for (int t = 0; t < n; ++t) out[t] = bowOnce(s, bowVelocity[t], friction);
     r = s;
+}
+
+void bowStringLanesPlain(StringLoopState* const* strings, const float* friction,
+                         const float (*velocity)[kStringLanes], float* const* out, int count, int n) {
+    float bow[kStringRun];
+    for (int l = 0; l < count; ++l) {
+        for (int t = 0; t < n; ++t) bow[t] = velocity[t][l];
+        bowStringBlock(*strings[l], bow, friction[l], out[l], n);
+    }
+}
+
+namespace {
+
+// Everything up to the end of this namespace is AVX2 code. GCC takes that
+// from its target pragma; clang does not, so there each function says it.
+#if defined(__clang__)
+#define STRING_AVX2 __attribute__((target("avx2")))
+#else
+#define STRING_AVX2
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+// One field of every string in a lane of its own; the lanes past `count`
+// hold zero.
+template <class T>
+STRING_AVX2 inline __m256 gatherField(StringLoopState* const* strings, int count, T StringLoopState::*field) {
+    alignas(32) float v[kStringLanes] = {};
+    for (int l = 0; l < count; ++l) v[l] = static_cast<float>(strings[l]->*field);
+    return _mm256_load_ps(v);
+}
+STRING_AVX2 inline void scatterField(StringLoopState* const* strings, int count, float StringLoopState::*field,
+                                     __m256 x) {
+    alignas(32) float v[kStringLanes];
+    _mm256_store_ps(v, x);
+    for (int l = 0; l < count; ++l) strings[l]->*field = v[l];
+}
+
+// The scalar samples' operations lane by lane, in their order: std::min(1, x)
+// is (x < 1 ? x : 1) and std::max(a, b) is (a < b ? b : a), which the
+// processor's min and max give with these operands; a branch becomes both
+// sides computed and the lane's own selected.
+STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction,
+                          const float (*velocity)[kStringLanes], float* const* out, int count, int n) {
+    using S = StringLoopState;
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 signMask = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    alignas(32) float sharpness[kStringLanes] = {};
+    alignas(32) uint32_t rngs[kStringLanes] = {};
+    alignas(32) int32_t chip[kStringLanes] = {};
+    float* line1[kStringLanes];
+    float* line2[kStringLanes];
+    int32_t write[kStringLanes], mask[kStringLanes], delay[kStringLanes], bowOffset[kStringLanes];
+    for (int l = 0; l < count; ++l) {
+        const S& s = *strings[l];
+        sharpness[l] = friction[l];
+        rngs[l] = s.bbdRng;
+        chip[l] = s.bbdOn ? -1 : 0;
+        line1[l] = s.line1;
+        line2[l] = s.line2;
+        write[l] = s.writeIndex;
+        mask[l] = s.mask;
+        delay[l] = s.delay;
+        bowOffset[l] = s.bowOffset;
+    }
+    const __m256 fr = _mm256_load_ps(sharpness);
+    const __m256 bbdOn = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(chip)));
+    const bool anyChip = _mm256_movemask_ps(bbdOn) != 0;
+    __m256i rng = _mm256_load_si256(reinterpret_cast<const __m256i*>(rngs));
+    const __m256 tuneCoef = gatherField(strings, count, &S::tuneCoef);
+    const __m256 lossCoef = gatherField(strings, count, &S::lossCoef);
+    const __m256 bbdCoef = gatherField(strings, count, &S::bbdCoef);
+    const __m256 dcGain = gatherField(strings, count, &S::dcGain);
+    const __m256 dcCoef = gatherField(strings, count, &S::dcCoef);
+    const __m256 d = gatherField(strings, count, &S::dispersion);
+    const __m256 loopGain = gatherField(strings, count, &S::loopGain);
+    __m256 tuneIn = gatherField(strings, count, &S::tuneIn);
+    __m256 tuneOut = gatherField(strings, count, &S::tuneOut);
+    __m256 lossState = gatherField(strings, count, &S::lossState);
+    __m256 bbdLp1 = gatherField(strings, count, &S::bbdLp1);
+    __m256 bbdLp2 = gatherField(strings, count, &S::bbdLp2);
+    __m256 dcIn = gatherField(strings, count, &S::dcIn);
+    __m256 dcOut = gatherField(strings, count, &S::dcOut);
+    __m256 bbdNoise = gatherField(strings, count, &S::bbdNoise);
+    __m256 energy = gatherField(strings, count, &S::energy);
+    __m256 dispIn[4], dispOut[4];
+    for (int k = 0; k < 4; ++k) {
+        alignas(32) float in[kStringLanes] = {}, o[kStringLanes] = {};
+        for (int l = 0; l < count; ++l) {
+            in[l] = strings[l]->dispIn[k];
+            o[l] = strings[l]->dispOut[k];
+        }
+        dispIn[k] = _mm256_load_ps(in);
+        dispOut[k] = _mm256_load_ps(o);
+    }
+
+    alignas(32) float results[kStringRun][kStringLanes];
+    for (int t = 0; t < n; ++t) {
+        alignas(32) float fromBridge[kStringLanes] = {}, fromNut[kStringLanes] = {};
+        for (int l = 0; l < count; ++l) {
+            const int32_t w = write[l] & mask[l];
+            write[l] = w;
+            fromBridge[l] = line1[l][(w - delay[l]) & mask[l]];
+            fromNut[l] = line2[l][(w - bowOffset[l]) & mask[l]];
+        }
+        const __m256 f = _mm256_load_ps(fromBridge);
+        // loopFilters
+        __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(tuneCoef, f), tuneIn), _mm256_mul_ps(tuneCoef, tuneOut));
+        tuneIn = f;
+        tuneOut = y;
+        lossState = _mm256_add_ps(lossState, _mm256_mul_ps(_mm256_sub_ps(y, lossState), lossCoef));
+        y = lossState;
+        if (anyChip) {
+            const __m256 lp1 = _mm256_add_ps(bbdLp1, _mm256_mul_ps(_mm256_sub_ps(y, bbdLp1), bbdCoef));
+            const __m256 lp2 = _mm256_add_ps(bbdLp2, _mm256_mul_ps(_mm256_sub_ps(lp1, bbdLp2), bbdCoef));
+            const __m256 blocked =
+                _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(lp2, dcIn), dcGain), _mm256_mul_ps(dcCoef, dcOut));
+            bbdLp1 = _mm256_blendv_ps(bbdLp1, lp1, bbdOn);
+            bbdLp2 = _mm256_blendv_ps(bbdLp2, lp2, bbdOn);
+            dcIn = _mm256_blendv_ps(dcIn, lp2, bbdOn);
+            dcOut = _mm256_blendv_ps(dcOut, blocked, bbdOn);
+            y = _mm256_blendv_ps(y, blocked, bbdOn);
+        }
+        for (int k = 0; k < 4; ++k) {
+            const __m256 x = y;
+            y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(d, x), dispIn[k]), _mm256_mul_ps(d, dispOut[k]));
+            dispIn[k] = x;
+            dispOut[k] = y;
+        }
+        // The bow (bowFriction).
+        const __m256 tn = _mm256_load_ps(fromNut);
+        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_load_ps(velocity[t]), _mm256_mul_ps(y, loopGain)), tn);
+        const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_and_ps(v, absMask), fr), _mm256_set1_ps(0.75f));
+        const __m256 q2 = _mm256_mul_ps(q, q);
+        const __m256 force = _mm256_mul_ps(v, _mm256_min_ps(_mm256_div_ps(one, _mm256_mul_ps(q2, q2)), one));
+        alignas(32) float toNut[kStringLanes], toBridge[kStringLanes];
+        _mm256_store_ps(toNut, _mm256_add_ps(_mm256_mul_ps(_mm256_xor_ps(y, signMask), loopGain), force));
+        _mm256_store_ps(toBridge, _mm256_sub_ps(force, tn));
+        if (anyChip) {
+            // The chip's line bends only far above any note's level.
+            const __m256 big = _mm256_set1_ps(kLineKnee);
+            const __m256 over =
+                _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(_mm256_load_ps(toNut), absMask), big, _CMP_GT_OQ),
+                             _mm256_cmp_ps(_mm256_and_ps(_mm256_load_ps(toBridge), absMask), big, _CMP_GT_OQ));
+            if (_mm256_movemask_ps(_mm256_and_ps(over, bbdOn)) != 0)
+                for (int l = 0; l < count; ++l)
+                    if (chip[l]) {
+                        toNut[l] = bbdStore(toNut[l]);
+                        toBridge[l] = bbdStore(toBridge[l]);
+                    }
+        }
+        for (int l = 0; l < count; ++l) {
+            const int32_t w = write[l];
+            line2[l][w] = toNut[l];
+            line1[l][w] = toBridge[l];
+            write[l] = (w + 1) & mask[l];
+        }
+        __m256 o = _mm256_mul_ps(_mm256_set1_ps(1.8f), f);
+        if (anyChip) {
+            // outputClip
+            const __m256 g = _mm256_mul_ps(_mm256_set1_ps(1.5f), o);
+            const __m256 g2 = _mm256_mul_ps(g, g);
+            const __m256 curve =
+                _mm256_div_ps(_mm256_mul_ps(g, _mm256_add_ps(g2, _mm256_set1_ps(27))),
+                              _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(9), g), g), _mm256_set1_ps(27)));
+            __m256 h = _mm256_blendv_ps(curve, _mm256_set1_ps(-1.0f),
+                                        _mm256_cmp_ps(g, _mm256_set1_ps(-3.0f), _CMP_LT_OQ));
+            h = _mm256_blendv_ps(h, one, _mm256_cmp_ps(g, _mm256_set1_ps(3.0f), _CMP_GT_OQ));
+            o = _mm256_blendv_ps(o, _mm256_div_ps(h, _mm256_set1_ps(1.5f)), bbdOn);
+        }
+        energy = _mm256_max_ps(_mm256_mul_ps(_mm256_set1_ps(0.9999f), energy), _mm256_and_ps(o, absMask));
+        if (anyChip) {
+            // bbdHiss, in the chip's lanes only.
+            const __m256i next = _mm256_add_epi32(_mm256_mullo_epi32(rng, _mm256_set1_epi32(1664525)),
+                                                  _mm256_set1_epi32(1013904223));
+            rng = _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(rng), _mm256_castsi256_ps(next), bbdOn));
+            const __m256 unit = _mm256_mul_ps(_mm256_cvtepi32_ps(rng), _mm256_set1_ps(1.0f / 2147483648.0f));
+            const __m256 noise = _mm256_add_ps(bbdNoise, _mm256_mul_ps(_mm256_sub_ps(unit, bbdNoise), bbdCoef));
+            bbdNoise = _mm256_blendv_ps(bbdNoise, noise, bbdOn);
+            o = _mm256_blendv_ps(o, _mm256_add_ps(o, _mm256_mul_ps(_mm256_set1_ps(kChipHissLevel), bbdNoise)),
+                                 bbdOn);
+        }
+        _mm256_store_ps(results[t], o);
+    }
+
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), rng);
+    for (int l = 0; l < count; ++l) {
+        S& s = *strings[l];
+        for (int t = 0; t < n; ++t) out[l][t] = results[t][l];
+        s.writeIndex = write[l];
+        s.bbdRng = rngs[l];
+        if (n > 0) s.lineUsed = 1;
+    }
+    scatterField(strings, count, &S::tuneIn, tuneIn);
+    scatterField(strings, count, &S::tuneOut, tuneOut);
+    scatterField(strings, count, &S::lossState, lossState);
+    scatterField(strings, count, &S::bbdLp1, bbdLp1);
+    scatterField(strings, count, &S::bbdLp2, bbdLp2);
+    scatterField(strings, count, &S::dcIn, dcIn);
+    scatterField(strings, count, &S::dcOut, dcOut);
+    scatterField(strings, count, &S::bbdNoise, bbdNoise);
+    scatterField(strings, count, &S::energy, energy);
+    for (int k = 0; k < 4; ++k) {
+        alignas(32) float in[kStringLanes], o[kStringLanes];
+        _mm256_store_ps(in, dispIn[k]);
+        _mm256_store_ps(o, dispOut[k]);
+        for (int l = 0; l < count; ++l) {
+            strings[l]->dispIn[k] = in[l];
+            strings[l]->dispOut[k] = o[l];
+        }
+    }
+}
+
+#if !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
+}  // namespace
+
+__attribute__((target("avx2"))) void bowStringLanes(StringLoopState* const* strings, const float* friction,
+                                                    const float (*velocity)[kStringLanes], float* const* out,
+                                                    int count, int n) {
+    bowLanes(strings, friction, velocity, out, std::min(count, kStringLanes), std::min(n, kStringRun));
 }
 
 }  // namespace corvalune

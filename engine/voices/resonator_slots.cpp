@@ -130,4 +130,32 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
     if (rs.bowed && rs.model == kResonatorString) blockDc(voice.dcBlock[s], dcPole, out, n);
 }
 
+void Synth::renderResonatorSlots(Voice& voice, float (*heard)[kControlInterval], int slots, int n) {
+    n = std::min(n, kControlInterval);
+    // The bowed strings render together, every other resonator on its own.
+    ResonatorVoice* strings[kSlotCount] = {};
+    const ResonatorSettings* stringSettings[kSlotCount] = {};
+    float* stringOut[kSlotCount] = {};
+    int stringSource[kSlotCount];
+    int count = 0;
+    for (int i = 0; i < slots; ++i) {
+        if (!setup.slotIsResonator[i]) continue;
+        const int s = setup.slotSource[i];
+        ResonatorVoice& r = voice.resonator[s];
+        attachStringLines(r);
+        const bool taken = std::find(stringSource, stringSource + count, s) != stringSource + count;
+        if (!taken && isBowedString(r, resonatorSettings[s])) {
+            strings[count] = &r;
+            stringSettings[count] = &resonatorSettings[s];
+            stringOut[count] = heard[i];
+            stringSource[count++] = s;
+        } else {
+            renderResonatorSlot(voice, i, heard, heard[i], n);
+        }
+    }
+    renderBowedStrings(strings, stringSettings, voice.state != VoiceState::kReleased, stringOut, count, n);
+    // The bow holds the string bent to one side while it draws.
+    for (int k = 0; k < count; ++k) blockDc(voice.dcBlock[stringSource[k]], dcPole, stringOut[k], n);
+}
+
 }  // namespace corvalune
