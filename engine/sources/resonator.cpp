@@ -93,6 +93,19 @@ float resonatorSample(ResonatorVoice& r, const ResonatorSettings& rs, bool gate,
     return runModalBank<false>(r, a, nullptr);
 }
 
+namespace {
+
+// A run of the internal exciter kExciter, its choice made once for the run.
+template <int kExciter>
+void exciterRun(ExciterState& exciter, const ResonatorSettings& rs, bool gate, float increment, float* drive, int n) {
+    for (int t = 0; t < n; ++t) {
+        stepExciterEnvelope(exciter, rs, gate);
+        drive[t] = internalExciterSample<kExciter>(exciter, rs, increment);
+    }
+}
+
+}  // namespace
+
 void renderResonatorBlockPlain(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, const float* input,
                                float increment, float* out, int n) {
     for (int t = 0; t < n; ++t) out[t] = resonatorSample(r, rs, gate, input ? input[t] : 0.0f, increment);
@@ -115,6 +128,16 @@ void renderResonatorBlock(ResonatorVoice& r, const ResonatorSettings& rs, bool g
             for (int t = 0; t < m; ++t) {
                 stepExciterEnvelope(exciter, rs, gate);
                 drive[t] = bowVelocity(exciter);
+            }
+        } else if (rs.inputSlot == kResonatorInternal) {
+            switch (internalExciter(rs)) {
+            case kExciterImpulse: exciterRun<kExciterImpulse>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterNoise: exciterRun<kExciterNoise>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterMallet: exciterRun<kExciterMallet>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterPluck: exciterRun<kExciterPluck>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterBlow: exciterRun<kExciterBlow>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterParticle: exciterRun<kExciterParticle>(exciter, rs, gate, increment, drive, m); break;
+            default: exciterRun<kExciterBow>(exciter, rs, gate, increment, drive, m); break;
             }
         } else {
             for (int t = 0; t < m; ++t) {

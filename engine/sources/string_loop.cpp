@@ -284,6 +284,10 @@ STRING_AVX2 inline void scatterField(StringLoopState* const* strings, int count,
     for (int l = 0; l < count; ++l) strings[l]->*field = v[l];
 }
 
+STRING_AVX2 inline __m256i loadInts(const int32_t* v) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+}
+
 // The scalar samples' operations lane by lane, in their order: std::min(1, x)
 // is (x < 1 ? x : 1) and std::max(a, b) is (a < b ? b : a), which the
 // processor's min and max give with these operands; a branch becomes both
@@ -299,7 +303,8 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
     alignas(32) int32_t chip[kStringLanes] = {};
     float* line1[kStringLanes];
     float* line2[kStringLanes];
-    int32_t write[kStringLanes], mask[kStringLanes], delay[kStringLanes], bowOffset[kStringLanes];
+    alignas(32) int32_t write[kStringLanes] = {}, mask[kStringLanes] = {}, delay[kStringLanes] = {},
+                        bowOffset[kStringLanes] = {};
     for (int l = 0; l < count; ++l) {
         const S& s = *strings[l];
         sharpness[l] = friction[l];
@@ -312,6 +317,10 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
         delay[l] = s.delay;
         bowOffset[l] = s.bowOffset;
     }
+    // The lines' indices run in lanes too; only the reads and writes go
+    // lane by lane.
+    const __m256i lineMask = loadInts(mask), delays = loadInts(delay), bowOffsets = loadInts(bowOffset);
+    __m256i writes = loadInts(write);
     const __m256 fr = _mm256_load_ps(sharpness);
     const __m256 bbdOn = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(chip)));
     const bool anyChip = _mm256_movemask_ps(bbdOn) != 0;
@@ -345,12 +354,17 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
 
     alignas(32) float results[kStringRun][kStringLanes];
     for (int t = 0; t < n; ++t) {
+        writes = _mm256_and_si256(writes, lineMask);
+        alignas(32) int32_t bridgeAt[kStringLanes], nutAt[kStringLanes];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bridgeAt),
+                           _mm256_and_si256(_mm256_sub_epi32(writes, delays), lineMask));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(nutAt),
+                           _mm256_and_si256(_mm256_sub_epi32(writes, bowOffsets), lineMask));
         alignas(32) float fromBridge[kStringLanes] = {}, fromNut[kStringLanes] = {};
         for (int l = 0; l < count; ++l) {
-            const int32_t w = write[l] & mask[l];
-            write[l] = w;
-            fromBridge[l] = line1[l][(w - delay[l]) & mask[l]];
-            fromNut[l] = line2[l][(w - bowOffset[l]) & mask[l]];
+            fromBridge[l] = line1[l][bridgeAt[l]];
+            fromNut[l] = line2[l][nutAt[l]];
         }
         const __m256 f = _mm256_load_ps(fromBridge);
         // loopFilters
@@ -399,11 +413,10 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
                     }
         }
         for (int l = 0; l < count; ++l) {
-            const int32_t w = write[l];
-            line2[l][w] = toNut[l];
-            line1[l][w] = toBridge[l];
-            write[l] = (w + 1) & mask[l];
+            line2[l][write[l]] = toNut[l];
+            line1[l][write[l]] = toBridge[l];
         }
+        writes = _mm256_and_si256(_mm256_add_epi32(writes, _mm256_set1_epi32(1)), lineMask);
         __m256 o = _mm256_mul_ps(_mm256_set1_ps(1.8f), f);
         if (anyChip) {
             // outputClip
@@ -434,6 +447,7 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
     }
 
     _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), rng);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
     for (int l = 0; l < count; ++l) {
         S& s = *strings[l];
         for (int t = 0; t < n; ++t) out[l][t] = results[t][l];
