@@ -98,8 +98,10 @@ namespace {
 // A run of the internal exciter kExciter, its choice made once for the run.
 template <int kExciter>
 void exciterRun(ExciterState& exciter, const ResonatorSettings& rs, bool gate, float increment, float* drive, int n) {
+    float level[kResonatorRun];
+    stepExciterEnvelopeRun(exciter, rs, gate, level, n);
     for (int t = 0; t < n; ++t) {
-        stepExciterEnvelope(exciter, rs, gate);
+        exciter.exLevel = level[t];
         drive[t] = internalExciterSample<kExciter>(exciter, rs, increment);
     }
 }
@@ -125,8 +127,10 @@ void renderResonatorBlock(ResonatorVoice& r, const ResonatorSettings& rs, bool g
         const int m = std::min(kResonatorRun, n - start);
         ExciterState exciter = r;
         if (rs.bowed) {
+            float level[kResonatorRun];
+            stepExciterEnvelopeRun(exciter, rs, gate, level, m);
             for (int t = 0; t < m; ++t) {
-                stepExciterEnvelope(exciter, rs, gate);
+                exciter.exLevel = level[t];
                 drive[t] = bowVelocity(exciter);
             }
         } else if (rs.inputSlot == kResonatorInternal) {
@@ -185,12 +189,13 @@ __attribute__((target("avx2"))) void bowedStringsLanes(ResonatorVoice* const* re
         const int m = std::min(kStringRun, n - start);
         float velocity[kStringRun][kStringLanes] = {};
         for (int l = 0; l < count; ++l) {
+            float level[kStringRun];
+            stepExciterEnvelopeRun(*resonators[l], *settings[l], gate, level, m);
             ExciterState exciter = *resonators[l];
             for (int t = 0; t < m; ++t) {
-                stepExciterEnvelope(exciter, *settings[l], gate);
+                exciter.exLevel = level[t];
                 velocity[t][l] = bowVelocity(exciter);
             }
-            static_cast<ExciterState&>(*resonators[l]) = exciter;
             runOut[l] = out[l] + start;
         }
         bowStringLanes(strings, friction, velocity, runOut, count, m);

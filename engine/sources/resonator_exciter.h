@@ -114,6 +114,26 @@ inline void stepExciterEnvelope(ExciterState& r, const ExciterSettings& rs, bool
     if (r.exStage < 2 && !gate) r.exStage = 2;
 }
 
+// n samples of the envelope, its level after each step into level[t]. A
+// held key in the decay/sustain stage, where most of a note is spent, cannot
+// change stage within the run, so its steps need not ask.
+inline void stepExciterEnvelopeRun(ExciterState& r, const ExciterSettings& rs, bool gate, float* level, int n) {
+    if (!rs.sustained) {
+        std::fill(level, level + n, r.exLevel);
+        return;
+    }
+    if (gate && r.exStage == 1) {
+        float x = r.exLevel;
+        for (int t = 0; t < n; ++t) level[t] = x = rs.exSustain + (x - rs.exSustain) * rs.exDecayCoef;
+        r.exLevel = x;
+        return;
+    }
+    for (int t = 0; t < n; ++t) {
+        stepExciterEnvelope(r, rs, gate);
+        level[t] = r.exLevel;
+    }
+}
+
 // The bow's speed at this sample of the envelope.
 inline float bowVelocity(const ExciterState& r) { return 0.2f * r.exLevel; }
 
