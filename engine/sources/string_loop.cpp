@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/lane_transpose.h"
 #include "engine/sources/resonator_exciter.h"
 
 // The string's loop sample by sample, its tuning to a note and its return
@@ -448,9 +449,21 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
 
     _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), rng);
     _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
+    static_assert(kStringRun % kStringLanes == 0);
+    if (n == kStringRun) {
+        // Samples by lane into lanes by sample, eight by eight.
+        for (int from = 0; from < kStringRun; from += kStringLanes) {
+            __m256 rows[kStringLanes];
+            for (int k = 0; k < kStringLanes; ++k) rows[k] = _mm256_load_ps(results[from + k]);
+            transposeLanes8(rows);
+            for (int l = 0; l < count; ++l) _mm256_storeu_ps(out[l] + from, rows[l]);
+        }
+    } else {
+        for (int l = 0; l < count; ++l)
+            for (int t = 0; t < n; ++t) out[l][t] = results[t][l];
+    }
     for (int l = 0; l < count; ++l) {
         S& s = *strings[l];
-        for (int t = 0; t < n; ++t) out[l][t] = results[t][l];
         s.writeIndex = write[l];
         s.bbdRng = rngs[l];
         if (n > 0) s.lineUsed = 1;
