@@ -98,4 +98,57 @@ BENCHMARK(BM_ResonatorForm)
     ->ArgNames({"modalNoise_modalBow_stringBlow_stringBowBbd", "block"})
     ->ArgsProduct({{kModalNoise, kModalBow, kStringBlow, kStringBowBbd}, {0, 1}});
 
+// Eight bowed strings, chip lines on every other one, as one voice's
+// Resonator slots hold them: string by string (form 0) and side by side
+// (form 1), which must never be the slower. One second of output per
+// iteration.
+void BM_BowedStringsForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    constexpr int kStrings = 8;
+    constexpr int kLine = 4096;
+    std::vector<float> lines(2 * kLine * kStrings);
+    std::vector<corvalune::ResonatorSettings> settings(kStrings);
+    std::vector<corvalune::ResonatorVoice> voices(kStrings);
+    corvalune::ResonatorVoice* group[kStrings];
+    const corvalune::ResonatorSettings* groupSettings[kStrings];
+    float out[kStrings][corvalune::kControlInterval];
+    float* groupOut[kStrings];
+    for (int s = 0; s < kStrings; ++s) {
+        corvalune::setupResonatorSettings(
+            settings[s], {.exciter = 6, .inputSlot = corvalune::kResonatorInternal, .gated = false,
+                          .model = corvalune::kResonatorString, .bbd = s % 2 == 1, .exAttack = 0.01f,
+                          .exDecay = 0.3f, .exSustain = 1, .colour = 0.5f, .structure = 0.3f, .brightness = 0.5f,
+                          .damping = 0.3f, .strike = 0.3f, .sampleRate = kRate});
+        corvalune::ResonatorVoice& r = voices[s];
+        r.mask = kLine - 1;
+        r.line1 = lines.data() + 2 * kLine * s;
+        r.line2 = r.line1 + kLine;
+        corvalune::startResonatorVoice(r, true);
+        corvalune::retuneResonator(r, settings[s], (65.4f + 20 * static_cast<float>(s)) / kRate);
+        group[s] = &r;
+        groupSettings[s] = &settings[s];
+        groupOut[s] = out[s];
+    }
+    constexpr int kRun = corvalune::kControlInterval;
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        for (int at = 0; at < kRate; at += kRun) {
+            if (lanes)
+                corvalune::renderBowedStrings(group, groupSettings, true, groupOut, kStrings, kRun);
+            else
+                corvalune::renderBowedStringsPlain(group, groupSettings, true, groupOut, kStrings, kRun);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    for (const corvalune::ResonatorVoice& r : voices)
+        if (r.silent) state.SkipWithError("a string fell silent");
+    state.SetItemsProcessed(static_cast<int64_t>(kRate) * kStrings * state.iterations());
+}
+
+BENCHMARK(BM_BowedStringsForm)->ArgName("lanes")->Arg(0)->Arg(1);
+
 }  // namespace

@@ -270,23 +270,19 @@ namespace {
 #pragma GCC target("avx2")
 #endif
 
-// One field of every string in a lane of its own; the lanes past `count`
-// hold zero.
+// One field of every string in a lane of its own, built in registers (eight
+// single stores read back as one vector would stall the load).
 template <class T>
-STRING_AVX2 inline __m256 gatherField(StringLoopState* const* strings, int count, T StringLoopState::*field) {
-    alignas(32) float v[kStringLanes] = {};
-    for (int l = 0; l < count; ++l) v[l] = static_cast<float>(strings[l]->*field);
-    return _mm256_load_ps(v);
+STRING_AVX2 inline __m256 gatherField(const StringLoopState* const (&lanes)[kStringLanes],
+                                      T StringLoopState::*field) {
+    const auto at = [&](int l) { return static_cast<float>(lanes[l]->*field); };
+    return _mm256_setr_ps(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
 }
 STRING_AVX2 inline void scatterField(StringLoopState* const* strings, int count, float StringLoopState::*field,
                                      __m256 x) {
     alignas(32) float v[kStringLanes];
     _mm256_store_ps(v, x);
     for (int l = 0; l < count; ++l) strings[l]->*field = v[l];
-}
-
-STRING_AVX2 inline __m256i loadInts(const int32_t* v) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
 }
 
 // The scalar samples' operations lane by lane, in their order: std::min(1, x)
@@ -299,58 +295,61 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256 signMask = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
     const __m256 one = _mm256_set1_ps(1.0f);
-    alignas(32) float sharpness[kStringLanes] = {};
-    alignas(32) uint32_t rngs[kStringLanes] = {};
-    alignas(32) int32_t chip[kStringLanes] = {};
+    // The lanes past `count` hold a string at rest, and read and write a
+    // line of one sample of their own (their mask is 0), so that every step
+    // runs all eight.
+    const StringLoopState rest;
+    const StringLoopState* lanes[kStringLanes];
     float* line1[kStringLanes];
     float* line2[kStringLanes];
-    alignas(32) int32_t write[kStringLanes] = {}, mask[kStringLanes] = {}, delay[kStringLanes] = {},
-                        bowOffset[kStringLanes] = {};
-    for (int l = 0; l < count; ++l) {
-        const S& s = *strings[l];
-        sharpness[l] = friction[l];
-        rngs[l] = s.bbdRng;
-        chip[l] = s.bbdOn ? -1 : 0;
-        line1[l] = s.line1;
-        line2[l] = s.line2;
-        write[l] = s.writeIndex;
-        mask[l] = s.mask;
-        delay[l] = s.delay;
-        bowOffset[l] = s.bowOffset;
+    float spare[kStringLanes][2] = {};
+    for (int l = 0; l < kStringLanes; ++l) {
+        lanes[l] = l < count ? strings[l] : &rest;
+        line1[l] = l < count ? strings[l]->line1 : &spare[l][0];
+        line2[l] = l < count ? strings[l]->line2 : &spare[l][1];
     }
+    // Every lane's values are built in registers (eight single stores read
+    // back as one vector would stall the load).
+    const auto ints = [&](auto get) {
+        return _mm256_setr_epi32(get(*lanes[0]), get(*lanes[1]), get(*lanes[2]), get(*lanes[3]), get(*lanes[4]),
+                                 get(*lanes[5]), get(*lanes[6]), get(*lanes[7]));
+    };
     // The lines' indices run in lanes too; only the reads and writes go
     // lane by lane.
-    const __m256i lineMask = loadInts(mask), delays = loadInts(delay), bowOffsets = loadInts(bowOffset);
-    __m256i writes = loadInts(write);
-    const __m256 fr = _mm256_load_ps(sharpness);
-    const __m256 bbdOn = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(chip)));
+    const __m256i lineMask = ints([](const S& s) { return s.mask; });
+    const __m256i delays = ints([](const S& s) { return s.delay; });
+    const __m256i bowOffsets = ints([](const S& s) { return s.bowOffset; });
+    __m256i writes = ints([](const S& s) { return s.writeIndex; });
+    __m256i rng = ints([](const S& s) { return static_cast<int32_t>(s.bbdRng); });
+    const __m256i chip = ints([](const S& s) { return s.bbdOn ? -1 : 0; });
+    const auto sharpness = [&](int l) { return l < count ? friction[l] : 0.0f; };
+    const __m256 fr = _mm256_setr_ps(sharpness(0), sharpness(1), sharpness(2), sharpness(3), sharpness(4),
+                                     sharpness(5), sharpness(6), sharpness(7));
+    alignas(32) int32_t write[kStringLanes];
+    const __m256 bbdOn = _mm256_castsi256_ps(chip);
     const bool anyChip = _mm256_movemask_ps(bbdOn) != 0;
-    __m256i rng = _mm256_load_si256(reinterpret_cast<const __m256i*>(rngs));
-    const __m256 tuneCoef = gatherField(strings, count, &S::tuneCoef);
-    const __m256 lossCoef = gatherField(strings, count, &S::lossCoef);
-    const __m256 bbdCoef = gatherField(strings, count, &S::bbdCoef);
-    const __m256 dcGain = gatherField(strings, count, &S::dcGain);
-    const __m256 dcCoef = gatherField(strings, count, &S::dcCoef);
-    const __m256 d = gatherField(strings, count, &S::dispersion);
-    const __m256 loopGain = gatherField(strings, count, &S::loopGain);
-    __m256 tuneIn = gatherField(strings, count, &S::tuneIn);
-    __m256 tuneOut = gatherField(strings, count, &S::tuneOut);
-    __m256 lossState = gatherField(strings, count, &S::lossState);
-    __m256 bbdLp1 = gatherField(strings, count, &S::bbdLp1);
-    __m256 bbdLp2 = gatherField(strings, count, &S::bbdLp2);
-    __m256 dcIn = gatherField(strings, count, &S::dcIn);
-    __m256 dcOut = gatherField(strings, count, &S::dcOut);
-    __m256 bbdNoise = gatherField(strings, count, &S::bbdNoise);
-    __m256 energy = gatherField(strings, count, &S::energy);
+    const __m256 tuneCoef = gatherField(lanes, &S::tuneCoef);
+    const __m256 lossCoef = gatherField(lanes, &S::lossCoef);
+    const __m256 bbdCoef = gatherField(lanes, &S::bbdCoef);
+    const __m256 dcGain = gatherField(lanes, &S::dcGain);
+    const __m256 dcCoef = gatherField(lanes, &S::dcCoef);
+    const __m256 d = gatherField(lanes, &S::dispersion);
+    const __m256 loopGain = gatherField(lanes, &S::loopGain);
+    __m256 tuneIn = gatherField(lanes, &S::tuneIn);
+    __m256 tuneOut = gatherField(lanes, &S::tuneOut);
+    __m256 lossState = gatherField(lanes, &S::lossState);
+    __m256 bbdLp1 = gatherField(lanes, &S::bbdLp1);
+    __m256 bbdLp2 = gatherField(lanes, &S::bbdLp2);
+    __m256 dcIn = gatherField(lanes, &S::dcIn);
+    __m256 dcOut = gatherField(lanes, &S::dcOut);
+    __m256 bbdNoise = gatherField(lanes, &S::bbdNoise);
+    __m256 energy = gatherField(lanes, &S::energy);
     __m256 dispIn[4], dispOut[4];
     for (int k = 0; k < 4; ++k) {
-        alignas(32) float in[kStringLanes] = {}, o[kStringLanes] = {};
-        for (int l = 0; l < count; ++l) {
-            in[l] = strings[l]->dispIn[k];
-            o[l] = strings[l]->dispOut[k];
-        }
-        dispIn[k] = _mm256_load_ps(in);
-        dispOut[k] = _mm256_load_ps(o);
+        const auto in = [&](int l) { return lanes[l]->dispIn[k]; };
+        const auto o = [&](int l) { return lanes[l]->dispOut[k]; };
+        dispIn[k] = _mm256_setr_ps(in(0), in(1), in(2), in(3), in(4), in(5), in(6), in(7));
+        dispOut[k] = _mm256_setr_ps(o(0), o(1), o(2), o(3), o(4), o(5), o(6), o(7));
     }
 
     alignas(32) float results[kStringRun][kStringLanes];
@@ -362,12 +361,14 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
                            _mm256_and_si256(_mm256_sub_epi32(writes, delays), lineMask));
         _mm256_store_si256(reinterpret_cast<__m256i*>(nutAt),
                            _mm256_and_si256(_mm256_sub_epi32(writes, bowOffsets), lineMask));
-        alignas(32) float fromBridge[kStringLanes] = {}, fromNut[kStringLanes] = {};
-        for (int l = 0; l < count; ++l) {
-            fromBridge[l] = line1[l][bridgeAt[l]];
-            fromNut[l] = line2[l][nutAt[l]];
-        }
-        const __m256 f = _mm256_load_ps(fromBridge);
+        // Built in registers: eight single stores read back as one vector
+        // would stall the load.
+        const __m256 f = _mm256_setr_ps(line1[0][bridgeAt[0]], line1[1][bridgeAt[1]], line1[2][bridgeAt[2]],
+                                        line1[3][bridgeAt[3]], line1[4][bridgeAt[4]], line1[5][bridgeAt[5]],
+                                        line1[6][bridgeAt[6]], line1[7][bridgeAt[7]]);
+        const __m256 tn = _mm256_setr_ps(line2[0][nutAt[0]], line2[1][nutAt[1]], line2[2][nutAt[2]],
+                                         line2[3][nutAt[3]], line2[4][nutAt[4]], line2[5][nutAt[5]],
+                                         line2[6][nutAt[6]], line2[7][nutAt[7]]);
         // loopFilters
         __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(tuneCoef, f), tuneIn), _mm256_mul_ps(tuneCoef, tuneOut));
         tuneIn = f;
@@ -392,7 +393,6 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
             dispOut[k] = y;
         }
         // The bow (bowFriction).
-        const __m256 tn = _mm256_load_ps(fromNut);
         const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_load_ps(velocity[t]), _mm256_mul_ps(y, loopGain)), tn);
         const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_and_ps(v, absMask), fr), _mm256_set1_ps(0.75f));
         const __m256 q2 = _mm256_mul_ps(q, q);
@@ -408,12 +408,12 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
                              _mm256_cmp_ps(_mm256_and_ps(_mm256_load_ps(toBridge), absMask), big, _CMP_GT_OQ));
             if (_mm256_movemask_ps(_mm256_and_ps(over, bbdOn)) != 0)
                 for (int l = 0; l < count; ++l)
-                    if (chip[l]) {
+                    if (lanes[l]->bbdOn) {
                         toNut[l] = bbdStore(toNut[l]);
                         toBridge[l] = bbdStore(toBridge[l]);
                     }
         }
-        for (int l = 0; l < count; ++l) {
+        for (int l = 0; l < kStringLanes; ++l) {
             line2[l][write[l]] = toNut[l];
             line1[l][write[l]] = toBridge[l];
         }
@@ -447,6 +447,7 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
         _mm256_store_ps(results[t], o);
     }
 
+    alignas(32) uint32_t rngs[kStringLanes];
     _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), rng);
     _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
     static_assert(kStringRun % kStringLanes == 0);
