@@ -1,5 +1,7 @@
 #include "engine/sources/resonator.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -173,6 +175,15 @@ void renderBowedStringsPlain(ResonatorVoice* const* resonators, const ResonatorS
 
 namespace {
 
+// Whether every bow's envelope is in its decay/sustain stage with the key
+// held, where a run cannot change its stage.
+bool heldSteady(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate, int count) {
+    if (!gate) return false;
+    for (int l = 0; l < count; ++l)
+        if (!settings[l]->sustained || resonators[l]->exStage != 1) return false;
+    return true;
+}
+
 // The bows of every string over a run (the strings do not touch them), then
 // the strings side by side.
 __attribute__((target("avx2"))) void bowedStringsLanes(ResonatorVoice* const* resonators,
@@ -187,16 +198,36 @@ __attribute__((target("avx2"))) void bowedStringsLanes(ResonatorVoice* const* re
     }
     for (int start = 0; start < n; start += kStringRun) {
         const int m = std::min(kStringRun, n - start);
-        float velocity[kStringRun][kStringLanes] = {};
-        for (int l = 0; l < count; ++l) {
-            float level[kStringRun];
-            stepExciterEnvelopeRun(*resonators[l], *settings[l], gate, level, m);
-            ExciterState exciter = *resonators[l];
-            for (int t = 0; t < m; ++t) {
-                exciter.exLevel = level[t];
-                velocity[t][l] = bowVelocity(exciter);
+        alignas(32) float velocity[kStringRun][kStringLanes] = {};
+        for (int l = 0; l < count; ++l) runOut[l] = out[l] + start;
+        if (heldSteady(resonators, settings, gate, count)) {
+            // Every bow in its decay/sustain stage with the key held: the
+            // envelopes step side by side, each lane as stepExciterEnvelope.
+            alignas(32) float sustains[kStringLanes] = {}, coefs[kStringLanes] = {}, levels[kStringLanes] = {};
+            for (int l = 0; l < count; ++l) {
+                sustains[l] = settings[l]->exSustain;
+                coefs[l] = settings[l]->exDecayCoef;
+                levels[l] = resonators[l]->exLevel;
             }
-            runOut[l] = out[l] + start;
+            const __m256 sustain = _mm256_load_ps(sustains);
+            const __m256 coef = _mm256_load_ps(coefs);
+            __m256 level = _mm256_load_ps(levels);
+            for (int t = 0; t < m; ++t) {
+                level = _mm256_add_ps(sustain, _mm256_mul_ps(_mm256_sub_ps(level, sustain), coef));
+                _mm256_store_ps(velocity[t], _mm256_mul_ps(_mm256_set1_ps(kBowSpeed), level));
+            }
+            _mm256_store_ps(levels, level);
+            for (int l = 0; l < count; ++l) resonators[l]->exLevel = levels[l];
+        } else {
+            for (int l = 0; l < count; ++l) {
+                float level[kStringRun];
+                stepExciterEnvelopeRun(*resonators[l], *settings[l], gate, level, m);
+                ExciterState exciter = *resonators[l];
+                for (int t = 0; t < m; ++t) {
+                    exciter.exLevel = level[t];
+                    velocity[t][l] = bowVelocity(exciter);
+                }
+            }
         }
         bowStringLanes(strings, friction, velocity, runOut, count, m);
     }

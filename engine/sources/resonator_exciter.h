@@ -135,7 +135,8 @@ inline void stepExciterEnvelopeRun(ExciterState& r, const ExciterSettings& rs, b
 }
 
 // The bow's speed at this sample of the envelope.
-inline float bowVelocity(const ExciterState& r) { return 0.2f * r.exLevel; }
+inline constexpr float kBowSpeed = 0.2f;
+inline float bowVelocity(const ExciterState& r) { return kBowSpeed * r.exLevel; }
 
 // One sample of the internal exciter kExciter at the modal bank's level
 // (its envelope stepped already). increment: the note's cycles per sample,
