@@ -249,15 +249,6 @@ void bowStringBlock(StringLoopState& r, const float* bowVelocity, float friction
     r = s;
 }
 
-void bowStringLanesPlain(StringLoopState* const* strings, const float* friction,
-                         const float (*velocity)[kStringLanes], float* const* out, int count, int n) {
-    float bow[kStringRun];
-    for (int l = 0; l < count; ++l) {
-        for (int t = 0; t < n; ++t) bow[t] = velocity[t][l];
-        bowStringBlock(*strings[l], bow, friction[l], out[l], n);
-    }
-}
-
 namespace {
 
 // Everything up to the end of this namespace is AVX2 code. GCC takes that

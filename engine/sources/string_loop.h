@@ -91,11 +91,9 @@ void bowStringBlock(StringLoopState& string, const float* bowVelocity, float fri
 // Bowed strings side by side: up to kStringLanes of them, each with both its
 // lines, for up to kStringRun samples. String l is bowed at velocity[t][l]
 // with its friction's sharpness friction[l], and its samples go to out[l].
-// The lanes form needs AVX2 and gives the plain form's results to the bit.
+// It needs AVX2 and gives bowStringBlock's results to the bit.
 inline constexpr int kStringLanes = 8;
 inline constexpr int kStringRun = 16;
-void bowStringLanesPlain(StringLoopState* const* strings, const float* friction,
-                         const float (*velocity)[kStringLanes], float* const* out, int count, int n);
 __attribute__((target("avx2"))) void bowStringLanes(StringLoopState* const* strings, const float* friction,
                                                     const float (*velocity)[kStringLanes], float* const* out,
                                                     int count, int n);
