@@ -153,6 +153,9 @@ public:
     static float tickString(ResonatorVoice& resonator, const ResonatorSettings& settings, float excitation);
     static float bowString(ResonatorVoice& resonator, const ResonatorSettings& settings, float bowVelocity);
     void renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kControlInterval], float* out, int n);
+    // Every Resonator slot of the voice among the first `slots` into its row of
+    // `heard`, the bowed strings side by side.
+    void renderResonatorSlots(Voice& voice, float (*heard)[kControlInterval], int slots, int n);
     // Points a resonator's line1/line2 at its two lines in `stringLines`, or
     // at nothing while the storage does not hold them.
     void attachStringLines(ResonatorVoice& resonator);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/sources/resonator_controls.h"
+#include "engine/sources/resonator_exciter.h"
 
 // The Resonator's modal bank: up to 32 band-passes tuned to the partials of
 // one of five structures, struck by the exciter or bowed through the pick
@@ -103,5 +104,31 @@ inline float runModalBank(ModalBankState& r, float drive, float* weighted) {
     if (kBowed) *weighted = (pick[0] + pick[1]) + (pick[2] + pick[3]);
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
+
+// One sample of a bow drawn at `velocity` across the bank: it meets the
+// bank's pick-weighted motion of the last sample.
+inline float bowModalBank(ModalBankState& r, float velocity, float friction) {
+    const float d = velocity - 0.5f * r.bowFeedback;
+    const float force = 0.5f * bowFriction(d, friction);
+    float weighted = 0;
+    const float sum = runModalBank<true>(r, force, &weighted);
+    r.bowFeedback = weighted;
+    return 1.8f * sum;
+}
+
+// n samples of runModalBank<false>, one drive each, into `out`, and n of
+// bowModalBank, one bow velocity each. Where the processor has AVX2 the
+// partials run eight to a register with their states held there for the
+// whole block; the results are the same to the bit.
+void runModalBankBlock(ModalBankState& bank, const float* drive, float* out, int n);
+void bowModalBankBlock(ModalBankState& bank, const float* velocity, float friction, float* out, int n);
+
+// The two forms of each: a sample at a time, and in registers (AVX2 only).
+void runModalBankBlockPlain(ModalBankState& bank, const float* drive, float* out, int n);
+void bowModalBankBlockPlain(ModalBankState& bank, const float* velocity, float friction, float* out, int n);
+__attribute__((target("avx2"))) void runModalBankBlockLanes(ModalBankState& bank, const float* drive, float* out,
+                                                            int n);
+__attribute__((target("avx2"))) void bowModalBankBlockLanes(ModalBankState& bank, const float* velocity,
+                                                            float friction, float* out, int n);
 
 }  // namespace corvalune

@@ -1,5 +1,8 @@
 #include "engine/sources/resonator.h"
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cmath>
 
 // The Resonator's set-up from its controls, and the life of one voice's
@@ -85,19 +88,174 @@ float resonatorSample(ResonatorVoice& r, const ResonatorSettings& rs, bool gate,
     if (rs.bowed) {
         const float v = bowVelocity(r);
         if (rs.model == kResonatorString) return bowStringLoop(r, v, rs.friction);
-        // The bow on the bank meets the bank's pick-weighted motion of the
-        // last sample. Written out here rather than called: as a function of
-        // its own it compiles to some 2 % more instructions a sample.
-        const float d = v - 0.5f * r.bowFeedback;
-        const float force = 0.5f * bowFriction(d, rs.friction);
-        float weighted = 0;
-        const float sum = runModalBank<true>(r, force, &weighted);
-        r.bowFeedback = weighted;
-        return 1.8f * sum;
+        return bowModalBank(r, v, rs.friction);
     }
     const float a = exciterSample(r, rs, input, increment);
     if (rs.model == kResonatorString) return tickStringLoop(r, rs, a, exciterStringGain(rs));
     return runModalBank<false>(r, a, nullptr);
+}
+
+namespace {
+
+// A run of the internal exciter kExciter, its choice made once for the run.
+template <int kExciter>
+void exciterRun(ExciterState& exciter, const ResonatorSettings& rs, bool gate, float increment, float* drive, int n) {
+    float level[kResonatorRun];
+    stepExciterEnvelopeRun(exciter, rs, gate, level, n);
+    for (int t = 0; t < n; ++t) {
+        exciter.exLevel = level[t];
+        drive[t] = internalExciterSample<kExciter>(exciter, rs, increment);
+    }
+}
+
+}  // namespace
+
+void renderResonatorBlockPlain(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, const float* input,
+                               float increment, float* out, int n) {
+    for (int t = 0; t < n; ++t) out[t] = resonatorSample(r, rs, gate, input ? input[t] : 0.0f, increment);
+}
+
+void renderResonatorBlock(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, const float* input,
+                          float increment, float* out, int n) {
+    if (r.silent) {
+        std::fill(out, out + n, 0.0f);
+        return;
+    }
+    // The exciter hears nothing of what it drives, so a run of its samples
+    // comes first (on a copy of its state, kept in registers), then the body
+    // takes the run as a whole.
+    float drive[kResonatorRun];
+    for (int start = 0; start < n; start += kResonatorRun) {
+        const int m = std::min(kResonatorRun, n - start);
+        ExciterState exciter = r;
+        if (rs.bowed) {
+            float level[kResonatorRun];
+            stepExciterEnvelopeRun(exciter, rs, gate, level, m);
+            for (int t = 0; t < m; ++t) {
+                exciter.exLevel = level[t];
+                drive[t] = bowVelocity(exciter);
+            }
+        } else if (rs.inputSlot == kResonatorInternal) {
+            switch (internalExciter(rs)) {
+            case kExciterImpulse: exciterRun<kExciterImpulse>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterNoise: exciterRun<kExciterNoise>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterMallet: exciterRun<kExciterMallet>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterPluck: exciterRun<kExciterPluck>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterBlow: exciterRun<kExciterBlow>(exciter, rs, gate, increment, drive, m); break;
+            case kExciterParticle: exciterRun<kExciterParticle>(exciter, rs, gate, increment, drive, m); break;
+            default: exciterRun<kExciterBow>(exciter, rs, gate, increment, drive, m); break;
+            }
+        } else {
+            for (int t = 0; t < m; ++t) {
+                stepExciterEnvelope(exciter, rs, gate);
+                drive[t] = exciterSample(exciter, rs, input ? input[start + t] : 0.0f, increment);
+            }
+        }
+        static_cast<ExciterState&>(r) = exciter;
+        float* o = out + start;
+        if (rs.model == kResonatorString) {
+            if (rs.bowed)
+                bowStringBlock(r, drive, rs.friction, o, m);
+            else
+                tickStringBlock(r, rs, drive, exciterStringGain(rs), o, m);
+        } else {
+            if (rs.bowed)
+                bowModalBankBlock(r, drive, rs.friction, o, m);
+            else
+                runModalBankBlock(r, drive, o, m);
+        }
+    }
+}
+
+void renderBowedStringsPlain(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                             float* const* out, int count, int n) {
+    for (int l = 0; l < count; ++l)
+        renderResonatorBlockPlain(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
+}
+
+namespace {
+
+// Whether every bow's envelope is in its decay/sustain stage with the key
+// held, where a run cannot change its stage.
+bool heldSteady(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate, int count) {
+    if (!gate) return false;
+    for (int l = 0; l < count; ++l)
+        if (!settings[l]->sustained || resonators[l]->exStage != 1) return false;
+    return true;
+}
+
+// The bows of every string over a run (the strings do not touch them), then
+// the strings side by side.
+__attribute__((target("avx2"))) void bowedStringsLanes(ResonatorVoice* const* resonators,
+                                                       const ResonatorSettings* const* settings, bool gate,
+                                                       float* const* out, int count, int n) {
+    StringLoopState* strings[kStringLanes];
+    float friction[kStringLanes];
+    float* runOut[kStringLanes];
+    for (int l = 0; l < count; ++l) {
+        strings[l] = resonators[l];
+        friction[l] = settings[l]->friction;
+    }
+    for (int start = 0; start < n; start += kStringRun) {
+        const int m = std::min(kStringRun, n - start);
+        alignas(32) float velocity[kStringRun][kStringLanes] = {};
+        for (int l = 0; l < count; ++l) runOut[l] = out[l] + start;
+        if (heldSteady(resonators, settings, gate, count)) {
+            // Every bow in its decay/sustain stage with the key held: the
+            // envelopes step side by side, each lane as stepExciterEnvelope.
+            alignas(32) float sustains[kStringLanes] = {}, coefs[kStringLanes] = {}, levels[kStringLanes] = {};
+            for (int l = 0; l < count; ++l) {
+                sustains[l] = settings[l]->exSustain;
+                coefs[l] = settings[l]->exDecayCoef;
+                levels[l] = resonators[l]->exLevel;
+            }
+            const __m256 sustain = _mm256_load_ps(sustains);
+            const __m256 coef = _mm256_load_ps(coefs);
+            __m256 level = _mm256_load_ps(levels);
+            for (int t = 0; t < m; ++t) {
+                level = _mm256_add_ps(sustain, _mm256_mul_ps(_mm256_sub_ps(level, sustain), coef));
+                _mm256_store_ps(velocity[t], _mm256_mul_ps(_mm256_set1_ps(kBowSpeed), level));
+            }
+            _mm256_store_ps(levels, level);
+            for (int l = 0; l < count; ++l) resonators[l]->exLevel = levels[l];
+        } else {
+            for (int l = 0; l < count; ++l) {
+                float level[kStringRun];
+                stepExciterEnvelopeRun(*resonators[l], *settings[l], gate, level, m);
+                ExciterState exciter = *resonators[l];
+                for (int t = 0; t < m; ++t) {
+                    exciter.exLevel = level[t];
+                    velocity[t][l] = bowVelocity(exciter);
+                }
+            }
+        }
+        bowStringLanes(strings, friction, velocity, runOut, count, m);
+    }
+}
+
+// One string alone fills one lane of eight: on its own it is faster.
+__attribute__((target("default"))) void bowedStrings(ResonatorVoice* const* resonators,
+                                                     const ResonatorSettings* const* settings, bool gate,
+                                                     float* const* out, int count, int n) {
+    for (int l = 0; l < count; ++l) renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
+}
+__attribute__((target("avx2"))) void bowedStrings(ResonatorVoice* const* resonators,
+                                                  const ResonatorSettings* const* settings, bool gate,
+                                                  float* const* out, int count, int n) {
+    if (count < 2) {
+        for (int l = 0; l < count; ++l)
+            renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
+        return;
+    }
+    for (int at = 0; at < count; at += kStringLanes)
+        bowedStringsLanes(resonators + at, settings + at, gate, out + at, std::min(kStringLanes, count - at), n);
+}
+
+}  // namespace
+
+void renderBowedStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                        float* const* out, int count, int n) {
+    bowedStrings(resonators, settings, gate, out, count, n);
 }
 
 }  // namespace corvalune

@@ -64,4 +64,35 @@ void retuneResonator(ResonatorVoice& resonator, const ResonatorSettings& setting
 float resonatorSample(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate, float input,
                       float increment);
 
+// The samples a block render prepares its excitation for at once.
+inline constexpr int kResonatorRun = 16;
+
+// n samples of resonatorSample into `out` (input: the heard slot's n
+// samples, or null for none). The exciter runs ahead over a run of samples
+// and the body then takes them in one go, its state held in registers; the
+// output is the plain form's to the bit.
+void renderResonatorBlock(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate, const float* input,
+                          float increment, float* out, int n);
+
+// The same one resonatorSample at a time: the form the block is checked
+// against.
+void renderResonatorBlockPlain(ResonatorVoice& resonator, const ResonatorSettings& settings, bool gate,
+                               const float* input, float increment, float* out, int n);
+
+// Bowed strings (each string-model, bowed by its own exciter, not silent and
+// with both its lines) rendered together for n samples: resonator l with
+// settings[l] into out[l]. Where the processor has AVX2, eight strings run
+// side by side; the output is renderResonatorBlock's to the bit, which the
+// plain form gives string by string.
+void renderBowedStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                        float* const* out, int count, int n);
+void renderBowedStringsPlain(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                             float* const* out, int count, int n);
+
+// Whether renderBowedStrings may take a resonator.
+inline bool isBowedString(const ResonatorVoice& resonator, const ResonatorSettings& settings) {
+    return !resonator.silent && settings.bowed && settings.model == kResonatorString && resonator.line1 &&
+           resonator.line2;
+}
+
 }  // namespace corvalune

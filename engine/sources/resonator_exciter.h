@@ -114,86 +114,110 @@ inline void stepExciterEnvelope(ExciterState& r, const ExciterSettings& rs, bool
     if (r.exStage < 2 && !gate) r.exStage = 2;
 }
 
+// n samples of the envelope, its level after each step into level[t]. A
+// held key in the decay/sustain stage, where most of a note is spent, cannot
+// change stage within the run, so its steps need not ask.
+inline void stepExciterEnvelopeRun(ExciterState& r, const ExciterSettings& rs, bool gate, float* level, int n) {
+    if (!rs.sustained) {
+        std::fill(level, level + n, r.exLevel);
+        return;
+    }
+    if (gate && r.exStage == 1) {
+        float x = r.exLevel;
+        for (int t = 0; t < n; ++t) level[t] = x = rs.exSustain + (x - rs.exSustain) * rs.exDecayCoef;
+        r.exLevel = x;
+        return;
+    }
+    for (int t = 0; t < n; ++t) {
+        stepExciterEnvelope(r, rs, gate);
+        level[t] = r.exLevel;
+    }
+}
+
 // The bow's speed at this sample of the envelope.
-inline float bowVelocity(const ExciterState& r) { return 0.2f * r.exLevel; }
+inline constexpr float kBowSpeed = 0.2f;
+inline float bowVelocity(const ExciterState& r) { return kBowSpeed * r.exLevel; }
+
+// One sample of the internal exciter kExciter at the modal bank's level
+// (its envelope stepped already). increment: the note's cycles per sample,
+// which a pluck's length follows.
+template <int kExciter>
+inline float internalExciterSample(ExciterState& r, const ExciterSettings& rs, float increment) {
+    using namespace exciter_detail;
+    const int32_t c = r.sampleCount;
+    float a = 0;
+    if constexpr (kExciter == kExciterImpulse) {
+        r.exFiltered += ((c == 0 ? 1.0f : 0.0f) - r.exFiltered) * rs.exciterCoef;
+        a = r.exFiltered;
+    } else if constexpr (kExciter == kExciterNoise) {
+        r.rng = nextRandom(r.rng);
+        r.exFiltered += (signedUnit(r.rng) - r.exFiltered) * rs.exciterCoef;
+        a = r.exFiltered * r.exLevel;
+    } else if constexpr (kExciter == kExciterMallet) {
+        // A raised-cosine pulse of unit area.
+        const float length = std::max(2.0f, rs.malletLength);
+        const float x = static_cast<float>(c);
+        a = x < length ? (1 - std::cos(kTwoPi * x / length)) / length : 0.0f;
+    } else if constexpr (kExciter == kExciterPluck) {
+        // One period of noise at the note's pitch.
+        const float period = std::clamp(increment > 1e-4f ? 1 / increment : 4096.0f, 4.0f, 4096.0f);
+        float h = 0;
+        if (static_cast<float>(c) < period) {
+            r.rng = nextRandom(r.rng);
+            h = signedUnit(r.rng);
+        }
+        r.exFiltered += (h - r.exFiltered) * rs.exciterCoef;
+        a = r.exFiltered * 2 / std::sqrt(period);
+    } else if constexpr (kExciter == kExciterBlow) {
+        // Breath pressure wanders to a new target every 2000-3023 samples.
+        const int32_t before = r.blowCountdown;
+        r.blowCountdown -= 1;
+        if (before < 2) {
+            r.rng = nextRandom(r.rng);
+            r.blowTarget = signedUnit(r.rng) * 0.5f + 0.5f;
+            r.blowCountdown = static_cast<int32_t>(r.rng >> 22) + 2000;
+        }
+        r.blowPressure += (r.blowTarget - r.blowPressure) * 0.0008f;
+        r.rng = nextRandom(r.rng);
+        r.exFiltered += (signedUnit(r.rng) - r.exFiltered) * rs.exciterCoef;
+        a = (0.6f * r.blowPressure + 0.6f) * r.exFiltered * r.exLevel;
+    } else if constexpr (kExciter == kExciterParticle) {
+        const uint32_t x1 = nextRandom(r.rng);
+        float g = 0;
+        if (rs.particleRate > signedUnit(x1) * 0.5f + 0.5f) {
+            const uint32_t x2 = nextRandom(x1), x3 = nextRandom(x2);
+            r.rng = x3;
+            const float size = 0.4f + 0.6f * (signedUnit(x3) * 0.5f + 0.5f);
+            g = static_cast<int32_t>(x2) > 0 ? size : -size;
+        } else {
+            r.rng = x1;
+        }
+        r.particleSmooth += (g - r.particleSmooth) * 0.35f;
+        a = r.particleSmooth * r.exLevel;
+    }
+    if (r.sampleCount < kCountLimit) ++r.sampleCount;
+    return a * kModalGain[kExciter];
+}
+
+// The internal exciter of the settings, as an index for a choice made once.
+inline int internalExciter(const ExciterSettings& rs) {
+    return std::clamp(rs.exciter, 0, static_cast<int32_t>(kExciterBow));
+}
 
 // One sample of excitation at the modal bank's level: the input heard (an
 // input that cannot be heard gives silence) or the internal exciter.
-// increment: the note's cycles per sample, which a pluck's length follows.
 inline float exciterSample(ExciterState& r, const ExciterSettings& rs, float input, float increment) {
-    using namespace exciter_detail;
-    float a = 0;
-    if (rs.inputSlot >= 0) {
-        a = input * (rs.gated ? r.exLevel : 1.0f) * 0.05f;
-    } else if (rs.inputSlot == kResonatorInternal) {
-        const int32_t c = r.sampleCount;
-        const int exciter = std::clamp(rs.exciter, 0, static_cast<int32_t>(kExciterBow));
-        switch (exciter) {
-        case kExciterImpulse:
-            r.exFiltered += ((c == 0 ? 1.0f : 0.0f) - r.exFiltered) * rs.exciterCoef;
-            a = r.exFiltered;
-            break;
-        case kExciterNoise:
-            r.rng = nextRandom(r.rng);
-            r.exFiltered += (signedUnit(r.rng) - r.exFiltered) * rs.exciterCoef;
-            a = r.exFiltered * r.exLevel;
-            break;
-        case kExciterMallet: {
-            // A raised-cosine pulse of unit area.
-            const float length = std::max(2.0f, rs.malletLength);
-            const float x = static_cast<float>(c);
-            a = x < length ? (1 - std::cos(kTwoPi * x / length)) / length : 0.0f;
-            break;
-        }
-        case kExciterPluck: {
-            // One period of noise at the note's pitch.
-            const float period = std::clamp(increment > 1e-4f ? 1 / increment : 4096.0f, 4.0f, 4096.0f);
-            float h = 0;
-            if (static_cast<float>(c) < period) {
-                r.rng = nextRandom(r.rng);
-                h = signedUnit(r.rng);
-            }
-            r.exFiltered += (h - r.exFiltered) * rs.exciterCoef;
-            a = r.exFiltered * 2 / std::sqrt(period);
-            break;
-        }
-        case kExciterBlow: {
-            // Breath pressure wanders to a new target every 2000-3023 samples.
-            const int32_t before = r.blowCountdown;
-            r.blowCountdown -= 1;
-            if (before < 2) {
-                r.rng = nextRandom(r.rng);
-                r.blowTarget = signedUnit(r.rng) * 0.5f + 0.5f;
-                r.blowCountdown = static_cast<int32_t>(r.rng >> 22) + 2000;
-            }
-            r.blowPressure += (r.blowTarget - r.blowPressure) * 0.0008f;
-            r.rng = nextRandom(r.rng);
-            r.exFiltered += (signedUnit(r.rng) - r.exFiltered) * rs.exciterCoef;
-            a = (0.6f * r.blowPressure + 0.6f) * r.exFiltered * r.exLevel;
-            break;
-        }
-        case kExciterParticle: {
-            const uint32_t x1 = nextRandom(r.rng);
-            float g = 0;
-            if (rs.particleRate > signedUnit(x1) * 0.5f + 0.5f) {
-                const uint32_t x2 = nextRandom(x1), x3 = nextRandom(x2);
-                r.rng = x3;
-                const float size = 0.4f + 0.6f * (signedUnit(x3) * 0.5f + 0.5f);
-                g = static_cast<int32_t>(x2) > 0 ? size : -size;
-            } else {
-                r.rng = x1;
-            }
-            r.particleSmooth += (g - r.particleSmooth) * 0.35f;
-            a = r.particleSmooth * r.exLevel;
-            break;
-        }
-        default:
-            break;
-        }
-        if (r.sampleCount < kCountLimit) ++r.sampleCount;
-        a *= kModalGain[exciter];
+    if (rs.inputSlot >= 0) return input * (rs.gated ? r.exLevel : 1.0f) * 0.05f;
+    if (rs.inputSlot != kResonatorInternal) return 0;
+    switch (internalExciter(rs)) {
+    case kExciterImpulse: return internalExciterSample<kExciterImpulse>(r, rs, increment);
+    case kExciterNoise: return internalExciterSample<kExciterNoise>(r, rs, increment);
+    case kExciterMallet: return internalExciterSample<kExciterMallet>(r, rs, increment);
+    case kExciterPluck: return internalExciterSample<kExciterPluck>(r, rs, increment);
+    case kExciterBlow: return internalExciterSample<kExciterBlow>(r, rs, increment);
+    case kExciterParticle: return internalExciterSample<kExciterParticle>(r, rs, increment);
+    default: return internalExciterSample<kExciterBow>(r, rs, increment);
     }
-    return a;
 }
 
 // The gain that brings the excitation from the modal bank's level to the

@@ -1,10 +1,13 @@
 #include "engine/sources/string_loop.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/lane_transpose.h"
 #include "engine/sources/resonator_exciter.h"
 
 // The string's loop sample by sample, its tuning to a note and its return
@@ -178,9 +181,11 @@ void tuneStringLoop(StringLoopState& r, const StringLoopSettings& rs, bool bowed
     r.pickOffset = pick < 1 ? 1 : std::min(r.mask - 4, pick);
 }
 
-// One sample of a struck or blown string: `excitation` times the settings'
-// driven gain and `excitationGain` is added to what the loop brings back.
-float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
+namespace {
+
+// The sample of a struck or blown string, inline so that a block of them can
+// run on a copy of the state held in registers.
+inline float tickOnce(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
     if (!r.line1) return 0;
     r.lineUsed = 1;
     const int mask = r.mask;
@@ -195,9 +200,8 @@ float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float exc
     return r.bbdOn ? out + bbdHiss(r) : out;
 }
 
-// One sample of a bowed string, the bow drawn at `bowVelocity` with the
-// friction's sharpness `friction`.
-float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) {
+// The sample of a bowed string, inline for the same reason.
+inline float bowOnce(StringLoopState& r, float bowVelocity, float friction) {
     if (!r.line1 || !r.line2) return 0;
     r.lineUsed = 1;
     const int mask = r.mask;
@@ -219,6 +223,273 @@ float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) {
     if (r.bbdOn) out = outputClip(out);
     r.energy = std::max(std::fabs(out), 0.9999f * r.energy);
     return r.bbdOn ? out + bbdHiss(r) : out;
+}
+
+}  // namespace
+
+float tickStringLoop(StringLoopState& r, const StringLoopSettings& rs, float excitation, float excitationGain) {
+    return tickOnce(r, rs, excitation, excitationGain);
+}
+
+float bowStringLoop(StringLoopState& r, float bowVelocity, float friction) { return bowOnce(r, bowVelocity, friction); }
+
+// The blocks run the very samples above on a local copy of the state: with
+// the copy's address never taken, its fields live in registers across the
+// block instead of going to memory and back at every sample.
+void tickStringBlock(StringLoopState& r, const StringLoopSettings& rs, const float* excitation, float excitationGain,
+                     float* out, int n) {
+    StringLoopState s = r;
+    for (int t = 0; t < n; ++t) out[t] = tickOnce(s, rs, excitation[t], excitationGain);
+    r = s;
+}
+
+void bowStringBlock(StringLoopState& r, const float* bowVelocity, float friction, float* out, int n) {
+    StringLoopState s = r;
+    for (int t = 0; t < n; ++t) out[t] = bowOnce(s, bowVelocity[t], friction);
+    r = s;
+}
+
+namespace {
+
+// Everything up to the end of this namespace is AVX2 code. GCC takes that
+// from its target pragma; clang does not, so there each function says it.
+#if defined(__clang__)
+#define STRING_AVX2 __attribute__((target("avx2")))
+#else
+#define STRING_AVX2
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+// One field of every string in a lane of its own, built in registers (eight
+// single stores read back as one vector would stall the load).
+template <class T>
+STRING_AVX2 inline __m256 gatherField(const StringLoopState* const (&lanes)[kStringLanes],
+                                      T StringLoopState::*field) {
+    const auto at = [&](int l) { return static_cast<float>(lanes[l]->*field); };
+    return _mm256_setr_ps(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+STRING_AVX2 inline void scatterField(StringLoopState* const* strings, int count, float StringLoopState::*field,
+                                     __m256 x) {
+    alignas(32) float v[kStringLanes];
+    _mm256_store_ps(v, x);
+    for (int l = 0; l < count; ++l) strings[l]->*field = v[l];
+}
+
+// The scalar samples' operations lane by lane, in their order: std::min(1, x)
+// is (x < 1 ? x : 1) and std::max(a, b) is (a < b ? b : a), which the
+// processor's min and max give with these operands; a branch becomes both
+// sides computed and the lane's own selected.
+STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction,
+                          const float (*velocity)[kStringLanes], float* const* out, int count, int n) {
+    using S = StringLoopState;
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 signMask = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    // The lanes past `count` hold a string at rest, and read and write a
+    // line of one sample of their own (their mask is 0), so that every step
+    // runs all eight.
+    const StringLoopState rest;
+    const StringLoopState* lanes[kStringLanes];
+    float* line1[kStringLanes];
+    float* line2[kStringLanes];
+    float spare[kStringLanes][2] = {};
+    for (int l = 0; l < kStringLanes; ++l) {
+        lanes[l] = l < count ? strings[l] : &rest;
+        line1[l] = l < count ? strings[l]->line1 : &spare[l][0];
+        line2[l] = l < count ? strings[l]->line2 : &spare[l][1];
+    }
+    // Every lane's values are built in registers (eight single stores read
+    // back as one vector would stall the load).
+    const auto ints = [&](auto get) {
+        return _mm256_setr_epi32(get(*lanes[0]), get(*lanes[1]), get(*lanes[2]), get(*lanes[3]), get(*lanes[4]),
+                                 get(*lanes[5]), get(*lanes[6]), get(*lanes[7]));
+    };
+    // The lines' indices run in lanes too; only the reads and writes go
+    // lane by lane.
+    const __m256i lineMask = ints([](const S& s) { return s.mask; });
+    const __m256i delays = ints([](const S& s) { return s.delay; });
+    const __m256i bowOffsets = ints([](const S& s) { return s.bowOffset; });
+    __m256i writes = ints([](const S& s) { return s.writeIndex; });
+    __m256i rng = ints([](const S& s) { return static_cast<int32_t>(s.bbdRng); });
+    const __m256i chip = ints([](const S& s) { return s.bbdOn ? -1 : 0; });
+    const auto sharpness = [&](int l) { return l < count ? friction[l] : 0.0f; };
+    const __m256 fr = _mm256_setr_ps(sharpness(0), sharpness(1), sharpness(2), sharpness(3), sharpness(4),
+                                     sharpness(5), sharpness(6), sharpness(7));
+    alignas(32) int32_t write[kStringLanes];
+    const __m256 bbdOn = _mm256_castsi256_ps(chip);
+    const bool anyChip = _mm256_movemask_ps(bbdOn) != 0;
+    const __m256 tuneCoef = gatherField(lanes, &S::tuneCoef);
+    const __m256 lossCoef = gatherField(lanes, &S::lossCoef);
+    const __m256 bbdCoef = gatherField(lanes, &S::bbdCoef);
+    const __m256 dcGain = gatherField(lanes, &S::dcGain);
+    const __m256 dcCoef = gatherField(lanes, &S::dcCoef);
+    const __m256 d = gatherField(lanes, &S::dispersion);
+    const __m256 loopGain = gatherField(lanes, &S::loopGain);
+    __m256 tuneIn = gatherField(lanes, &S::tuneIn);
+    __m256 tuneOut = gatherField(lanes, &S::tuneOut);
+    __m256 lossState = gatherField(lanes, &S::lossState);
+    __m256 bbdLp1 = gatherField(lanes, &S::bbdLp1);
+    __m256 bbdLp2 = gatherField(lanes, &S::bbdLp2);
+    __m256 dcIn = gatherField(lanes, &S::dcIn);
+    __m256 dcOut = gatherField(lanes, &S::dcOut);
+    __m256 bbdNoise = gatherField(lanes, &S::bbdNoise);
+    __m256 energy = gatherField(lanes, &S::energy);
+    __m256 dispIn[4], dispOut[4];
+    for (int k = 0; k < 4; ++k) {
+        const auto in = [&](int l) { return lanes[l]->dispIn[k]; };
+        const auto o = [&](int l) { return lanes[l]->dispOut[k]; };
+        dispIn[k] = _mm256_setr_ps(in(0), in(1), in(2), in(3), in(4), in(5), in(6), in(7));
+        dispOut[k] = _mm256_setr_ps(o(0), o(1), o(2), o(3), o(4), o(5), o(6), o(7));
+    }
+
+    alignas(32) float results[kStringRun][kStringLanes];
+    for (int t = 0; t < n; ++t) {
+        writes = _mm256_and_si256(writes, lineMask);
+        alignas(32) int32_t bridgeAt[kStringLanes], nutAt[kStringLanes];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bridgeAt),
+                           _mm256_and_si256(_mm256_sub_epi32(writes, delays), lineMask));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(nutAt),
+                           _mm256_and_si256(_mm256_sub_epi32(writes, bowOffsets), lineMask));
+        // Built in registers: eight single stores read back as one vector
+        // would stall the load.
+        const __m256 f = _mm256_setr_ps(line1[0][bridgeAt[0]], line1[1][bridgeAt[1]], line1[2][bridgeAt[2]],
+                                        line1[3][bridgeAt[3]], line1[4][bridgeAt[4]], line1[5][bridgeAt[5]],
+                                        line1[6][bridgeAt[6]], line1[7][bridgeAt[7]]);
+        const __m256 tn = _mm256_setr_ps(line2[0][nutAt[0]], line2[1][nutAt[1]], line2[2][nutAt[2]],
+                                         line2[3][nutAt[3]], line2[4][nutAt[4]], line2[5][nutAt[5]],
+                                         line2[6][nutAt[6]], line2[7][nutAt[7]]);
+        // loopFilters
+        __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(tuneCoef, f), tuneIn), _mm256_mul_ps(tuneCoef, tuneOut));
+        tuneIn = f;
+        tuneOut = y;
+        lossState = _mm256_add_ps(lossState, _mm256_mul_ps(_mm256_sub_ps(y, lossState), lossCoef));
+        y = lossState;
+        if (anyChip) {
+            const __m256 lp1 = _mm256_add_ps(bbdLp1, _mm256_mul_ps(_mm256_sub_ps(y, bbdLp1), bbdCoef));
+            const __m256 lp2 = _mm256_add_ps(bbdLp2, _mm256_mul_ps(_mm256_sub_ps(lp1, bbdLp2), bbdCoef));
+            const __m256 blocked =
+                _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(lp2, dcIn), dcGain), _mm256_mul_ps(dcCoef, dcOut));
+            bbdLp1 = _mm256_blendv_ps(bbdLp1, lp1, bbdOn);
+            bbdLp2 = _mm256_blendv_ps(bbdLp2, lp2, bbdOn);
+            dcIn = _mm256_blendv_ps(dcIn, lp2, bbdOn);
+            dcOut = _mm256_blendv_ps(dcOut, blocked, bbdOn);
+            y = _mm256_blendv_ps(y, blocked, bbdOn);
+        }
+        for (int k = 0; k < 4; ++k) {
+            const __m256 x = y;
+            y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(d, x), dispIn[k]), _mm256_mul_ps(d, dispOut[k]));
+            dispIn[k] = x;
+            dispOut[k] = y;
+        }
+        // The bow (bowFriction).
+        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_load_ps(velocity[t]), _mm256_mul_ps(y, loopGain)), tn);
+        const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_and_ps(v, absMask), fr), _mm256_set1_ps(0.75f));
+        const __m256 q2 = _mm256_mul_ps(q, q);
+        const __m256 force = _mm256_mul_ps(v, _mm256_min_ps(_mm256_div_ps(one, _mm256_mul_ps(q2, q2)), one));
+        alignas(32) float toNut[kStringLanes], toBridge[kStringLanes];
+        _mm256_store_ps(toNut, _mm256_add_ps(_mm256_mul_ps(_mm256_xor_ps(y, signMask), loopGain), force));
+        _mm256_store_ps(toBridge, _mm256_sub_ps(force, tn));
+        if (anyChip) {
+            // The chip's line bends only far above any note's level.
+            const __m256 big = _mm256_set1_ps(kLineKnee);
+            const __m256 over =
+                _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(_mm256_load_ps(toNut), absMask), big, _CMP_GT_OQ),
+                             _mm256_cmp_ps(_mm256_and_ps(_mm256_load_ps(toBridge), absMask), big, _CMP_GT_OQ));
+            if (_mm256_movemask_ps(_mm256_and_ps(over, bbdOn)) != 0)
+                for (int l = 0; l < count; ++l)
+                    if (lanes[l]->bbdOn) {
+                        toNut[l] = bbdStore(toNut[l]);
+                        toBridge[l] = bbdStore(toBridge[l]);
+                    }
+        }
+        for (int l = 0; l < kStringLanes; ++l) {
+            line2[l][write[l]] = toNut[l];
+            line1[l][write[l]] = toBridge[l];
+        }
+        writes = _mm256_and_si256(_mm256_add_epi32(writes, _mm256_set1_epi32(1)), lineMask);
+        __m256 o = _mm256_mul_ps(_mm256_set1_ps(1.8f), f);
+        if (anyChip) {
+            // outputClip
+            const __m256 g = _mm256_mul_ps(_mm256_set1_ps(1.5f), o);
+            const __m256 g2 = _mm256_mul_ps(g, g);
+            const __m256 curve =
+                _mm256_div_ps(_mm256_mul_ps(g, _mm256_add_ps(g2, _mm256_set1_ps(27))),
+                              _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(9), g), g), _mm256_set1_ps(27)));
+            __m256 h = _mm256_blendv_ps(curve, _mm256_set1_ps(-1.0f),
+                                        _mm256_cmp_ps(g, _mm256_set1_ps(-3.0f), _CMP_LT_OQ));
+            h = _mm256_blendv_ps(h, one, _mm256_cmp_ps(g, _mm256_set1_ps(3.0f), _CMP_GT_OQ));
+            o = _mm256_blendv_ps(o, _mm256_div_ps(h, _mm256_set1_ps(1.5f)), bbdOn);
+        }
+        energy = _mm256_max_ps(_mm256_mul_ps(_mm256_set1_ps(0.9999f), energy), _mm256_and_ps(o, absMask));
+        if (anyChip) {
+            // bbdHiss, in the chip's lanes only.
+            const __m256i next = _mm256_add_epi32(_mm256_mullo_epi32(rng, _mm256_set1_epi32(1664525)),
+                                                  _mm256_set1_epi32(1013904223));
+            rng = _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(rng), _mm256_castsi256_ps(next), bbdOn));
+            const __m256 unit = _mm256_mul_ps(_mm256_cvtepi32_ps(rng), _mm256_set1_ps(1.0f / 2147483648.0f));
+            const __m256 noise = _mm256_add_ps(bbdNoise, _mm256_mul_ps(_mm256_sub_ps(unit, bbdNoise), bbdCoef));
+            bbdNoise = _mm256_blendv_ps(bbdNoise, noise, bbdOn);
+            o = _mm256_blendv_ps(o, _mm256_add_ps(o, _mm256_mul_ps(_mm256_set1_ps(kChipHissLevel), bbdNoise)),
+                                 bbdOn);
+        }
+        _mm256_store_ps(results[t], o);
+    }
+
+    alignas(32) uint32_t rngs[kStringLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), rng);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
+    static_assert(kStringRun % kStringLanes == 0);
+    if (n == kStringRun) {
+        // Samples by lane into lanes by sample, eight by eight.
+        for (int from = 0; from < kStringRun; from += kStringLanes) {
+            __m256 rows[kStringLanes];
+            for (int k = 0; k < kStringLanes; ++k) rows[k] = _mm256_load_ps(results[from + k]);
+            transposeLanes8(rows);
+            for (int l = 0; l < count; ++l) _mm256_storeu_ps(out[l] + from, rows[l]);
+        }
+    } else {
+        for (int l = 0; l < count; ++l)
+            for (int t = 0; t < n; ++t) out[l][t] = results[t][l];
+    }
+    for (int l = 0; l < count; ++l) {
+        S& s = *strings[l];
+        s.writeIndex = write[l];
+        s.bbdRng = rngs[l];
+        if (n > 0) s.lineUsed = 1;
+    }
+    scatterField(strings, count, &S::tuneIn, tuneIn);
+    scatterField(strings, count, &S::tuneOut, tuneOut);
+    scatterField(strings, count, &S::lossState, lossState);
+    scatterField(strings, count, &S::bbdLp1, bbdLp1);
+    scatterField(strings, count, &S::bbdLp2, bbdLp2);
+    scatterField(strings, count, &S::dcIn, dcIn);
+    scatterField(strings, count, &S::dcOut, dcOut);
+    scatterField(strings, count, &S::bbdNoise, bbdNoise);
+    scatterField(strings, count, &S::energy, energy);
+    for (int k = 0; k < 4; ++k) {
+        alignas(32) float in[kStringLanes], o[kStringLanes];
+        _mm256_store_ps(in, dispIn[k]);
+        _mm256_store_ps(o, dispOut[k]);
+        for (int l = 0; l < count; ++l) {
+            strings[l]->dispIn[k] = in[l];
+            strings[l]->dispOut[k] = o[l];
+        }
+    }
+}
+
+#if !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
+}  // namespace
+
+__attribute__((target("avx2"))) void bowStringLanes(StringLoopState* const* strings, const float* friction,
+                                                    const float (*velocity)[kStringLanes], float* const* out,
+                                                    int count, int n) {
+    bowLanes(strings, friction, velocity, out, std::min(count, kStringLanes), std::min(n, kStringRun));
 }
 
 }  // namespace corvalune

@@ -81,4 +81,21 @@ float tickStringLoop(StringLoopState& string, const StringLoopSettings& settings
 // friction's sharpness `friction`.
 float bowStringLoop(StringLoopState& string, float bowVelocity, float friction);
 
+// n samples of tickStringLoop, one excitation each, into `out`.
+void tickStringBlock(StringLoopState& string, const StringLoopSettings& settings, const float* excitation,
+                     float excitationGain, float* out, int n);
+
+// n samples of bowStringLoop, one bow velocity each, into `out`.
+void bowStringBlock(StringLoopState& string, const float* bowVelocity, float friction, float* out, int n);
+
+// Bowed strings side by side: up to kStringLanes of them, each with both its
+// lines, for up to kStringRun samples. String l is bowed at velocity[t][l]
+// with its friction's sharpness friction[l], and its samples go to out[l].
+// It needs AVX2 and gives bowStringBlock's results to the bit.
+inline constexpr int kStringLanes = 8;
+inline constexpr int kStringRun = 16;
+__attribute__((target("avx2"))) void bowStringLanes(StringLoopState* const* strings, const float* friction,
+                                                    const float (*velocity)[kStringLanes], float* const* out,
+                                                    int count, int n);
+
 }  // namespace corvalune

@@ -125,9 +125,37 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
         in >= 0 && in < setup.activeSlotCount && in != slot && !setup.slotIsResonator[in] ? heard[in] : nullptr;
     const bool gate = voice.state != VoiceState::kReleased;
     const float increment = voice.increment[slot];
-    for (int t = 0; t < n; ++t) out[t] = renderResonator(r, rs, gate, input ? input[t] : 0.0f, increment);
+    renderResonatorBlock(r, rs, gate, input, increment, out, n);
     // The bow holds the string bent to one side while it draws.
     if (rs.bowed && rs.model == kResonatorString) blockDc(voice.dcBlock[s], dcPole, out, n);
+}
+
+void Synth::renderResonatorSlots(Voice& voice, float (*heard)[kControlInterval], int slots, int n) {
+    n = std::min(n, kControlInterval);
+    // The bowed strings render together, every other resonator on its own.
+    ResonatorVoice* strings[kSlotCount] = {};
+    const ResonatorSettings* stringSettings[kSlotCount] = {};
+    float* stringOut[kSlotCount] = {};
+    int stringSource[kSlotCount];
+    int count = 0;
+    for (int i = 0; i < slots; ++i) {
+        if (!setup.slotIsResonator[i]) continue;
+        const int s = setup.slotSource[i];
+        ResonatorVoice& r = voice.resonator[s];
+        attachStringLines(r);
+        const bool taken = std::find(stringSource, stringSource + count, s) != stringSource + count;
+        if (!taken && isBowedString(r, resonatorSettings[s])) {
+            strings[count] = &r;
+            stringSettings[count] = &resonatorSettings[s];
+            stringOut[count] = heard[i];
+            stringSource[count++] = s;
+        } else {
+            renderResonatorSlot(voice, i, heard, heard[i], n);
+        }
+    }
+    renderBowedStrings(strings, stringSettings, voice.state != VoiceState::kReleased, stringOut, count, n);
+    // The bow holds the string bent to one side while it draws.
+    for (int k = 0; k < count; ++k) blockDc(voice.dcBlock[stringSource[k]], dcPole, stringOut[k], n);
 }
 
 }  // namespace corvalune

@@ -318,9 +318,9 @@ struct Synth::VoicePass {
     // never another Resonator: their filters run side by side once all have
     // rendered, and they join the sums in slot order.
     PASS_STEP void renderResonators() {
+        synth.renderResonatorSlots(v, buf.heard, mixing.slots, n);
         for (int i = 0; i < mixing.slots; ++i) {
             if (!synth.setup.slotIsResonator[i]) continue;
-            synth.renderResonatorSlot(v, i, buf.heard, buf.heard[i], n);
             shapeSlot(i, buf.heard[i], false);
             synth.filterStereoSource(*this, i);
         }
