@@ -737,8 +737,10 @@ LANE_INLINE void loadRegister(Lanes& lanes, const FilterJob* const* jobs, int co
 
 // (The second register is loaded and run under the same test; the compiler
 // cannot always see that and warns of a use before it is set.)
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Up to a register of jobs through one lane kernel, in runs of kLaneBlock
 // samples; chained jobs then take their second filters on the lanes as they
 // stand, without moving the samples out and back in between.
@@ -772,7 +774,9 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
     if (chained) storeLanes(then, thenResults, count);
 }
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // Each kernel keeps a function and a stack frame of its own, as the lanes'
 // buffers are large (all in one frame, the voice render measured slower).

@@ -737,7 +737,7 @@ void renderFmVoices(const FmSettings& settings, const float* sine, const FmLane*
     for (int l = 0; l < count; ++l) renderFmOperators(*lanes[l].fm, settings, sine, lanes[l].released, lanes[l].out, n);
 }
 
-namespace {
+namespace fm_lanes_detail {
 
 // The processor picks one of these at load time.
 __attribute__((target("default"))) void renderChosenLanes(const FmSettings& settings, const float* sine,
@@ -755,10 +755,10 @@ __attribute__((target("avx2"))) void renderChosenLanes(const FmSettings& setting
         renderFmVoiceLanes(settings, sine, lanes, count, n);
 }
 
-}  // namespace
+}  // namespace fm_lanes_detail
 
 void renderFmLanes(const FmSettings& settings, const float* sine, const FmLane* lanes, int count, int n) {
-    renderChosenLanes(settings, sine, lanes, count, n);
+    fm_lanes_detail::renderChosenLanes(settings, sine, lanes, count, n);
 }
 
 }  // namespace corvalune

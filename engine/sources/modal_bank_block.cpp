@@ -145,7 +145,7 @@ __attribute__((target("avx2"))) void bowModalBankBlockLanes(ModalBankState& r, c
     bankBlockLanes<true>(r, velocity, friction, out, n);
 }
 
-namespace {
+namespace modal_bank_detail {
 
 __attribute__((target("default"))) void runBlock(ModalBankState& r, const float* drive, float* out, int n) {
     runModalBankBlockPlain(r, drive, out, n);
@@ -162,12 +162,14 @@ __attribute__((target("avx2"))) void bowBlock(ModalBankState& r, const float* ve
     bowModalBankBlockLanes(r, velocity, friction, out, n);
 }
 
-}  // namespace
+}  // namespace modal_bank_detail
 
-void runModalBankBlock(ModalBankState& r, const float* drive, float* out, int n) { runBlock(r, drive, out, n); }
+void runModalBankBlock(ModalBankState& r, const float* drive, float* out, int n) {
+    modal_bank_detail::runBlock(r, drive, out, n);
+}
 
 void bowModalBankBlock(ModalBankState& r, const float* velocity, float friction, float* out, int n) {
-    bowBlock(r, velocity, friction, out, n);
+    modal_bank_detail::bowBlock(r, velocity, friction, out, n);
 }
 
 }  // namespace corvalune

@@ -233,6 +233,10 @@ __attribute__((target("avx2"))) void bowedStringsLanes(ResonatorVoice* const* re
     }
 }
 
+}  // namespace
+
+namespace bowed_strings_detail {
+
 // One string alone fills one lane of eight: on its own it is faster.
 __attribute__((target("default"))) void bowedStrings(ResonatorVoice* const* resonators,
                                                      const ResonatorSettings* const* settings, bool gate,
@@ -251,11 +255,11 @@ __attribute__((target("avx2"))) void bowedStrings(ResonatorVoice* const* resonat
         bowedStringsLanes(resonators + at, settings + at, gate, out + at, std::min(kStringLanes, count - at), n);
 }
 
-}  // namespace
+}  // namespace bowed_strings_detail
 
 void renderBowedStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
                         float* const* out, int count, int n) {
-    bowedStrings(resonators, settings, gate, out, count, n);
+    bowed_strings_detail::bowedStrings(resonators, settings, gate, out, count, n);
 }
 
 }  // namespace corvalune

@@ -276,6 +276,16 @@ STRING_AVX2 inline void scatterField(StringLoopState* const* strings, int count,
     for (int l = 0; l < count; ++l) strings[l]->*field = v[l];
 }
 
+// One value of each lane's string, built in a register: eight single stores
+// read back as one vector would stall the load. (A function of its own, as
+// clang compiles a lambda without the vector target of the function it
+// stands in.)
+template <class Get>
+STRING_AVX2 inline __m256i laneInts(const StringLoopState* const (&lanes)[kStringLanes], Get get) {
+    return _mm256_setr_epi32(get(*lanes[0]), get(*lanes[1]), get(*lanes[2]), get(*lanes[3]), get(*lanes[4]),
+                             get(*lanes[5]), get(*lanes[6]), get(*lanes[7]));
+}
+
 // The scalar samples' operations lane by lane, in their order: std::min(1, x)
 // is (x < 1 ? x : 1) and std::max(a, b) is (a < b ? b : a), which the
 // processor's min and max give with these operands; a branch becomes both
@@ -299,20 +309,14 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
         line1[l] = l < count ? strings[l]->line1 : &spare[l][0];
         line2[l] = l < count ? strings[l]->line2 : &spare[l][1];
     }
-    // Every lane's values are built in registers (eight single stores read
-    // back as one vector would stall the load).
-    const auto ints = [&](auto get) {
-        return _mm256_setr_epi32(get(*lanes[0]), get(*lanes[1]), get(*lanes[2]), get(*lanes[3]), get(*lanes[4]),
-                                 get(*lanes[5]), get(*lanes[6]), get(*lanes[7]));
-    };
     // The lines' indices run in lanes too; only the reads and writes go
     // lane by lane.
-    const __m256i lineMask = ints([](const S& s) { return s.mask; });
-    const __m256i delays = ints([](const S& s) { return s.delay; });
-    const __m256i bowOffsets = ints([](const S& s) { return s.bowOffset; });
-    __m256i writes = ints([](const S& s) { return s.writeIndex; });
-    __m256i rng = ints([](const S& s) { return static_cast<int32_t>(s.bbdRng); });
-    const __m256i chip = ints([](const S& s) { return s.bbdOn ? -1 : 0; });
+    const __m256i lineMask = laneInts(lanes, [](const S& s) { return s.mask; });
+    const __m256i delays = laneInts(lanes, [](const S& s) { return s.delay; });
+    const __m256i bowOffsets = laneInts(lanes, [](const S& s) { return s.bowOffset; });
+    __m256i writes = laneInts(lanes, [](const S& s) { return s.writeIndex; });
+    __m256i rng = laneInts(lanes, [](const S& s) { return static_cast<int32_t>(s.bbdRng); });
+    const __m256i chip = laneInts(lanes, [](const S& s) { return s.bbdOn ? -1 : 0; });
     const auto sharpness = [&](int l) { return l < count ? friction[l] : 0.0f; };
     const __m256 fr = _mm256_setr_ps(sharpness(0), sharpness(1), sharpness(2), sharpness(3), sharpness(4),
                                      sharpness(5), sharpness(6), sharpness(7));
