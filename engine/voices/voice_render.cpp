@@ -233,6 +233,8 @@ struct Synth::VoicePass {
             if (sourceFiltered(i)) anyFiltered = true;
     }
 
+    // A slot that renderSourceSlot plays as a Wave shape, and so reads its
+    // phase rows.
     PASS_STEP bool isWaveSlot(int i) const {
         const SlotSetup& setup = synth.setup;
         return !setup.slotIsResonator[i] && !setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsAir[i] &&
