@@ -5,6 +5,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
+#include "engine/sources/phase_rows.h"
 #include "engine/sources/wave_runs.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
@@ -64,5 +65,40 @@ void BM_WaveRunsForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(phase.size()) * state.iterations());
 }
 BENCHMARK(BM_WaveRunsForm)->ArgName("lanes")->Arg(0)->Arg(1);
+
+// One voice's phase chains over a sub-block in their two forms: eight Wave
+// slots and their subs, one chain after another (lanes 0) and eight side by
+// side in AVX2 lanes (lanes 1). The lanes must never be the slower.
+void BM_PhaseRowsForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    if (lanes && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    constexpr int kChains = 2 * corvalune::kSlotCount;
+    constexpr int kBlockSamples = corvalune::kControlInterval;
+    constexpr int kBlocks = 256;
+    float phase[kChains], step[kChains];
+    float rows[kChains][kBlockSamples];
+    float* row[kChains];
+    for (int c = 0; c < kChains; ++c) {
+        // Eight notes a few semitones apart, their subs an octave down.
+        const float increment = 0.0123f * (1 + 0.19f * static_cast<float>(c % corvalune::kSlotCount));
+        step[c] = c < corvalune::kSlotCount ? increment : increment * 0.5f;
+        phase[c] = 0.1f * static_cast<float>(c % 10);
+        row[c] = rows[c];
+    }
+    for (auto _ : state) {
+        for (int k = 0; k < kBlocks; ++k) {
+            if (lanes)
+                corvalune::stepPhaseRowsLanes(phase, step, row, kChains, kBlockSamples);
+            else
+                corvalune::stepPhaseRowsPlain(phase, step, row, kChains, kBlockSamples);
+            benchmark::DoNotOptimize(rows);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kBlockSamples * kChains * state.iterations());
+}
+BENCHMARK(BM_PhaseRowsForm)->ArgName("lanes")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -335,8 +335,8 @@ private:
     void rampSlotMix(Voice& v, int i, float baseGain, float airFactor, float perSample, SlotMix& m) const;
     static void voiceNoise(Voice& v, bool needed, float* white, float* pink, int n);
     void renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const;
-    void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,
-                        int n) const;
+    void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* white,
+                        const float* pink, float* y, int n) const;
     // publishMoves with the show-moves flag as the tick read it.
     void publishMoves(bool show);
 };

@@ -174,33 +174,50 @@ void addSubOscillatorPlain(const float* sine, float& phase, float phaseStep, flo
     phase = p;
 }
 
+namespace {
+
+constexpr int kSubRun = 16;  // a control interval
+
+// Up to kSubRun samples of the sub oscillator at the given phases, its level
+// ramping from level, which is left where the ramp ends.
+void addSubRamp(const float* sine, const float* phase, float& level, float levelStep, float* x, int count) {
+    float levels[kSubRun];
+    // A level standing still needs no chain of additions (level + 0 is
+    // level but for -0, which is not above 0 either way).
+    if (levelStep == 0) {
+        if (!(level > 0)) return;
+        std::fill_n(levels, kSubRun, level);  // the whole run: a few whole-register stores
+    } else {
+        for (int t = 0; t < count; ++t) {
+            levels[t] = level;
+            level += levelStep;
+        }
+    }
+    // A ramp only rises or only falls (rounding keeps the order), so it is
+    // above 0 somewhere only if it is at one of its ends.
+    if (levels[0] > 0 || levels[count - 1] > 0) addSubRun(sine, phase, levels, x, count);
+}
+
+}  // namespace
+
 void addSubOscillator(const float* sine, float& phase, float phaseStep, float level, float levelStep, float* x, int n) {
-    constexpr int kRun = 16;  // a control interval
     float p = phase;
-    for (int from = 0; from < n; from += kRun) {
-        const int count = std::min(kRun, n - from);
-        float phases[kRun], levels[kRun];
+    for (int from = 0; from < n; from += kSubRun) {
+        const int count = std::min(kSubRun, n - from);
+        float phases[kSubRun];
         for (int t = 0; t < count; ++t) {
             phases[t] = p;
             p += phaseStep;
             if (p >= 1) p -= 1;
         }
-        // A level standing still needs no chain of additions (level + 0 is
-        // level but for -0, which is not above 0 either way).
-        if (levelStep == 0) {
-            if (!(level > 0)) continue;
-            std::fill_n(levels, kRun, level);  // the whole run: a few whole-register stores
-        } else {
-            for (int t = 0; t < count; ++t) {
-                levels[t] = level;
-                level += levelStep;
-            }
-        }
-        // A ramp only rises or only falls (rounding keeps the order), so it is
-        // above 0 somewhere only if it is at one of its ends.
-        if (levels[0] > 0 || levels[count - 1] > 0) addSubRun(sine, phases, levels, x + from, count);
+        addSubRamp(sine, phases, level, levelStep, x + from, count);
     }
     phase = p;
+}
+
+void addSubLevels(const float* sine, const float* phase, float level, float levelStep, float* x, int n) {
+    for (int from = 0; from < n; from += kSubRun)
+        addSubRamp(sine, phase + from, level, levelStep, x + from, std::min(kSubRun, n - from));
 }
 
 }  // namespace corvalune

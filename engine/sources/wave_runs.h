@@ -2,8 +2,8 @@
 
 // The per-sample work of a Wave slot over a sub-block: the table read, the
 // wavefolder and the sub oscillator. Each takes its phases already stepped
-// (stepping a phase is a chain from one sample to the next and stays scalar),
-// so the samples no longer wait on each other; where the processor has AVX2,
+// (a phase is a chain from one sample to the next; the voice's chains step
+// side by side, see phase_rows.h), so the samples no longer wait on each other; where the processor has AVX2,
 // eight of them run at once, every lane doing exactly the plain form's
 // operations (the build never fuses a multiply and an add), and the output is
 // the same bits on every processor. The plain and lane forms stay callable by
@@ -45,5 +45,9 @@ __attribute__((target("avx2"))) void addSubRunLanes(const float* sine, const flo
 void addSubOscillator(const float* sine, float& phase, float phaseStep, float level, float levelStep, float* x, int n);
 void addSubOscillatorPlain(const float* sine, float& phase, float phaseStep, float level, float levelStep, float* x,
                            int n);
+
+// The same with the sub's phases already stepped (phase[t] for sample t), so
+// that they can be stepped beside other chains.
+void addSubLevels(const float* sine, const float* phase, float level, float levelStep, float* x, int n);
 
 }  // namespace corvalune

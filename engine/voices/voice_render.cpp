@@ -5,6 +5,7 @@
 #include "engine/core/dsp_math.h"
 #include "engine/core/synth.h"
 #include "engine/modulation/envelope_lanes.h"
+#include "engine/sources/phase_rows.h"
 #include "engine/sources/wave_runs.h"
 #include "engine/voices/ramp_values.h"
 #include "engine/voices/slot_join.h"
@@ -60,13 +61,6 @@ void clearVoice(Voice& v) {
     fresh.noiseState = v.noiseState;
     fresh.driftState = v.driftState;
     v = fresh;
-}
-
-inline void advancePhase(float& p, float d, int n) {
-    for (int t = 0; t < n; ++t) {
-        p += d;
-        if (p >= 1) p -= 1;
-    }
 }
 
 }  // namespace
@@ -190,6 +184,9 @@ struct Synth::VoicePass {
         // A parallel pair's B inputs, left and right.
         float parallelInput[kSlotCount][kMaxBlock];
         float parallelRight[kSlotCount][kMaxBlock];
+        // A Wave slot's phase at each sample, and its sub's.
+        float wavePhase[kSlotCount][kMaxBlock];
+        float subPhase[kSlotCount][kMaxBlock];
         FilterBatch batch;
         // The slots' ways into the sums, in the order they join.
         SlotJoin joins[kSlotCount];
@@ -236,6 +233,41 @@ struct Synth::VoicePass {
             if (sourceFiltered(i)) anyFiltered = true;
     }
 
+    // A slot that renderSourceSlot plays as a Wave shape, and so reads its
+    // phase rows.
+    PASS_STEP bool isWaveSlot(int i) const {
+        const SlotSetup& setup = synth.setup;
+        return !setup.slotIsResonator[i] && !setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsAir[i] &&
+               setup.slotWave[i] != kWaveSample;
+    }
+
+    // Every Wave slot's phase and its sub's over the sub-block, all at once:
+    // each is a chain through the samples, but they do not wait on each
+    // other. A phase outside the cycle (not a number after a fault) would
+    // index the tables anywhere; the sub's is wrapped where it is read.
+    PASS_STEP void stepWavePhases() {
+        float phase[2 * kSlotCount], step[2 * kSlotCount];
+        float* row[2 * kSlotCount];
+        int slot[kSlotCount];
+        int waves = 0;
+        for (int i = 0; i < mixing.slots; ++i)
+            if (isWaveSlot(i)) slot[waves++] = i;
+        for (int k = 0; k < waves; ++k) {
+            const int i = slot[k];
+            phase[k] = wrapUnit(v.phase[i]);
+            step[k] = v.increment[i];
+            row[k] = buf.wavePhase[i];
+            phase[waves + k] = v.subPhase[i];
+            step[waves + k] = v.increment[i] * 0.5f;
+            row[waves + k] = buf.subPhase[i];
+        }
+        stepPhaseRows(phase, step, row, 2 * waves, n);
+        for (int k = 0; k < waves; ++k) {
+            v.phase[slot[k]] = phase[k];
+            v.subPhase[slot[k]] = phase[waves + k];
+        }
+    }
+
     // Every slot but the Resonators, each into the sums or waiting for its
     // filters.
     PASS_STEP void renderSourceSlots() {
@@ -270,7 +302,7 @@ struct Synth::VoicePass {
             synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, buf.signal[i], buf.right[i]);
             m.stereo = synth.setup.slotStereo[i] != 0;
         } else {
-            synth.renderWaveSlot(v, i, mixing, buf.white, buf.pink, y, n);
+            synth.renderWaveSlot(v, i, mixing, buf.wavePhase[i], buf.white, buf.pink, y, n);
             shapeSlot(i, y, true);
         }
         return true;
@@ -283,7 +315,7 @@ struct Synth::VoicePass {
         float* x = buf.signal[i];
         applyRamp<kMaxBlock>(y, m.gain, m.gainStep, n, x);
         if (!withSub) return;
-        addSubOscillator(mixing.sine, v.subPhase[i], v.increment[i] * 0.5f, m.sub, m.subStep, x, n);
+        addSubLevels(mixing.sine, buf.subPhase[i], m.sub, m.subStep, x, n);
     }
 
     PASS_STEP void joinOrWait(int i) {
@@ -353,6 +385,7 @@ void Synth::renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, Filt
     voiceNoise(v, mixing.noiseNeeded, buffers.white, buffers.pink, n);
     pass.stepAmpEnvelopes();
     pass.findFilteredSlots();
+    pass.stepWavePhases();
     pass.renderSourceSlots();
     if (pass.anyFiltered) pass.joinFilteredSlots();
     if (anyResonator) pass.renderResonators();
@@ -505,22 +538,16 @@ void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) 
     v.air[s] = air;
 }
 
-// A Wave slot's shape, then its wavefolder.
-void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* white, const float* pink, float* y,
-                           int n) const {
+// A Wave slot's shape at its phases (stepped with the voice's others), then
+// its wavefolder.
+void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* white,
+                           const float* pink, float* y, int n) const {
     const float* sine = mixing.sine;
     const int wave = setup.slotWave[i];
     const float d = v.increment[i];
-    // A phase outside the cycle (not a number after a fault) would index the
-    // tables anywhere.
-    float p = wrapUnit(v.phase[i]);
     switch (wave) {
     case kWaveSaw:
-        for (int t = 0; t < n; ++t) {
-            y[t] = sawWave(p, d);
-            p += d;
-            if (p >= 1) p -= 1;
-        }
+        for (int t = 0; t < n; ++t) y[t] = sawWave(phase[t], d);
         break;
     case kWaveSquare:
     case kWaveTriangle: {
@@ -528,18 +555,13 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
                                    ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
                                    : setup.slotFrame[i];
         const float pw = 0.5f - 0.45f * position / 7;
-        for (int t = 0; t < n; ++t) {
-            y[t] = wave == kWaveSquare ? squareWave(p, d, pw) : triangleWave(p);
-            p += d;
-            if (p >= 1) p -= 1;
-        }
+        for (int t = 0; t < n; ++t) y[t] = wave == kWaveSquare ? squareWave(phase[t], d, pw) : triangleWave(phase[t]);
         break;
     }
     case kWaveNoise:
     case kWavePinkNoise: {
         const float* noise = wave == kWaveNoise ? white : pink;
         std::copy(noise, noise + n, y);
-        advancePhase(p, d, n);
         break;
     }
     default: {
@@ -551,17 +573,10 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
         float fraction = position - static_cast<float>(j);
         if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
         const WaveFrames frames = waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
-        float phase[kMaxBlock];
-        for (int t = 0; t < n; ++t) {
-            phase[t] = p;
-            p += d;
-            if (p >= 1) p -= 1;
-        }
         tableWaveRun(frames.a, frames.b, phase, fraction, y, n);
         break;
     }
     }
-    v.phase[i] = p;
 
     if (setup.slotFoldMix[i] > 0) {
         const float sym = setup.slotSymmetry[i];

@@ -9,6 +9,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/core/sine_lookup.h"
+#include "engine/sources/phase_rows.h"
 #include "engine/sources/wave_source.h"
 #include "engine/sources/wavetable_bank.h"
 
@@ -141,15 +142,25 @@ TEST(WaveRuns, SubOscillatorMatchesTheSampleLoop) {
         for (float start : starts)
             for (float step : steps)
                 for (int n : {1, 7, 16, 17, 40}) {
-                    float got[40], want[40];
-                    for (int t = 0; t < n; ++t) got[t] = want[t] = t % 3 == 0 ? -0.0f : 0.01f * static_cast<float>(t);
+                    float got[40], want[40], given[40];
+                    for (int t = 0; t < n; ++t)
+                        got[t] = want[t] = given[t] = t % 3 == 0 ? -0.0f : 0.01f * static_cast<float>(t);
                     float gotPhase = start, wantPhase = start;
                     addSubOscillator(sine, gotPhase, step, ramp.level, ramp.step, got, n);
                     addSubOscillatorPlain(sine, wantPhase, step, ramp.level, ramp.step, want, n);
                     ASSERT_TRUE(sameBits(gotPhase, wantPhase)) << ramp.level << " " << ramp.step << " n " << n;
-                    for (int t = 0; t < n; ++t)
+                    // With its phases stepped beside the voice's other chains.
+                    float phases[40];
+                    float* row[] = {phases};
+                    float givenPhase = start;
+                    stepPhaseRows(&givenPhase, &step, row, 1, n);
+                    addSubLevels(sine, phases, ramp.level, ramp.step, given, n);
+                    for (int t = 0; t < n; ++t) {
                         ASSERT_TRUE(sameBits(got[t], want[t]))
                             << "level " << ramp.level << " step " << ramp.step << " phase " << start << " t " << t;
+                        ASSERT_TRUE(sameBits(given[t], want[t]))
+                            << "level " << ramp.level << " step " << ramp.step << " phase " << start << " t " << t;
+                    }
                 }
 }
 

@@ -1,0 +1,96 @@
+#include "engine/sources/phase_rows.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "engine/core/lane_transpose.h"
+
+// As with the Wave runs, the two versions are chosen by the processor at load
+// time, where both are seen together (phase_rows_detail), and the rest of the
+// engine calls the plain-named forwarder.
+
+namespace corvalune {
+namespace {
+
+constexpr int kLanes = 8;
+
+// One step in every lane: p + d, less 1 where that reached 1 (a NaN compares
+// false and stays, as in the scalar test).
+__attribute__((target("avx2"))) inline __m256 laneStep(__m256 p, __m256 d, __m256 one) {
+    const __m256 next = _mm256_add_ps(p, d);
+    return _mm256_blendv_ps(next, _mm256_sub_ps(next, one), _mm256_cmp_ps(next, one, _CMP_GE_OQ));
+}
+
+// Up to eight chains (count <= 8) in one register.
+__attribute__((target("avx2"))) void stepGroup(float* phase, const float* step, float* const* row, int count, int n) {
+    alignas(32) float p0[kLanes] = {}, d0[kLanes] = {};
+    std::copy_n(phase, count, p0);
+    std::copy_n(step, count, d0);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 d = _mm256_load_ps(d0);
+    __m256 p = _mm256_load_ps(p0);
+    int t = 0;
+    for (; t + kLanes <= n; t += kLanes) {
+        __m256 r[kLanes];
+        for (int k = 0; k < kLanes; ++k) {
+            r[k] = p;
+            p = laneStep(p, d, one);
+        }
+        transposeLanes8(r);
+        for (int c = 0; c < count; ++c) _mm256_storeu_ps(row[c] + t, r[c]);
+    }
+    // The last few samples (fewer than eight) through a time-major scratch,
+    // copied out chain by chain.
+    alignas(32) float steps[kLanes][kLanes];
+    const int from = t;
+    for (; t < n; ++t) {
+        _mm256_store_ps(steps[t - from], p);
+        p = laneStep(p, d, one);
+    }
+    for (int c = 0; c < count; ++c)
+        for (int k = from; k < n; ++k) row[c][k] = steps[k - from][c];
+    _mm256_store_ps(p0, p);
+    std::copy_n(p0, count, phase);
+}
+
+}  // namespace
+
+void stepPhaseRowsPlain(float* phase, const float* step, float* const* row, int count, int n) {
+    for (int c = 0; c < count; ++c) {
+        float p = phase[c];
+        const float d = step[c];
+        float* out = row[c];
+        for (int t = 0; t < n; ++t) {
+            out[t] = p;
+            p += d;
+            if (p >= 1) p -= 1;
+        }
+        phase[c] = p;
+    }
+}
+
+__attribute__((target("avx2"))) void stepPhaseRowsLanes(float* phase, const float* step, float* const* row, int count,
+                                                        int n) {
+    for (int c = 0; c < count; c += kLanes)
+        stepGroup(phase + c, step + c, row + c, std::min(kLanes, count - c), n);
+}
+
+namespace phase_rows_detail {
+
+__attribute__((target("default"))) void stepPhaseRowsChosen(float* phase, const float* step, float* const* row,
+                                                            int count, int n) {
+    stepPhaseRowsPlain(phase, step, row, count, n);
+}
+__attribute__((target("avx2"))) void stepPhaseRowsChosen(float* phase, const float* step, float* const* row, int count,
+                                                         int n) {
+    stepPhaseRowsLanes(phase, step, row, count, n);
+}
+
+}  // namespace phase_rows_detail
+
+void stepPhaseRows(float* phase, const float* step, float* const* row, int count, int n) {
+    phase_rows_detail::stepPhaseRowsChosen(phase, step, row, count, n);
+}
+
+}  // namespace corvalune
