@@ -102,4 +102,14 @@ inline float airGrain(AirVoice& air, float white) {
     return 0.6f * air.held;
 }
 
+// One Air source's block of its type ("osc1AirType"; any other value plays
+// White) from the voice's white noise, sample by sample.
+void renderAirBlock(AirVoice& air, int type, const float* white, float* out, int n);
+
+// Several Air sources of one voice over the same white noise, each as
+// renderAirBlock gives it bit for bit: their filters run side by side where
+// the machine can.
+void renderAirBlocks(AirVoice* const* airs, const int* types, const float* white, float* const* out, int count,
+                     int n);
+
 }  // namespace corvalune
