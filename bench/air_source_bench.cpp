@@ -46,7 +46,8 @@ void BM_AirSourcesForm(benchmark::State& state) {
             if (lanes) {
                 corvalune::renderAirBlocks(airs, types, w, outs, sources, kBlockSamples);
             } else {
-                for (int k = 0; k < sources; ++k) corvalune::renderAirBlock(voices[k], types[k], w, out[k], kBlockSamples);
+                for (int k = 0; k < sources; ++k)
+                    corvalune::renderAirBlock(voices[k], types[k], w, out[k], kBlockSamples);
             }
             benchmark::DoNotOptimize(out);
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace corvalune {
@@ -67,6 +68,18 @@ static_assert(kAirRun % kAirLanes == 0);
 // The fewest sources rendered side by side.
 constexpr int kAirLanesFrom = 4;
 
+// The fields an AirVoice starts with, in order: eight floats, one row of the
+// lanes' records.
+enum AirField { kHpCoef, kSvfG, kGrainStep, kHpState, kSvfS1, kSvfS2, kHeld, kGrainPhase };
+static_assert(offsetof(AirVoice, hpCoef) == kHpCoef * sizeof(float));
+static_assert(offsetof(AirVoice, svfG) == kSvfG * sizeof(float));
+static_assert(offsetof(AirVoice, grainStep) == kGrainStep * sizeof(float));
+static_assert(offsetof(AirVoice, hpState) == kHpState * sizeof(float));
+static_assert(offsetof(AirVoice, svfS1) == kSvfS1 * sizeof(float));
+static_assert(offsetof(AirVoice, svfS2) == kSvfS2 * sizeof(float));
+static_assert(offsetof(AirVoice, held) == kHeld * sizeof(float));
+static_assert(offsetof(AirVoice, grainPhase) == kGrainPhase * sizeof(float));
+
 void airBlocksPlain(AirVoice* const* airs, const int* types, const float* white, float* const* out, int count, int n) {
     for (int l = 0; l < count; ++l) renderAirBlock(*airs[l], types[l], white, out[l], n);
 }
@@ -76,25 +89,16 @@ void airBlocksPlain(AirVoice* const* airs, const int* types, const float* white,
 // keeps the output of its own type and, at the end, hands back only the
 // states its type moves, so the other types' filters leave no trace.
 __attribute__((target("avx2"))) void airLanes(AirVoice* const* airs, const int* types, const float* white,
-                                               float* const* out, int count, int n) {
-    alignas(32) float hpCoef[kAirLanes] = {}, a1[kAirLanes] = {}, a2[kAirLanes] = {}, a3[kAirLanes] = {},
-                      step[kAirLanes] = {}, hp[kAirLanes] = {}, s1[kAirLanes] = {}, s2[kAirLanes] = {},
-                      held[kAirLanes] = {}, phase[kAirLanes] = {}, p0[kAirLanes] = {}, p1[kAirLanes] = {},
-                      p2[kAirLanes] = {};
+                                              float* const* out, int count, int n) {
+    // The first eight fields of every source's record, one record a row,
+    // turned into one field a row.
+    __m256 record[kAirLanes];
+    for (int l = 0; l < kAirLanes; ++l) record[l] = l < count ? _mm256_loadu_ps(&airs[l]->hpCoef) : _mm256_setzero_ps();
+    transposeLanes8(record);
+    alignas(32) float p0[kAirLanes] = {}, p1[kAirLanes] = {}, p2[kAirLanes] = {};
     alignas(32) int32_t pinkLane[kAirLanes] = {}, breathLane[kAirLanes] = {}, grainLane[kAirLanes] = {};
     for (int l = 0; l < count; ++l) {
         const AirVoice& a = *airs[l];
-        const BreathGains gains = breathGains(a.svfG);
-        hpCoef[l] = a.hpCoef;
-        a1[l] = gains.a1;
-        a2[l] = gains.a2;
-        a3[l] = gains.a3;
-        step[l] = a.grainStep;
-        hp[l] = a.hpState;
-        s1[l] = a.svfS1;
-        s2[l] = a.svfS2;
-        held[l] = a.held;
-        phase[l] = a.grainPhase;
         p0[l] = a.pink[0];
         p1[l] = a.pink[1];
         p2[l] = a.pink[2];
@@ -105,12 +109,16 @@ __attribute__((target("avx2"))) void airLanes(AirVoice* const* airs, const int* 
     const __m256 isPink = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(pinkLane)));
     const __m256 isBreath = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(breathLane)));
     const __m256 isGrain = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(grainLane)));
-    const __m256 coef = _mm256_load_ps(hpCoef), g1 = _mm256_load_ps(a1), g2 = _mm256_load_ps(a2),
-                 g3 = _mm256_load_ps(a3), grainStep = _mm256_load_ps(step);
-    __m256 hpState = _mm256_load_ps(hp), svfS1 = _mm256_load_ps(s1), svfS2 = _mm256_load_ps(s2),
-           heldValue = _mm256_load_ps(held), grainPhase = _mm256_load_ps(phase), pink0 = _mm256_load_ps(p0),
-           pink1 = _mm256_load_ps(p1), pink2 = _mm256_load_ps(p2);
     const __m256 one = _mm256_set1_ps(1), two = _mm256_set1_ps(2);
+    // breathGains, lane by lane.
+    const __m256 g = record[kSvfG];
+    const __m256 g1 =
+        _mm256_div_ps(one, _mm256_add_ps(one, _mm256_mul_ps(g, _mm256_add_ps(g, _mm256_set1_ps(kBreathDamping)))));
+    const __m256 g2 = _mm256_mul_ps(g, g1), g3 = _mm256_mul_ps(g, g2);
+    const __m256 coef = record[kHpCoef], grainStep = record[kGrainStep];
+    __m256 hpState = record[kHpState], svfS1 = record[kSvfS1], svfS2 = record[kSvfS2], heldValue = record[kHeld],
+           grainPhase = record[kGrainPhase], pink0 = _mm256_load_ps(p0), pink1 = _mm256_load_ps(p1),
+           pink2 = _mm256_load_ps(p2);
     for (int start = 0; start < n; start += kAirRun) {
         const int m = std::min(kAirRun, n - start);
         alignas(32) float lanes[kAirRun][kAirLanes];
@@ -123,9 +131,9 @@ __attribute__((target("avx2"))) void airLanes(AirVoice* const* airs, const int* 
                                   _mm256_mul_ps(_mm256_set1_ps(0.2965164f), w));
             pink2 = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.57f), pink2),
                                   _mm256_mul_ps(_mm256_set1_ps(1.0526913f), w));
-            const __m256 pinkX = _mm256_mul_ps(
-                _mm256_set1_ps(0.5f), _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(pink0, pink1), pink2),
-                                                    _mm256_mul_ps(_mm256_set1_ps(0.1848f), w)));
+            const __m256 pinkX =
+                _mm256_mul_ps(_mm256_set1_ps(0.5f), _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(pink0, pink1), pink2),
+                                                                  _mm256_mul_ps(_mm256_set1_ps(0.1848f), w)));
             const __m256 x = _mm256_blendv_ps(w, pinkX, isPink);
             hpState = _mm256_add_ps(x, _mm256_mul_ps(coef, _mm256_sub_ps(hpState, x)));
             const __m256 highPassed = _mm256_sub_ps(x, hpState);
@@ -142,8 +150,7 @@ __attribute__((target("avx2"))) void airLanes(AirVoice* const* airs, const int* 
             grainPhase = _mm256_blendv_ps(grainPhase, _mm256_sub_ps(grainPhase, one), wraps);
             heldValue = _mm256_blendv_ps(heldValue, w, wraps);
             const __m256 grain = _mm256_mul_ps(_mm256_set1_ps(0.6f), heldValue);
-            const __m256 y =
-                _mm256_blendv_ps(_mm256_blendv_ps(highPassed, breath, isBreath), grain, isGrain);
+            const __m256 y = _mm256_blendv_ps(_mm256_blendv_ps(highPassed, breath, isBreath), grain, isGrain);
             _mm256_store_ps(lanes[t], y);
         }
         // Eight samples of every lane at a time turned into each source's run.
@@ -164,35 +171,25 @@ __attribute__((target("avx2"))) void airLanes(AirVoice* const* airs, const int* 
             }
         }
     }
-    _mm256_store_ps(hp, hpState);
-    _mm256_store_ps(s1, svfS1);
-    _mm256_store_ps(s2, svfS2);
-    _mm256_store_ps(held, heldValue);
-    _mm256_store_ps(phase, grainPhase);
+    // Each lane's record takes back only the states its own type moves.
+    const __m256 highPassType =
+        _mm256_andnot_ps(_mm256_or_ps(isBreath, isGrain), _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+    record[kHpState] = _mm256_blendv_ps(record[kHpState], hpState, highPassType);
+    record[kSvfS1] = _mm256_blendv_ps(record[kSvfS1], svfS1, isBreath);
+    record[kSvfS2] = _mm256_blendv_ps(record[kSvfS2], svfS2, isBreath);
+    record[kHeld] = _mm256_blendv_ps(record[kHeld], heldValue, isGrain);
+    record[kGrainPhase] = _mm256_blendv_ps(record[kGrainPhase], grainPhase, isGrain);
+    transposeLanes8(record);
+    for (int l = 0; l < count; ++l) _mm256_storeu_ps(&airs[l]->hpCoef, record[l]);
     _mm256_store_ps(p0, pink0);
     _mm256_store_ps(p1, pink1);
     _mm256_store_ps(p2, pink2);
     for (int l = 0; l < count; ++l) {
+        if (types[l] != kAirPink) continue;
         AirVoice& a = *airs[l];
-        switch (types[l]) {
-            case kAirPink:
-                a.pink[0] = p0[l];
-                a.pink[1] = p1[l];
-                a.pink[2] = p2[l];
-                a.hpState = hp[l];
-                break;
-            case kAirBreath:
-                a.svfS1 = s1[l];
-                a.svfS2 = s2[l];
-                break;
-            case kAirGrain:
-                a.grainPhase = phase[l];
-                a.held = held[l];
-                break;
-            default:
-                a.hpState = hp[l];
-                break;
-        }
+        a.pink[0] = p0[l];
+        a.pink[1] = p1[l];
+        a.pink[2] = p2[l];
     }
 }
 
@@ -215,8 +212,7 @@ __attribute__((target("avx2"))) void airBlocks(AirVoice* const* airs, const int*
 
 }  // namespace
 
-void renderAirBlocks(AirVoice* const* airs, const int* types, const float* white, float* const* out, int count,
-                     int n) {
+void renderAirBlocks(AirVoice* const* airs, const int* types, const float* white, float* const* out, int count, int n) {
     airBlocks(airs, types, white, out, count, n);
 }
 

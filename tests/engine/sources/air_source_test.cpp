@@ -99,7 +99,8 @@ TEST(AirLanes, SideBySideEqualsOneByOne) {
         }
         renderAirBlocks(airs, types, white, out, count, n);
         for (int j = 0; j < count; ++j)
-            ASSERT_EQ(0, std::memcmp(got[j], want[j], n * sizeof(float))) << "block " << block << " source " << order[j];
+            ASSERT_EQ(0, std::memcmp(got[j], want[j], n * sizeof(float)))
+                << "block " << block << " source " << order[j];
         for (int k = 0; k < kVoices; ++k)
             ASSERT_EQ(0, std::memcmp(&lanes[k], &plain[k], sizeof(AirVoice))) << "block " << block << " source " << k;
         // A new note on some source.
