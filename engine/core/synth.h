@@ -335,6 +335,9 @@ private:
     void rampSlotMix(Voice& v, int i, float baseGain, float airFactor, float perSample, SlotMix& m) const;
     static void voiceNoise(Voice& v, bool needed, float* white, float* pink, int n);
     void renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const;
+    // Every Air slot of the voice among the first `slots` into its row of
+    // `heard`, each as renderAirSlot gives it, side by side.
+    void renderAirSlots(Voice& v, const float* white, float (*heard)[kControlInterval], int slots, int n) const;
     void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* white,
                         const float* pink, float* y, int n) const;
     // publishMoves with the show-moves flag as the tick read it.

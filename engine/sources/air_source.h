@@ -56,9 +56,9 @@ void tuneAir(AirVoice& air, const AirControls& controls, float semitones, float 
 struct BreathGains {
     float a1, a2, a3;
 };
+inline constexpr float kBreathDamping = 0.3f;
 inline BreathGains breathGains(float g) {
-    constexpr float k = 0.3f;  // damping
-    const float a1 = 1 / (1 + g * (g + k));
+    const float a1 = 1 / (1 + g * (g + kBreathDamping));
     const float a2 = g * a1;
     return {a1, a2, g * a2};
 }
@@ -101,5 +101,14 @@ inline float airGrain(AirVoice& air, float white) {
     }
     return 0.6f * air.held;
 }
+
+// One Air source's block of its type ("osc1AirType"; any other value plays
+// White) from the voice's white noise, sample by sample.
+void renderAirBlock(AirVoice& air, int type, const float* white, float* out, int n);
+
+// Several Air sources of one voice over the same white noise, each as
+// renderAirBlock gives it bit for bit: their filters run side by side where
+// the machine can.
+void renderAirBlocks(AirVoice* const* airs, const int* types, const float* white, float* const* out, int count, int n);
 
 }  // namespace corvalune

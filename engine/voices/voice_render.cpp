@@ -271,6 +271,8 @@ struct Synth::VoicePass {
     // Every slot but the Resonators, each into the sums or waiting for its
     // filters.
     PASS_STEP void renderSourceSlots() {
+        // The Air slots hear the same noise: they render together first.
+        synth.renderAirSlots(v, buf.white, buf.heard, mixing.slots, n);
         for (int i = 0; i < mixing.slots; ++i)
             if (!synth.setup.slotIsResonator[i] && renderSourceSlot(i)) joinOrWait(i);
     }
@@ -291,7 +293,6 @@ struct Synth::VoicePass {
             std::copy(rendered, rendered + n, y);
             shapeSlot(i, y, false);
         } else if (synth.setup.slotIsAir[i]) {
-            synth.renderAirSlot(v, i, buf.white, y, n);
             shapeSlot(i, y, false);
         } else if (synth.setup.slotWave[i] == kWaveSample) {
             if (!synth.setup.slotSample[i]) {
@@ -516,26 +517,7 @@ void Synth::voiceNoise(Voice& v, bool needed, float* white, float* pink, int n) 
 }
 
 void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) const {
-    const int s = setup.slotSource[i];
-    // A local copy, as for the envelopes; the type is chosen once.
-    AirVoice air = v.air[s];
-    switch (setup.slotAirType[i]) {
-        case kAirPink:
-            for (int t = 0; t < n; ++t) y[t] = airPink(air, white[t]);
-            break;
-        case kAirBreath: {
-            const BreathGains gains = breathGains(air.svfG);
-            for (int t = 0; t < n; ++t) y[t] = airBreath(air, white[t], gains);
-            break;
-        }
-        case kAirGrain:
-            for (int t = 0; t < n; ++t) y[t] = airGrain(air, white[t]);
-            break;
-        default:
-            for (int t = 0; t < n; ++t) y[t] = airWhite(air, white[t]);
-            break;
-    }
-    v.air[s] = air;
+    renderAirBlock(v.air[setup.slotSource[i]], setup.slotAirType[i], white, y, n);
 }
 
 // A Wave slot's shape at its phases (stepped with the voice's others), then
