@@ -9,6 +9,7 @@
 #include "engine/sources/sample.h"
 #include "engine/core/synth.h"
 #include "engine/filters/filter.h"
+#include "engine/filters/filter_settling.h"
 
 // The heaviest patch a player can build for the voices (bench/heavy_patch.h),
 // held by 16 voices. The effects stay off (the chain still runs, as it
@@ -104,12 +105,60 @@ void BM_FilterJobsForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kJobs * kBlockSamples * state.iterations());
 }
 
+// One voice's eighteen low-pass filters settled one at a time (lanes 0) and
+// side by side (lanes 1), a second of control ticks per iteration, their
+// envelopes in the decay and their cutoffs moving. The lanes must never be
+// the slower.
+void BM_LowPassSettleForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    constexpr int kFilters = corvalune::kFilterUnitCount;
+    constexpr int kTicks = kRate / corvalune::kControlInterval;
+    corvalune::FilterUnit units[kFilters];
+    corvalune::FilterVoice filters[kFilters];
+    for (int i = 0; i < kFilters; ++i) {
+        units[i].on = true;
+        units[i].type = i % 2;
+        units[i].rates = corvalune::EnvelopeRates::compute(0.01f, 0, 0.5f + 0.1f * static_cast<float>(i), 2, 0.3f,
+                                                           0.3f, 2, static_cast<float>(corvalune::kControlInterval) / kRate);
+        units[i].resonanceModulated = i % 3 == 0;
+        corvalune::attackFromCurrent(filters[i].envelope);
+    }
+    const float note = 7;
+    int tick = 0;
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        for (int t = 0; t < kTicks; ++t, ++tick) {
+            for (int i = 0; i < kFilters; ++i)
+                units[i].cutoffOffset = 0.5f * std::sin(0.01f * static_cast<float>(tick + 7 * i));
+            const float cutoff = 2000, res = 0.4f, key = 0.5f, env = 0.3f;
+            if (lanes) {
+                corvalune::LowPassLanes gathered;
+                for (int i = 0; i < kFilters; ++i) gathered.add(filters[i], units[i], cutoff, res, key, env);
+                corvalune::settleLowPassLanes(gathered, note, 0, 20000, kRate);
+            } else {
+                for (int i = 0; i < kFilters; ++i)
+                    corvalune::settleVoiceFilter(filters[i], units[i],
+                                                 {.cutoff = cutoff,
+                                                  .resonance = res,
+                                                  .keyTrack = key,
+                                                  .envelopeAmount = env,
+                                                  .noteSemitones = note,
+                                                  .maxCutoff = 20000,
+                                                  .sampleRate = kRate});
+            }
+            benchmark::DoNotOptimize(filters);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(kTicks) * kFilters * state.iterations());
+}
+
 BENCHMARK(BM_WorstCaseVoices)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SourceWorstCase)
     ->ArgNames({"wave_fm_pd_modal_string_loop_grains_air", "filter"})
     ->ArgsProduct({{kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir}, {0, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterJobsForm)->ArgNames({"type", "lanes"})->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}});
+BENCHMARK(BM_LowPassSettleForm)->ArgName("lanes")->Arg(0)->Arg(1);
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

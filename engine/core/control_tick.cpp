@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/apply_offset.h"
 #include "engine/core/dsp_math.h"
 #include "engine/core/effect_controls.h"
 #include "engine/core/per_voice_target.h"
 #include "engine/core/synth.h"
+#include "engine/filters/filter_settling.h"
 #include "engine/modulation/glide.h"
 
 // The control tick, every 16 rendered samples: modulation first (restore,
@@ -178,6 +180,7 @@ void Synth::updateControl() {
     updateTickEnvelopes();
     setupSources(tick.wheelPosition);
     setupSourceKinds();
+    anyLowPassUnit = std::any_of(std::begin(filterUnits), std::end(filterUnits), settlesAsLowPass);
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) updateVoice(v, tick);
     slicerControl();

@@ -90,6 +90,24 @@ inline FilterSettings filterSettings(const float* p, const float* voiceMod, uint
     };
 }
 
+// Each filter of a voice in the order it settles in: per slot the source's
+// two filters, then the slot's Air set-up where it has one; last the sum
+// filters. visit takes the filter, its unit, its parameter block, and the
+// voice's values and flags for it.
+template <class Visit, class Air>
+inline void eachVoiceFilter(Voice& v, FilterUnit* units, const SlotSetup& setup, Visit&& visit, Air&& air) {
+    for (int i = 0; i < setup.activeSlotCount; ++i) {
+        const int s = setup.slotSource[i];
+        for (int ab = 0; ab < 2; ++ab)
+            visit(v.filters[2 * s + ab], units[2 * s + ab],
+                  sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset), v.sourceFilterMod[s][ab],
+                  v.sourceFilterFlags[s][ab]);
+        if (setup.slotIsAir[i]) air(i);
+    }
+    visit(v.filters[kSumFilterA], units[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0], v.sumFilterFlags[0]);
+    visit(v.filters[kSumFilterB], units[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1], v.sumFilterFlags[1]);
+}
+
 }  // namespace
 
 void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUnit& unit, int base,
@@ -99,10 +117,9 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
                                      extraOctaves, extraPosition, maxCutoff, sampleRate));
 }
 
-// Per slot the source's two filters, then an Air slot's coefficients; last the
-// sum filters. Each is settled as settleFilter settles it, here where the
-// voice's note and the engine's limits are read once for all eighteen.
-void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) {
+// Each filter settled as settleFilter settles it, here where the voice's note
+// and the engine's limits are read once for all eighteen.
+void Synth::settleEachFilterPlain(Voice& v, float extraOctaves, float extraPosition) {
     const float note = noteSemitones(v, smoothedTune, pitchBend);
     const float top = maxCutoff;
     const float rate = sampleRate;
@@ -111,16 +128,51 @@ void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) 
         settleVoiceFilter(filter, unit,
                           filterSettings(params + base, voiceMod, flags, note, extraOctaves, extraPosition, top, rate));
     };
-    for (int i = 0; i < setup.activeSlotCount; ++i) {
-        const int s = setup.slotSource[i];
-        for (int ab = 0; ab < 2; ++ab)
-            settle(v.filters[2 * s + ab], filterUnits[2 * s + ab],
-                   sourceParam(s, ab == 0 ? kSourceFilterAOffset : kSourceFilterBOffset), v.sourceFilterMod[s][ab],
-                   v.sourceFilterFlags[s][ab]);
-        if (setup.slotIsAir[i]) setupAir(v, i);
+    eachVoiceFilter(v, filterUnits, setup, settle, [&](int slot) { setupAir(v, slot); });
+}
+
+// The same, with the low-pass filters gathered and settled side by side after
+// the others: each touches nothing but its own voice's filter, so the order
+// they settle in changes nothing. Without a low-pass in the patch the
+// gathering would only cost, and the plain pass serves.
+void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) {
+    if (!anyLowPassUnit) {
+        settleEachFilterPlain(v, extraOctaves, extraPosition);
+        return;
     }
-    settle(v.filters[kSumFilterA], filterUnits[kSumFilterA], kSumFilterAIndex, v.sumFilterMod[0], v.sumFilterFlags[0]);
-    settle(v.filters[kSumFilterB], filterUnits[kSumFilterB], kSumFilterBIndex, v.sumFilterMod[1], v.sumFilterFlags[1]);
+    const float note = noteSemitones(v, smoothedTune, pitchBend);
+    const float top = maxCutoff;
+    const float rate = sampleRate;
+    struct Entry {
+        FilterVoice* filter;
+        const FilterUnit* unit;
+        int base;
+        const float* voiceMod;
+        uint8_t flags;
+    };
+    // The low-pass filters join the lanes as they come; the others wait for
+    // one loop that settles them, where their settling is inlined once.
+    Entry others[kFilterUnitCount];
+    int otherCount = 0;
+    LowPassLanes lanes;
+    const auto gather = [&](FilterVoice& filter, const FilterUnit& unit, int base, const float* voiceMod,
+                            uint8_t flags) {
+        if (!settlesAsLowPass(unit)) {
+            others[otherCount++] = {&filter, &unit, base, voiceMod, flags};
+            return;
+        }
+        const FilterSettings settings =
+            filterSettings(params + base, voiceMod, flags, note, extraOctaves, extraPosition, top, rate);
+        lanes.add(filter, unit, settings.cutoff, settings.resonance, settings.keyTrack, settings.envelopeAmount);
+    };
+    eachVoiceFilter(v, filterUnits, setup, gather, [&](int slot) { setupAir(v, slot); });
+    for (int i = 0; i < otherCount; ++i) {
+        const Entry& e = others[i];
+        settleVoiceFilterInline(
+            *e.filter, *e.unit,
+            filterSettings(params + e.base, e.voiceMod, e.flags, note, extraOctaves, extraPosition, top, rate));
+    }
+    settleLowPassLanes(lanes, note, extraOctaves, top, rate);
 }
 
 }  // namespace corvalune

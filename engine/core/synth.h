@@ -254,6 +254,7 @@ public:
     int32_t lofiPlaces[Lofi::kPlaceCount] = {};
     EnvelopeRates ampRates[kSourceCount];
     FilterUnit filterUnits[kFilterUnitCount];
+    bool anyLowPassUnit = false;  // this tick: some unit settles as a low-pass
     float maxCutoff = 20000;
     FilterLfo lfos[4];
     EnvelopeRates env1Rates;
@@ -317,6 +318,7 @@ private:
     float driftOctaves(Voice& v, const ControlTick& tick);
     void settleVoiceFilters(Voice& v, const ControlTick& tick);
     void settleEachFilter(Voice& v, float extraOctaves, float extraPosition);
+    void settleEachFilterPlain(Voice& v, float extraOctaves, float extraPosition);
     void updateReverb();
     void updateEnsembleChorusPhaser();
 
