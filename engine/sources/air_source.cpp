@@ -193,6 +193,12 @@ __attribute__((target("avx2"))) void airLanes(AirVoice* const* airs, const int* 
     }
 }
 
+}  // namespace
+
+// (Named, as clang counts a version reached only through the dispatcher as
+// unused in an unnamed namespace.)
+namespace air_lanes_detail {
+
 __attribute__((target("default"))) void airBlocks(AirVoice* const* airs, const int* types, const float* white,
                                                   float* const* out, int count, int n) {
     airBlocksPlain(airs, types, white, out, count, n);
@@ -210,10 +216,10 @@ __attribute__((target("avx2"))) void airBlocks(AirVoice* const* airs, const int*
         airLanes(airs + at, types + at, white, out + at, std::min(kAirLanes, count - at), n);
 }
 
-}  // namespace
+}  // namespace air_lanes_detail
 
 void renderAirBlocks(AirVoice* const* airs, const int* types, const float* white, float* const* out, int count, int n) {
-    airBlocks(airs, types, white, out, count, n);
+    air_lanes_detail::airBlocks(airs, types, white, out, count, n);
 }
 
 }  // namespace corvalune
