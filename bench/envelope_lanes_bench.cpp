@@ -3,10 +3,11 @@
 #include "engine/core/synth.h"
 #include "engine/modulation/envelope_lanes.h"
 
-// A voice's eight amplitude envelopes over one second of sub-blocks, each
+// A voice's amplitude envelopes over one second of sub-blocks, each
 // envelope on its own (lanes 0) and side by side (lanes 1). Args: the stage
-// they hold (0 Log attack, 1 Exp decay, 2 Exp release), lanes. The side by
-// side steps must never be the slower.
+// they hold (0 Log attack, 1 Exp decay, 2 Exp release), lanes, how many. From
+// kEnvelopeLanesFrom envelopes on, the side by side steps must never be the
+// slower; below it the voice steps them one by one.
 
 namespace {
 
@@ -20,6 +21,7 @@ void BM_AmpEnvelopesForm(benchmark::State& state) {
     using corvalune::EnvelopeStage;
     const int stage = static_cast<int>(state.range(0));
     const bool lanes = state.range(1) != 0;
+    const int count = static_cast<int>(state.range(2));
     constexpr int kCount = corvalune::kEnvelopeLanes;
     // Times long enough that every envelope holds its stage for the second.
     EnvelopeRates rates[kCount];
@@ -45,15 +47,15 @@ void BM_AmpEnvelopesForm(benchmark::State& state) {
         std::copy(start, start + kCount, envelopes);
         for (int b = 0; b < kBlocks; ++b) {
             if (lanes)
-                corvalune::advanceEnvelopesLanes(envelopePointers, ratePointers, rows, kCount, kBlock);
+                corvalune::advanceEnvelopesLanes(envelopePointers, ratePointers, rows, count, kBlock);
             else
-                corvalune::advanceEnvelopesPlain(envelopePointers, ratePointers, rows, kCount, kBlock);
+                corvalune::advanceEnvelopesPlain(envelopePointers, ratePointers, rows, count, kBlock);
             benchmark::DoNotOptimize(levels);
         }
     }
-    state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kCount * kBlock * state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * count * kBlock * state.iterations());
 }
 
 }  // namespace
 
-BENCHMARK(BM_AmpEnvelopesForm)->ArgNames({"stage", "lanes"})->ArgsProduct({{0, 1, 2}, {0, 1}});
+BENCHMARK(BM_AmpEnvelopesForm)->ArgNames({"stage", "lanes", "count"})->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 2, 4, 5, 6, 8}});

@@ -105,16 +105,16 @@ void BM_FilterJobsForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kJobs * kBlockSamples * state.iterations());
 }
 
-// One voice's eighteen low-pass filters settled one at a time (lanes 0) and
-// side by side (lanes 1), a second of control ticks per iteration, their
-// envelopes in the decay and their cutoffs moving. The lanes must never be
-// the slower.
+// One voice's low-pass filters (Arg 1: how many) settled one at a time
+// (lanes 0) and side by side (lanes 1), a second of control ticks per
+// iteration, their envelopes in the decay and their cutoffs moving. From
+// kLowPassLanesFrom filters on the lanes must never be the slower.
 void BM_LowPassSettleForm(benchmark::State& state) {
     const bool lanes = state.range(0) != 0;
-    constexpr int kFilters = corvalune::kFilterUnitCount;
+    const int kFilters = static_cast<int>(state.range(1));
     constexpr int kTicks = kRate / corvalune::kControlInterval;
-    corvalune::FilterUnit units[kFilters];
-    corvalune::FilterVoice filters[kFilters];
+    corvalune::FilterUnit units[corvalune::kFilterUnitCount];
+    corvalune::FilterVoice filters[corvalune::kFilterUnitCount];
     for (int i = 0; i < kFilters; ++i) {
         units[i].on = true;
         units[i].type = i % 2;
@@ -158,7 +158,7 @@ BENCHMARK(BM_SourceWorstCase)
     ->ArgsProduct({{kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir}, {0, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterJobsForm)->ArgNames({"type", "lanes"})->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}});
-BENCHMARK(BM_LowPassSettleForm)->ArgName("lanes")->Arg(0)->Arg(1);
+BENCHMARK(BM_LowPassSettleForm)->ArgNames({"lanes", "filters"})->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6, 8, 18}});
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -180,7 +180,7 @@ void Synth::updateControl() {
     updateTickEnvelopes();
     setupSources(tick.wheelPosition);
     setupSourceKinds();
-    anyLowPassUnit = std::any_of(std::begin(filterUnits), std::end(filterUnits), settlesAsLowPass);
+    lowPassUnits = static_cast<int>(std::count_if(std::begin(filterUnits), std::end(filterUnits), settlesAsLowPass));
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) updateVoice(v, tick);
     slicerControl();

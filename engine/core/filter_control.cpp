@@ -133,10 +133,11 @@ void Synth::settleEachFilterPlain(Voice& v, float extraOctaves, float extraPosit
 
 // The same, with the low-pass filters gathered and settled side by side after
 // the others: each touches nothing but its own voice's filter, so the order
-// they settle in changes nothing. Without a low-pass in the patch the
-// gathering would only cost, and the plain pass serves.
+// they settle in changes nothing. With fewer low-pass units in the patch
+// than kLowPassLanesFrom the gathering would only cost, and the plain pass
+// serves.
 void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) {
-    if (!anyLowPassUnit) {
+    if (lowPassUnits < kLowPassLanesFrom) {
         settleEachFilterPlain(v, extraOctaves, extraPosition);
         return;
     }

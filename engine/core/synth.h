@@ -254,7 +254,7 @@ public:
     int32_t lofiPlaces[Lofi::kPlaceCount] = {};
     EnvelopeRates ampRates[kSourceCount];
     FilterUnit filterUnits[kFilterUnitCount];
-    bool anyLowPassUnit = false;  // this tick: some unit settles as a low-pass
+    int lowPassUnits = 0;  // this tick: the units that settle as a low-pass
     float maxCutoff = 20000;
     FilterLfo lfos[4];
     EnvelopeRates env1Rates;

@@ -200,6 +200,10 @@ inline bool settlesAsLowPass(const FilterUnit& unit) {
     return unit.on && (unit.type == kLp24 || unit.type == kLp12);
 }
 
+// The fewest low-pass filters the lanes settle faster than one by one
+// (BM_LowPassSettleForm times both).
+inline constexpr int kLowPassLanesFrom = 4;
+
 // The low-pass filters of one voice gathered to be settled side by side,
 // each with the cutoff, resonance, key tracking and envelope amount it hears.
 struct LowPassLanes {

@@ -9,6 +9,9 @@ namespace corvalune {
 
 // The most envelopes one call steps: a voice's sources.
 inline constexpr int kEnvelopeLanes = 8;
+// The fewest envelopes the lanes step faster than one by one
+// (BM_AmpEnvelopesForm times both).
+inline constexpr int kEnvelopeLanesFrom = 5;
 
 // count distinct envelopes (at most kEnvelopeLanes) stepped n times each, levels[k]
 // receiving envelope k's level after each of its steps: each envelope's own
