@@ -37,29 +37,33 @@ __attribute__((target("avx2"))) inline __m256 select(__m256 mask, __m256 yes, __
 __attribute__((target("avx2"))) inline __m256 tangent8(__m256 x) {
     const __m256i bits = _mm256_castps_si256(x);
     const __m256i signMask = _mm256_set1_epi32(INT32_MIN);
-    // The reduction by pi/2, four lanes of doubles at a time.
-    const __m256d scale = _mm256_set1_pd(kTwoOverPiScaled), halfPi = _mm256_set1_pd(kHalfPi);
-    __m128i n[2];
-    __m128 head[2], tail[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m256d d = _mm256_cvtps_pd(h == 0 ? _mm256_castps256_ps128(x) : _mm256_extractf128_ps(x, 1));
-        const __m128i i = _mm256_cvttpd_epi32(_mm256_mul_pd(d, scale));
-        n[h] = _mm_srai_epi32(_mm_add_epi32(i, _mm_set1_epi32(0x800000)), 24);
-        const __m256d rest = _mm256_sub_pd(d, _mm256_mul_pd(_mm256_cvtepi32_pd(n[h]), halfPi));
-        head[h] = _mm256_cvtpd_ps(rest);
-        tail[h] = _mm256_cvtpd_ps(_mm256_sub_pd(rest, _mm256_cvtps_pd(head[h])));
-    }
     const __m256 reduced =
         _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_andnot_si256(signMask, bits), _mm256_set1_epi32(kQuarterPiBits)));
     const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
-    const __m256i nAll = _mm256_set_m128i(n[1], n[0]);
-    const __m256i iy = _mm256_castps_si256(select(reduced,
-                                                  _mm256_castsi256_ps(_mm256_sub_epi32(
-                                                      one, _mm256_and_si256(_mm256_add_epi32(nAll, nAll), two))),
-                                                  _mm256_castsi256_ps(one)));
     const __m256 zero = _mm256_setzero_ps();
-    const __m256 y0 = select(reduced, _mm256_set_m128(head[1], head[0]), x);
-    const __m256 y1 = select(reduced, _mm256_set_m128(tail[1], tail[0]), zero);
+    __m256i iy = one;
+    __m256 y0 = x, y1 = zero;
+    // The reduction by pi/2, four lanes of doubles at a time, where a lane
+    // is above pi/4 (a cutoff above an eighth of the sample rate).
+    if (_mm256_movemask_ps(reduced) != 0) {
+        const __m256d scale = _mm256_set1_pd(kTwoOverPiScaled), halfPi = _mm256_set1_pd(kHalfPi);
+        __m128i n[2];
+        __m128 head[2], tail[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256d d = _mm256_cvtps_pd(h == 0 ? _mm256_castps256_ps128(x) : _mm256_extractf128_ps(x, 1));
+            const __m128i i = _mm256_cvttpd_epi32(_mm256_mul_pd(d, scale));
+            n[h] = _mm_srai_epi32(_mm_add_epi32(i, _mm_set1_epi32(0x800000)), 24);
+            const __m256d rest = _mm256_sub_pd(d, _mm256_mul_pd(_mm256_cvtepi32_pd(n[h]), halfPi));
+            head[h] = _mm256_cvtpd_ps(rest);
+            tail[h] = _mm256_cvtpd_ps(_mm256_sub_pd(rest, _mm256_cvtps_pd(head[h])));
+        }
+        const __m256i nAll = _mm256_set_m128i(n[1], n[0]);
+        iy = _mm256_castps_si256(select(
+            reduced, _mm256_castsi256_ps(_mm256_sub_epi32(one, _mm256_and_si256(_mm256_add_epi32(nAll, nAll), two))),
+            _mm256_castsi256_ps(one)));
+        y0 = select(reduced, _mm256_set_m128(head[1], head[0]), x);
+        y1 = select(reduced, _mm256_set_m128(tail[1], tail[0]), zero);
+    }
 
     // The kernel.
     const __m256i hx = _mm256_castps_si256(y0);
@@ -85,6 +89,20 @@ __attribute__((target("avx2"))) inline __m256 tangent8(__m256 x) {
     r = _mm256_add_ps(_mm256_mul_ps(s, _mm256_set1_ps(kT0)), r);
     const __m256 sum = _mm256_add_ps(xs, r);
 
+    const int nearLanes = _mm256_movemask_ps(near);
+    const __m256 oddN = _mm256_castsi256_ps(_mm256_cmpeq_epi32(iy, _mm256_set1_epi32(-1)));
+    __m256 result = sum;
+    // Elsewhere with an odd n: -1 / (x + r), its parts split in high and low halves.
+    if (_mm256_movemask_ps(_mm256_andnot_ps(near, oddN)) != 0) {
+        const __m256 highMask = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int32_t>(0xfffff000u)));
+        const __m256 sumHigh = _mm256_and_ps(sum, highMask);
+        const __m256 v = _mm256_sub_ps(r, _mm256_sub_ps(sumHigh, xs));
+        const __m256 a = _mm256_div_ps(_mm256_set1_ps(-1.0f), sum);
+        const __m256 t = _mm256_and_ps(a, highMask);
+        const __m256 u = _mm256_add_ps(_mm256_mul_ps(sumHigh, t), _mm256_set1_ps(1.0f));
+        result = select(oddN, _mm256_add_ps(t, _mm256_mul_ps(_mm256_add_ps(u, _mm256_mul_ps(v, t)), a)), sum);
+    }
+    if (nearLanes == 0) return result;
     // Near pi/4: the sign of the kernel's argument times iy - 2 (x - (w^2 / (w + iy) - r)),
     // or, right at it, the sign times iy (1 - 2 iy x).
     const __m256i signInt = _mm256_sub_epi32(one, _mm256_and_si256(_mm256_srai_epi32(hx, 30), two));
@@ -99,19 +117,7 @@ __attribute__((target("avx2"))) inline __m256 tangent8(__m256 x) {
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX));
     const __m256 rightAt = _mm256_and_ps(
         near, _mm256_cmp_ps(_mm256_and_ps(xs, absMask), _mm256_set1_ps(kNearQuarterPiSpan), _CMP_LT_OQ));
-
-    // Elsewhere with an odd n: -1 / (x + r), its parts split in high and low halves.
-    const __m256 highMask = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int32_t>(0xfffff000u)));
-    const __m256 sumHigh = _mm256_and_ps(sum, highMask);
-    const __m256 v = _mm256_sub_ps(r, _mm256_sub_ps(sumHigh, xs));
-    const __m256 a = _mm256_div_ps(_mm256_set1_ps(-1.0f), sum);
-    const __m256 t = _mm256_and_ps(a, highMask);
-    const __m256 u = _mm256_add_ps(_mm256_mul_ps(sumHigh, t), _mm256_set1_ps(1.0f));
-    const __m256 inverse = _mm256_add_ps(t, _mm256_mul_ps(_mm256_add_ps(u, _mm256_mul_ps(v, t)), a));
-    const __m256 odd_n = _mm256_castsi256_ps(_mm256_cmpeq_epi32(iy, _mm256_set1_epi32(-1)));
-
-    const __m256 far = select(odd_n, inverse, sum);
-    return select(near, select(rightAt, atQuarter, nearResult), far);
+    return select(near, select(rightAt, atQuarter, nearResult), result);
 }
 
 // Eight lanes into out, those outside the lanes' range from the library.
@@ -134,6 +140,11 @@ __attribute__((target("avx2"))) void run(const float* x, float* out, int count) 
     int i = 0;
     for (; i + 8 <= count; i += 8) eight(_mm256_loadu_ps(x + i), out + i, 8);
     if (i == count) return;
+    // A last group short of eight, after full ones, takes the last eight.
+    if (count >= 8) {
+        eight(_mm256_loadu_ps(x + count - 8), out + count - 8, 8);
+        return;
+    }
     // A short last group fills up with an argument of the lanes' own.
     alignas(32) float in[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     std::memcpy(in, x + i, sizeof(float) * static_cast<size_t>(count - i));

@@ -19,7 +19,7 @@ inline constexpr float kTangentLanesHigh = 1.5625f;
 // follow, and the processor can run them.
 bool tangentLanesAvailable();
 
-// out[i] = std::tan(x[i]) for i < count, bit for bit.
+// out[i] = std::tan(x[i]) for i < count, bit for bit (x and out apart).
 void tangentLanes(const float* x, float* out, int count);
 
 }  // namespace corvalune
