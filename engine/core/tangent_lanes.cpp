@@ -136,19 +136,32 @@ __attribute__((target("avx2"))) inline void eight(__m256 v, float* out, int n) {
     std::memcpy(out, got, sizeof(float) * static_cast<size_t>(n));
 }
 
+// Eight arguments from x, read as two halves of four: the settling writes
+// them four at a time, and one read across two writes would wait for both
+// to leave for the cache.
+__attribute__((target("avx2"))) inline __m256 load8(const float* x) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(x)), _mm_loadu_ps(x + 4), 1);
+}
+
 __attribute__((target("avx2"))) void run(const float* x, float* out, int count) {
     int i = 0;
-    for (; i + 8 <= count; i += 8) eight(_mm256_loadu_ps(x + i), out + i, 8);
+    for (; i + 8 <= count; i += 8) eight(load8(x + i), out + i, 8);
     if (i == count) return;
     // A last group short of eight, after full ones, takes the last eight.
     if (count >= 8) {
-        eight(_mm256_loadu_ps(x + count - 8), out + count - 8, 8);
+        eight(load8(x + count - 8), out + count - 8, 8);
         return;
     }
-    // A short last group fills up with an argument of the lanes' own.
-    alignas(32) float in[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    std::memcpy(in, x + i, sizeof(float) * static_cast<size_t>(count - i));
-    eight(_mm256_load_ps(in), out + i, count - i);
+    // Fewer than eight: the rest of the lanes take an argument of their own.
+    const __m256 fill = _mm256_set1_ps(0.5f);
+    if (count == 4) {
+        eight(_mm256_insertf128_ps(fill, _mm_loadu_ps(x), 0), out, 4);
+        return;
+    }
+    alignas(32) float in[8];
+    _mm256_store_ps(in, fill);
+    std::memcpy(in, x, sizeof(float) * static_cast<size_t>(count));
+    eight(_mm256_load_ps(in), out, count);
 }
 
 }  // namespace tangent_lanes

@@ -203,8 +203,10 @@ inline bool settlesAsLowPass(const FilterUnit& unit) {
 }
 
 // The fewest low-pass filters the lanes settle faster than one by one
-// (BM_LowPassSettleForm times both).
-inline constexpr int kLowPassLanesFrom = 4;
+// (BM_LowPassSettleForm times both): below it the lanes' fixed cost, the
+// tangents and powers of a whole register of lanes among it, outweighs what
+// they save on each filter.
+inline constexpr int kLowPassLanesFrom = 6;
 
 // The low-pass filters of one voice gathered to be settled side by side,
 // each with the cutoff, resonance, key tracking and envelope amount it hears.
