@@ -256,10 +256,12 @@ inline void settleLowPassLanes(LowPassLanes& in, float noteSemitones, float extr
     constexpr int kCap = LowPassLanes::kCapacity;
     constexpr int kW = LowPassLanes::kWidth;
     const int count = in.count;
-    if (count == 0) return;
     alignas(16) float level[kCap], cutoffOffset[kCap], keyOffset[kCap], envOffset[kCap], resOffset[kCap];
     alignas(16) int32_t resModulated[kCap];
-    alignas(16) float exponent[kCap], scale[kCap], k[kCap], arg[kCap], g[kCap];
+    // The powers read what the loop below writes, every lane of it: set to
+    // zeros first only so that no compiler takes them for unset.
+    alignas(16) float exponent[kCap] = {};
+    alignas(16) float scale[kCap], k[kCap], arg[kCap], g[kCap];
     alignas(16) int32_t bypass[kCap];
     int padded = 0;
     for (int i = 0; i < count; ++i) {
