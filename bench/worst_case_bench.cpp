@@ -158,7 +158,7 @@ BENCHMARK(BM_SourceWorstCase)
     ->ArgsProduct({{kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir}, {0, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterJobsForm)->ArgNames({"type", "lanes"})->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}});
-BENCHMARK(BM_LowPassSettleForm)->ArgNames({"lanes", "filters"})->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6, 8, 18}});
+BENCHMARK(BM_LowPassSettleForm)->ArgNames({"lanes", "filters"})->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}});
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <xmmintrin.h>
 
 #include "engine/core/dsp_math.h"
+#include "engine/core/exp2_lanes.h"
+#include "engine/core/tangent_lanes.h"
 #include "engine/filters/filter.h"
 
 // The filters at a control tick: a unit updated and a voice's filter settled,
@@ -201,8 +203,10 @@ inline bool settlesAsLowPass(const FilterUnit& unit) {
 }
 
 // The fewest low-pass filters the lanes settle faster than one by one
-// (BM_LowPassSettleForm times both).
-inline constexpr int kLowPassLanesFrom = 4;
+// (BM_LowPassSettleForm times both): below it the lanes' fixed cost, the
+// tangents and powers of a whole register of lanes among it, outweighs what
+// they save on each filter.
+inline constexpr int kLowPassLanesFrom = 6;
 
 // The low-pass filters of one voice gathered to be settled side by side,
 // each with the cutoff, resonance, key tracking and envelope amount it hears.
@@ -241,8 +245,8 @@ inline Float4 clampLanes(Float4 x, Float4 lo, Float4 hi) {
 }  // namespace filter_math
 
 // Settles each gathered filter exactly as settleVoiceFilter would: the
-// arithmetic runs four lanes to a register, the powers and tangents stay one
-// libm call per lane.
+// arithmetic runs four lanes to a register, and the powers and tangents in
+// lanes that give the maths library's bits.
 inline void settleLowPassLanes(LowPassLanes& in, float noteSemitones, float extraOctaves, float maxCutoff,
                                float sampleRate) {
     using filter_math::clampLanes;
@@ -254,7 +258,10 @@ inline void settleLowPassLanes(LowPassLanes& in, float noteSemitones, float extr
     const int count = in.count;
     alignas(16) float level[kCap], cutoffOffset[kCap], keyOffset[kCap], envOffset[kCap], resOffset[kCap];
     alignas(16) int32_t resModulated[kCap];
-    alignas(16) float exponent[kCap], scale[kCap], k[kCap], arg[kCap];
+    // The powers read what the loop below writes, every lane of it: set to
+    // zeros first only so that no compiler takes them for unset.
+    alignas(16) float exponent[kCap] = {};
+    alignas(16) float scale[kCap], k[kCap], arg[kCap], g[kCap];
     alignas(16) int32_t bypass[kCap];
     int padded = 0;
     for (int i = 0; i < count; ++i) {
@@ -283,8 +290,7 @@ inline void settleLowPassLanes(LowPassLanes& in, float noteSemitones, float extr
         const Float4 keyOctaves = splat(noteSemitones) * key / splat(12);
         store(exponent + i, env * load(level + i) + keyOctaves + load(cutoffOffset + i) + splat(extraOctaves));
     }
-    for (int i = 0; i < count; ++i) scale[i] = std::exp2(exponent[i]);
-    for (int i = count; i < padded; ++i) scale[i] = 0;
+    exp2Lanes(exponent, scale, padded);
     const Float4 open = splat(0.995f * maxCutoff), top = splat(maxCutoff), bottom = splat(20);
     for (int i = 0; i < padded; i += kW) {
         const Float4 cutoff = load(in.cutoff + i) * load(scale + i);
@@ -299,6 +305,7 @@ inline void settleLowPassLanes(LowPassLanes& in, float noteSemitones, float extr
         const Float4 fc = !(cutoff >= bottom) ? bottom : top < cutoff ? top : cutoff;
         store(arg + i, splat(kPi) * fc / splat(sampleRate));
     }
+    tangentLanes(arg, g, padded);
     for (int i = 0; i < count; ++i) {
         FilterVoice& filter = *in.filter[i];
         const bool shut = bypass[i] != 0;
@@ -310,7 +317,7 @@ inline void settleLowPassLanes(LowPassLanes& in, float noteSemitones, float extr
         if (shut) continue;
         filter.type = in.unit[i]->type;
         filter.k = k[i];
-        filter.g = std::tan(arg[i]);
+        filter.g = g[i];
         filter.m0 = 0;
         filter.m1 = 0;
         filter.m2 = 1;

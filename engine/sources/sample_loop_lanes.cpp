@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/library_exp2_table.h"
 #include "engine/sources/sample_loop.h"
 #include "engine/sources/sample_reader_lanes.h"
 
@@ -21,17 +22,6 @@ constexpr int kPaddedRun = (kLongestLoopLanesRun + 7) & ~7;
 // table and scaled in its exponent bits, 2^(r/32) from a cubic, all in double
 // and rounded to float once. Arguments here stay within +-kMaxLoopSlope, far
 // from the overflow and underflow the library checks for.
-//
-// 2^(j/32) for j = 0..31 with j << 47 taken from their bits: adding k << 47
-// to entry k mod 32 gives the bits of 2^(k/32).
-constexpr uint64_t kExp2Table[32] = {0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51,
-                                     0x3fef72b83c7d517b, 0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1,
-                                     0x3fef06fe0a31b715, 0x3feef1a7373aa9cb, 0x3feedea64c123422, 0x3feece086061892d,
-                                     0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429, 0x3feea47eb03a5585,
-                                     0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
-                                     0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d,
-                                     0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
-                                     0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
 constexpr double kThirtyTwoOverLn2 = std::bit_cast<double>(uint64_t{0x40471547652b82fe});
 // 2^(r/32) - 1 ~ ((c0 r + c1) r + c2) r.
 constexpr double kExpCubic[3] = {std::bit_cast<double>(uint64_t{0x3ebc6af84b912394}),
@@ -39,7 +29,6 @@ constexpr double kExpCubic[3] = {std::bit_cast<double>(uint64_t{0x3ebc6af84b9123
                                  std::bit_cast<double>(uint64_t{0x3f962e42ff0c52d6})};
 // Added to a double below 2^51 in size, leaves its nearest integer in the low bits.
 constexpr double kRoundingShift = 0x1.8p52;
-constexpr int kTableBits = 5;
 
 __attribute__((target("avx2,fma"))) inline __m128 expLanes(__m128 x) {
     const __m256d shift = _mm256_set1_pd(kRoundingShift), scale = _mm256_set1_pd(kThirtyTwoOverLn2);
@@ -51,22 +40,23 @@ __attribute__((target("avx2,fma"))) inline __m128 expLanes(__m128 x) {
     // The table read by scalar loads (a gather is slower on some
     // processors); the level compensation moves slowly, so mostly all four
     // lanes read the same entry.
-    constexpr uint64_t kMask = (uint64_t{1} << kTableBits) - 1;
+    constexpr uint64_t kMask = (uint64_t{1} << kLibraryExp2TableBits) - 1;
     const __m128i low = _mm256_castsi256_si128(ki);
     const uint64_t k0 = static_cast<uint64_t>(_mm_cvtsi128_si64(low)) & kMask;
     __m256i entry;
     const __m256i same = _mm256_cmpeq_epi64(ki, _mm256_permute4x64_epi64(ki, 0));
     if (_mm256_movemask_pd(_mm256_castsi256_pd(same)) == 0xf) [[likely]] {
-        entry = _mm256_set1_epi64x(static_cast<int64_t>(kExp2Table[k0]));
+        entry = _mm256_set1_epi64x(static_cast<int64_t>(kLibraryExp2Table[k0]));
     } else {
         const __m128i high = _mm256_extracti128_si256(ki, 1);
         const uint64_t k1 = static_cast<uint64_t>(_mm_extract_epi64(low, 1)) & kMask;
         const uint64_t k2 = static_cast<uint64_t>(_mm_cvtsi128_si64(high)) & kMask;
         const uint64_t k3 = static_cast<uint64_t>(_mm_extract_epi64(high, 1)) & kMask;
-        entry = _mm256_set_epi64x(static_cast<int64_t>(kExp2Table[k3]), static_cast<int64_t>(kExp2Table[k2]),
-                                  static_cast<int64_t>(kExp2Table[k1]), static_cast<int64_t>(kExp2Table[k0]));
+        entry = _mm256_set_epi64x(
+            static_cast<int64_t>(kLibraryExp2Table[k3]), static_cast<int64_t>(kLibraryExp2Table[k2]),
+            static_cast<int64_t>(kLibraryExp2Table[k1]), static_cast<int64_t>(kLibraryExp2Table[k0]));
     }
-    const __m256d s = _mm256_castsi256_pd(_mm256_add_epi64(entry, _mm256_slli_epi64(ki, 52 - kTableBits)));
+    const __m256d s = _mm256_castsi256_pd(_mm256_add_epi64(entry, _mm256_slli_epi64(ki, 52 - kLibraryExp2TableBits)));
     const __m256d z = _mm256_fmadd_pd(_mm256_set1_pd(kExpCubic[0]), r, _mm256_set1_pd(kExpCubic[1]));
     const __m256d r2 = _mm256_mul_pd(r, r);
     __m256d y = _mm256_fmadd_pd(_mm256_set1_pd(kExpCubic[2]), r, _mm256_set1_pd(1.0));

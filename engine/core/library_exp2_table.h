@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// The table of the maths library's float exponentials (glibc's expf and
+// exp2f share it), for the lane forms that follow them step for step:
+// 2^(j/32) for j = 0..31 with j << 47 taken from their bits, so that adding
+// k << 47 to entry k mod 32 gives the bits of 2^(k/32).
+
+namespace corvalune {
+
+inline constexpr int kLibraryExp2TableBits = 5;
+inline constexpr uint64_t kLibraryExp2Table[32] = {
+    0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51, 0x3fef72b83c7d517b,
+    0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1, 0x3fef06fe0a31b715, 0x3feef1a7373aa9cb,
+    0x3feedea64c123422, 0x3feece086061892d, 0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429,
+    0x3feea47eb03a5585, 0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
+    0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d, 0x3feee89f995ad3ad,
+    0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069, 0x3fef5818dcfba487, 0x3fef7c97337b9b5f,
+    0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
+
+}  // namespace corvalune
