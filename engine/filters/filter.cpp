@@ -246,17 +246,19 @@ struct SvfLanes {
         b2 = g * b1;
         b3 = g * b2;
     }
-    LANE_INLINE void run(V* x, int n) {
-        for (int t = 0; t < n; ++t) {
-            V bp;
-            const V lp = svfLanes(a1, a2, a3, s1, s2, x[t], bp);
-            if constexpr (kTwoStages) {
-                V bp2;
-                x[t] = svfLanes(b1, b2, b3, s3, s4, lp, bp2);
-            } else {
-                x[t] = m0 * x[t] + m1 * bp + m2 * lp;
-            }
+    // One sample of every lane.
+    LANE_INLINE V step(V x) {
+        V bp;
+        const V lp = svfLanes(a1, a2, a3, s1, s2, x, bp);
+        if constexpr (kTwoStages) {
+            V bp2;
+            return svfLanes(b1, b2, b3, s3, s4, lp, bp2);
+        } else {
+            return m0 * x + m1 * bp + m2 * lp;
         }
+    }
+    LANE_INLINE void run(V* x, int n) {
+        for (int t = 0; t < n; ++t) x[t] = step(x[t]);
     }
     LANE_INLINE void store(int l, FilterChannel& s) const {
         s.ic1 = s1[l];
@@ -735,19 +737,50 @@ LANE_INLINE void loadRegister(Lanes& lanes, const FilterJob* const* jobs, int co
     lanes.prepare(count);
 }
 
+// Kernels that step a sample at a time; the others run a block at a time.
+template <class Lanes, class V>
+concept SteppedLanes = requires(Lanes lanes, V x) { lanes.step(x); };
+
+// kRegs registers' filters (and a chain's second filters, `then`) over the
+// lanes' samples. Stepped kernels take every register and both filters of a
+// chain in the one pass: each filter's recursion waits on its own last
+// sample, and the other filters' work fills that wait.
+template <int kRegs, class Lanes, class V>
+LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chained, V (&x)[kRegs][kLaneBlock],
+                          int n) {
+    if constexpr (SteppedLanes<Lanes, V>) {
+        if (chained) {
+            for (int t = 0; t < n; ++t)
+#pragma GCC unroll 2
+                for (int r = 0; r < kRegs; ++r) x[r][t] = then[r].step(lanes[r].step(x[r][t]));
+        } else {
+            for (int t = 0; t < n; ++t)
+#pragma GCC unroll 2
+                for (int r = 0; r < kRegs; ++r) x[r][t] = lanes[r].step(x[r][t]);
+        }
+    } else {
+        static_assert(kRegs == 1);
+        lanes[0].run(x[0], n);
+        if (chained) then[0].run(x[0], n);
+    }
+}
+
 // (The second register is loaded and run under the same test; the compiler
 // cannot always see that and warns of a use before it is set.)
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// Up to a register of jobs through one lane kernel, in runs of kLaneBlock
-// samples; chained jobs then take their second filters on the lanes as they
-// stand, without moving the samples out and back in between.
-template <class Lanes, class V>
+// Up to kRegs registers of jobs through one lane kernel, in runs of
+// kLaneBlock samples; chained jobs take their second filters on the lanes as
+// they stand, without moving the samples out and back in between. Every
+// register but the last is full.
+template <class Lanes, class V, int kRegs = 1>
 LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
-    const bool chained = jobs[0]->thenFilter != nullptr;
-    Lanes lanes, then;
+    constexpr int kLanes = kLanesOf<V>;
+    // (Chains run a register at a time: see runGroup.)
+    const bool chained = kRegs == 1 && jobs[0]->thenFilter != nullptr;
+    Lanes lanes[kRegs], then[kRegs];
     // Unused lanes run a filter at rest, so that every lane holds a number
     // without clearing the lanes beforehand. Its values are hidden from the
     // compiler, which would otherwise clear each array with a call of its own.
@@ -756,22 +789,32 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
     const FilterVoice* restFilter = &kRestFilter;
     const FilterChannel* restChannel = &kRestChannel;
     asm("" : "+r"(restFilter), "+r"(restChannel));
-    FilterChannel* results[kLanesOf<V>];
-    FilterChannel* thenResults[kLanesOf<V>];
-    loadRegister(lanes, jobs, count, false, restFilter, restChannel, results);
-    if (chained) loadRegister(then, jobs, count, true, restFilter, restChannel, thenResults);
-    V x[kLaneBlock];
+    int used[kRegs];
+    FilterChannel* results[kRegs][kLanes];
+    FilterChannel* thenResults[kRegs][kLanes];
+    for (int r = 0; r < kRegs; ++r) {
+        used[r] = r + 1 < kRegs ? kLanes : count - r * kLanes;
+        loadRegister(lanes[r], jobs + r * kLanes, used[r], false, restFilter, restChannel, results[r]);
+        if (chained) loadRegister(then[r], jobs + r * kLanes, used[r], true, restFilter, restChannel, thenResults[r]);
+    }
+    V x[kRegs][kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
-        const int whole = gatherRuns(jobs, count, start, m, x);
-        gatherLanes(jobs, count, start, whole, m, x);
-        lanes.run(x, m);
-        if (chained) then.run(x, m);
-        scatterRuns(jobs, count, start, m, x);
-        scatterLanes(jobs, count, start, whole, m, x);
+        for (int r = 0; r < kRegs; ++r) {
+            const int whole = gatherRuns(jobs + r * kLanes, used[r], start, m, x[r]);
+            gatherLanes(jobs + r * kLanes, used[r], start, whole, m, x[r]);
+        }
+        runBlock<kRegs>(lanes, then, chained, x, m);
+        for (int r = 0; r < kRegs; ++r) {
+            scatterRuns(jobs + r * kLanes, used[r], start, m, x[r]);
+            const int whole = m - m % kLanes;
+            scatterLanes(jobs + r * kLanes, used[r], start, whole, m, x[r]);
+        }
     }
-    storeLanes(lanes, results, count);
-    if (chained) storeLanes(then, thenResults, count);
+    for (int r = 0; r < kRegs; ++r) {
+        storeLanes(lanes[r], results[r], used[r]);
+        if (chained) storeLanes(then[r], thenResults[r], used[r]);
+    }
 }
 
 #if !defined(__clang__)
@@ -784,9 +827,9 @@ template <class Lanes, class V>
 __attribute__((noinline)) void runLanes(const FilterJob* const* jobs, int count, int n) {
     runLanesInline<Lanes, V>(jobs, count, n);
 }
-template <class Lanes>
+template <class Lanes, int kRegs = 1>
 __attribute__((noinline, target("avx2"))) void runLanesWide(const FilterJob* const* jobs, int count, int n) {
-    runLanesInline<Lanes, F8>(jobs, count, n);
+    runLanesInline<Lanes, F8, kRegs>(jobs, count, n);
 }
 
 template <class V>
@@ -813,11 +856,32 @@ LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, 
     }
 }
 
+// A type's jobs (all chained or all single), a register at a time; in eight
+// lanes single state-variable jobs take two registers at a time where there
+// are more than one holds. (A chain already has two filters to step side by
+// side; two registers of chains hold more states than the processor has
+// registers, and measured slower than one register after the other.)
+template <class V>
+LANE_INLINE void runGroup(int32_t type, const FilterJob* const* group, int size, int n) {
+    constexpr int kLanes = kLanesOf<V>;
+    int at = 0;
+    if constexpr (kLanes == 8) {
+        if (type != kVox && type != kAllPass && group[0]->thenFilter == nullptr)
+            for (; size - at > kLanes; at += 2 * kLanes) {
+                const int count = size - at < 2 * kLanes ? size - at : 2 * kLanes;
+                if (type == kLp24)
+                    runLanesWide<SvfLanes<true, V>, 2>(group + at, count, n);
+                else
+                    runLanesWide<SvfLanes<false, V>, 2>(group + at, count, n);
+            }
+    }
+    for (; at < size; at += kLanes) runType<V>(type, group + at, size - at < kLanes ? size - at : kLanes, n);
+}
+
 // Lanes share a kernel, so the jobs gather by type, and chained jobs apart
-// from single ones, a register at a time; their order does not matter.
+// from single ones; their order does not matter.
 template <class V>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
-    constexpr int kLanes = kLanesOf<V>;
     const FilterJob* group[kMaxFilterJobs];
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
     if (count <= 0) return;
@@ -832,8 +896,7 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
         group[j] = &jobs[j];
     }
     if (oneKind) {
-        for (int at = 0; at < count; at += kLanes)
-            runType<V>(firstType, group + at, count - at < kLanes ? count - at : kLanes, n);
+        runGroup<V>(firstType, group, count, n);
         return;
     }
     bool done[kMaxFilterJobs] = {};
@@ -847,8 +910,7 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
                 group[size++] = &jobs[j];
                 done[j] = true;
             }
-        for (int at = 0; at < size; at += kLanes)
-            runType<V>(type, group + at, size - at < kLanes ? size - at : kLanes, n);
+        runGroup<V>(type, group, size, n);
     }
 }
 

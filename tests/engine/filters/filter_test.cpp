@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/dsp_math.h"
@@ -800,21 +801,23 @@ TEST(FilterJobs, ChainsEqualTheirTwoFiltersOneAfterTheOther) {
 }
 
 // The eight-lane forms move a register's coefficients and states in and out
-// as rows of neighbouring fields: every type in a full register and a part
-// of one (eleven filters), single and chained, over blocks of odd and even
-// lengths, gives each filter's own output and states bit for bit.
+// as rows of neighbouring fields, and step single state-variable jobs two
+// registers at a time: every type in a full register and a part of one
+// (eleven filters) and in two full and a part of a third (nineteen), single
+// and chained, over blocks of odd and even lengths, gives each filter's own
+// output and states bit for bit.
 TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
-    constexpr int kJobs = 11;
+    constexpr int kMostJobs = 19;
     constexpr int kLongest = 40;
     for (FilterJobRunner run : filterJobForms())
         for (int type = 0; type <= 9; ++type)
-            for (bool chained : {false, true}) {
-                FilterVoice alone[kJobs][2], jobbed[kJobs][2];
+            for (const auto& [jobCount, chained] : {std::pair{11, false}, {11, true}, {19, false}, {19, true}}) {
+                FilterVoice alone[kMostJobs][2], jobbed[kMostJobs][2];
                 int at = 0, block = 0;
                 for (int n : {16, 7, 1, 16, 40, 9}) {
-                    FilterJob jobs[kJobs];
-                    float signal[kJobs][kLongest], reference[kJobs][kLongest];
-                    for (int j = 0; j < kJobs; ++j) {
+                    FilterJob jobs[kMostJobs];
+                    float signal[kMostJobs][kLongest], reference[kMostJobs][kLongest];
+                    for (int j = 0; j < jobCount; ++j) {
                         for (int m = 0; m < 2; ++m) {
                             const float cutoff = 300.0f + 450.0f * static_cast<float>((j * 5 + block * 3 + m) % 23);
                             const float res = 0.08f * static_cast<float>((j + block + m) % 12);
@@ -835,10 +838,11 @@ TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
                             jobs[j].thenState = &jobbed[j][1].channel[0];
                         }
                     }
-                    run(jobs, kJobs, n);
-                    for (int j = 0; j < kJobs; ++j) {
+                    run(jobs, jobCount, n);
+                    for (int j = 0; j < jobCount; ++j) {
                         ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
-                            << "type " << type << " chained " << chained << " job " << j << " block " << block;
+                            << "type " << type << " chained " << chained << " job " << j << " of " << jobCount
+                            << " block " << block;
                         for (int m = 0; m < 2; ++m)
                             ASSERT_EQ(std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes), 0)
                                 << "type " << type << " chained " << chained << " job " << j << " filter " << m;
