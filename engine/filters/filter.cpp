@@ -678,10 +678,9 @@ constexpr float kSilentRun[8] = {};
 // A register's lanes take whole runs of as many samples with one load per
 // job and a transpose; the samples past the last whole run move one by one.
 template <class V>
-LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, V* x) {
+LANE_INLINE void gatherRuns(const FilterJob* const* jobs, int count, int start, int m, V* x) {
     constexpr int kLanes = kLanesOf<V>;
-    int t = 0;
-    for (; t + kLanes <= m; t += kLanes) {
+    for (int t = 0; t + kLanes <= m; t += kLanes) {
         V r[kLanes];
         if constexpr (kLanes == 8) {
 #pragma GCC unroll 8
@@ -694,7 +693,6 @@ LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, i
         transposeLanes(r);
         for (int i = 0; i < kLanes; ++i) x[t + i] = r[i];
     }
-    return t;
 }
 template <class V>
 LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const V* x) {
@@ -800,14 +798,14 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
     V x[kRegs][kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
+        const int whole = m - m % kLanes;
         for (int r = 0; r < kRegs; ++r) {
-            const int whole = gatherRuns(jobs + r * kLanes, used[r], start, m, x[r]);
+            gatherRuns(jobs + r * kLanes, used[r], start, m, x[r]);
             gatherLanes(jobs + r * kLanes, used[r], start, whole, m, x[r]);
         }
         runBlock<kRegs>(lanes, then, chained, x, m);
         for (int r = 0; r < kRegs; ++r) {
             scatterRuns(jobs + r * kLanes, used[r], start, m, x[r]);
-            const int whole = m - m % kLanes;
             scatterLanes(jobs + r * kLanes, used[r], start, whole, m, x[r]);
         }
     }

@@ -852,3 +852,49 @@ TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
                 }
             }
 }
+
+// A register of Vox lanes mixes as a whole (every lane by its wet amount),
+// not at all (every lane wholly wet) or lane by lane: chains of every pairing
+// of the three, in a full register and a part of one, give each filter's own
+// output and states bit for bit.
+TEST(FilterJobs, VoxChainsOfEveryMixEqualTheirFiltersOneAfterTheOther) {
+    constexpr int kMostJobs = 8;
+    constexpr int kLongest = 16;
+    // The wet amount of job j's filter under each way of mixing.
+    const auto wetOf = [](int mix, int j) { return mix == 0 ? 0.6f : mix == 1 ? 1.0f : j % 3 == 1 ? 1.0f : 0.3f; };
+    for (FilterJobRunner run : filterJobForms())
+        for (int jobCount : {8, 5})
+            for (int firstMix = 0; firstMix < 3; ++firstMix)
+                for (int thenMix = 0; thenMix < 3; ++thenMix) {
+                    FilterVoice alone[kMostJobs][2], jobbed[kMostJobs][2];
+                    int at = 0;
+                    for (int n : {16, 5, 16}) {
+                        FilterJob jobs[kMostJobs];
+                        float signal[kMostJobs][kLongest], reference[kMostJobs][kLongest];
+                        for (int j = 0; j < jobCount; ++j) {
+                            for (int m = 0; m < 2; ++m)
+                                for (FilterVoice* f : {&alone[j][m], &jobbed[j][m]})
+                                    f->setCoefficients(filter_types::kVox, 0, 0.3f + 0.05f * static_cast<float>(j + m),
+                                                       0.11f * static_cast<float>(j + 3 * m + at), 20000, 48000,
+                                                       wetOf(m == 0 ? firstMix : thenMix, j));
+                            for (int t = 0; t < n; ++t) {
+                                signal[j][t] = static_cast<float>(std::sin(0.37 * (at + t) * (j % 4 + 1)));
+                                const float y = FilterVoice::tick(alone[j][0], alone[j][0].channel[0], signal[j][t]);
+                                reference[j][t] = FilterVoice::tick(alone[j][1], alone[j][1].channel[0], y);
+                            }
+                            jobs[j] = {&jobbed[j][0], &jobbed[j][0].channel[0], signal[j], &jobbed[j][1],
+                                       &jobbed[j][1].channel[0]};
+                        }
+                        run(jobs, jobCount, n);
+                        for (int j = 0; j < jobCount; ++j) {
+                            ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
+                                << "mixes " << firstMix << thenMix << " job " << j << " of " << jobCount;
+                            for (int m = 0; m < 2; ++m)
+                                ASSERT_EQ(std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes),
+                                          0)
+                                    << "mixes " << firstMix << thenMix << " job " << j << " filter " << m;
+                        }
+                        at += n;
+                    }
+                }
+}
