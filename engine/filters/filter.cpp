@@ -675,6 +675,17 @@ LANE_INLINE void storeLanes(const VoxLanes<F8>& lanes, FilterChannel* const (&st
 
 constexpr float kSilentRun[8] = {};
 
+// The job of a lane left unused: a filter at rest on a state of its own, so
+// that every lane holds a number without clearing the lanes beforehand. The
+// lanes' lists of jobs run on past their count with it, so that a register's
+// jobs are read without a test per lane; its state is read, never written
+// back.
+FilterVoice restFilter;
+FilterChannel restChannel;
+const FilterJob kRestJob{&restFilter, &restChannel, nullptr, &restFilter, &restChannel};
+// How far past its count a list of jobs runs: the lanes of two registers.
+constexpr int kRestJobs = 16;
+
 // A register's lanes take whole runs of as many samples with one load per
 // job and a transpose; the samples past the last whole run move one by one.
 template <class V>
@@ -684,8 +695,10 @@ LANE_INLINE void gatherRuns(const FilterJob* const* jobs, int count, int start, 
         V r[kLanes];
         if constexpr (kLanes == 8) {
 #pragma GCC unroll 8
-            for (int l = 0; l < kLanes; ++l)
-                r[l] = *reinterpret_cast<const F8Run*>(l < count ? jobs[l]->x + start + t : kSilentRun);
+            for (int l = 0; l < kLanes; ++l) {
+                const float* from = jobs[l]->x;
+                r[l] = *reinterpret_cast<const F8Run*>(l < count ? from + start + t : kSilentRun);
+            }
         } else {
             for (int l = 0; l < kLanes; ++l)
                 std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
@@ -712,25 +725,21 @@ LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start,
 }
 
 // A register's lanes take the jobs' filters and states (the second filters'
-// of chained jobs if `second`), unused lanes the filter at rest; `results`
-// are where the states go back.
+// of chained jobs if `second`), unused lanes those of the job at rest;
+// `results` are where the first `count` states go back.
 template <class Lanes, int kLanes>
 LANE_INLINE void loadRegister(Lanes& lanes, const FilterJob* const* jobs, int count, bool second,
-                              const FilterVoice* restFilter, const FilterChannel* restChannel,
                               FilterChannel* (&results)[kLanes]) {
-    for (int l = 0; l < kLanes; ++l) results[l] = l >= count ? nullptr : second ? jobs[l]->thenState : jobs[l]->state;
+    const FilterVoice* filters[kLanes];
+    const FilterChannel* states[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        filters[l] = second ? jobs[l]->thenFilter : jobs[l]->filter;
+        states[l] = results[l] = second ? jobs[l]->thenState : jobs[l]->state;
+    }
     if constexpr (kLanes == 8) {
-        const FilterVoice* filters[kLanes];
-        const FilterChannel* states[kLanes];
-        for (int l = 0; l < kLanes; ++l) {
-            const bool used = l < count;
-            filters[l] = !used ? restFilter : second ? jobs[l]->thenFilter : jobs[l]->filter;
-            states[l] = used ? results[l] : restChannel;
-        }
         loadLanes(lanes, filters, states);
     } else {
-        for (int l = 0; l < count; ++l) lanes.load(l, second ? *jobs[l]->thenFilter : *jobs[l]->filter, *results[l]);
-        for (int l = count; l < kLanes; ++l) lanes.load(l, *restFilter, *restChannel);
+        for (int l = 0; l < kLanes; ++l) lanes.load(l, *filters[l], *states[l]);
     }
     lanes.prepare(count);
 }
@@ -772,28 +781,21 @@ LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chai
 // Up to kRegs registers of jobs through one lane kernel, in runs of
 // kLaneBlock samples; chained jobs take their second filters on the lanes as
 // they stand, without moving the samples out and back in between. Every
-// register but the last is full.
+// register but the last is full; the list of jobs runs on past `count` with
+// the job at rest.
 template <class Lanes, class V, int kRegs = 1>
 LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
     constexpr int kLanes = kLanesOf<V>;
     // (Chains run a register at a time: see runGroup.)
     const bool chained = kRegs == 1 && jobs[0]->thenFilter != nullptr;
     Lanes lanes[kRegs], then[kRegs];
-    // Unused lanes run a filter at rest, so that every lane holds a number
-    // without clearing the lanes beforehand. Its values are hidden from the
-    // compiler, which would otherwise clear each array with a call of its own.
-    static const FilterVoice kRestFilter{};
-    static const FilterChannel kRestChannel{};
-    const FilterVoice* restFilter = &kRestFilter;
-    const FilterChannel* restChannel = &kRestChannel;
-    asm("" : "+r"(restFilter), "+r"(restChannel));
     int used[kRegs];
     FilterChannel* results[kRegs][kLanes];
     FilterChannel* thenResults[kRegs][kLanes];
     for (int r = 0; r < kRegs; ++r) {
         used[r] = r + 1 < kRegs ? kLanes : count - r * kLanes;
-        loadRegister(lanes[r], jobs + r * kLanes, used[r], false, restFilter, restChannel, results[r]);
-        if (chained) loadRegister(then[r], jobs + r * kLanes, used[r], true, restFilter, restChannel, thenResults[r]);
+        loadRegister(lanes[r], jobs + r * kLanes, used[r], false, results[r]);
+        if (chained) loadRegister(then[r], jobs + r * kLanes, used[r], true, thenResults[r]);
     }
     V x[kRegs][kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
@@ -880,7 +882,7 @@ LANE_INLINE void runGroup(int32_t type, const FilterJob* const* group, int size,
 // from single ones; their order does not matter.
 template <class V>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
-    const FilterJob* group[kMaxFilterJobs];
+    const FilterJob* group[kMaxFilterJobs + kRestJobs];
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
     if (count <= 0) return;
     // A voice's jobs are mostly of one kind (its sources' filters set alike):
@@ -894,6 +896,7 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
         group[j] = &jobs[j];
     }
     if (oneKind) {
+        for (int j = count; j < count + kRestJobs; ++j) group[j] = &kRestJob;
         runGroup<V>(firstType, group, count, n);
         return;
     }
@@ -908,6 +911,7 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
                 group[size++] = &jobs[j];
                 done[j] = true;
             }
+        for (int j = size; j < size + kRestJobs; ++j) group[j] = &kRestJob;
         runGroup<V>(type, group, size, n);
     }
 }
