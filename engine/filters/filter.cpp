@@ -416,21 +416,6 @@ struct AllPassLanes {
     LANE_INLINE void prepare(int) {}
 };
 
-// Samples [from, to) of the jobs' buffers into lanes and back, one lane at a time.
-template <class V>
-LANE_INLINE void gatherLanes(const FilterJob* const* jobs, int count, int start, int from, int to, V* x) {
-    for (int t = from; t < to; ++t) {
-        V v{};
-        for (int l = 0; l < count; ++l) v[l] = jobs[l]->x[start + t];
-        x[t] = v;
-    }
-}
-template <class V>
-LANE_INLINE void scatterLanes(const FilterJob* const* jobs, int count, int start, int from, int to, const V* x) {
-    for (int l = 0; l < count; ++l)
-        for (int t = from; t < to; ++t) jobs[l]->x[start + t] = x[t][l];
-}
-
 // Two registers' lanes picked by constant indices (clang spells GCC's
 // shuffle builtin another way).
 template <class V, int... I>
@@ -673,8 +658,6 @@ LANE_INLINE void storeLanes(const VoxLanes<F8>& lanes, FilterChannel* const (&st
     storeColumns(r, rows, offsetof(FilterChannel, ic3), count);
 }
 
-constexpr float kSilentRun[8] = {};
-
 // The job of a lane left unused: a filter at rest on a state of its own, so
 // that every lane holds a number without clearing the lanes beforehand. The
 // lanes' lists of jobs run on past their count with it, so that a register's
@@ -686,29 +669,58 @@ const FilterJob kRestJob{&restFilter, &restChannel, nullptr, &restFilter, &restC
 // How far past its count a list of jobs runs: the lanes of two registers.
 constexpr int kRestJobs = 16;
 
+// What an unused lane hears.
+constexpr float kSilentBlock[kLaneBlock] = {};
+
+// Where a register's lanes take a block's samples from and put them back:
+// each job's buffer from `start`; an unused lane hears silence, and what it
+// gives back goes to `discard`.
+template <int kLanes>
+struct LaneRows {
+    const float* from[kLanes];
+    float* to[kLanes];
+
+    LANE_INLINE LaneRows(const FilterJob* const* jobs, int count, int start, float* discard) {
+        for (int l = 0; l < kLanes; ++l) {
+            float* x = jobs[l]->x;
+            const bool used = l < count;
+            from[l] = used ? x + start : kSilentBlock;
+            to[l] = used ? x + start : discard;
+        }
+    }
+};
+
+// Samples [from, to) into lanes and back, one lane at a time.
+template <class V>
+LANE_INLINE void gatherLanes(const LaneRows<kLanesOf<V>>& rows, int from, int to, V* x) {
+    for (int t = from; t < to; ++t)
+        for (int l = 0; l < kLanesOf<V>; ++l) x[t][l] = rows.from[l][t];
+}
+template <class V>
+LANE_INLINE void scatterLanes(const LaneRows<kLanesOf<V>>& rows, int from, int to, const V* x) {
+    for (int l = 0; l < kLanesOf<V>; ++l)
+        for (int t = from; t < to; ++t) rows.to[l][t] = x[t][l];
+}
+
 // A register's lanes take whole runs of as many samples with one load per
 // job and a transpose; the samples past the last whole run move one by one.
 template <class V>
-LANE_INLINE void gatherRuns(const FilterJob* const* jobs, int count, int start, int m, V* x) {
+LANE_INLINE void gatherRuns(const LaneRows<kLanesOf<V>>& rows, int m, V* x) {
     constexpr int kLanes = kLanesOf<V>;
     for (int t = 0; t + kLanes <= m; t += kLanes) {
         V r[kLanes];
         if constexpr (kLanes == 8) {
 #pragma GCC unroll 8
-            for (int l = 0; l < kLanes; ++l) {
-                const float* from = jobs[l]->x;
-                r[l] = *reinterpret_cast<const F8Run*>(l < count ? from + start + t : kSilentRun);
-            }
+            for (int l = 0; l < kLanes; ++l) r[l] = *reinterpret_cast<const F8Run*>(rows.from[l] + t);
         } else {
-            for (int l = 0; l < kLanes; ++l)
-                std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
+            for (int l = 0; l < kLanes; ++l) std::memcpy(&r[l], rows.from[l] + t, sizeof r[l]);
         }
         transposeLanes(r);
         for (int i = 0; i < kLanes; ++i) x[t + i] = r[i];
     }
 }
 template <class V>
-LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const V* x) {
+LANE_INLINE void scatterRuns(const LaneRows<kLanesOf<V>>& rows, int m, const V* x) {
     constexpr int kLanes = kLanesOf<V>;
     for (int t = 0; t + kLanes <= m; t += kLanes) {
         V r[kLanes];
@@ -716,10 +728,9 @@ LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start,
         transposeLanes(r);
         if constexpr (kLanes == 8) {
 #pragma GCC unroll 8
-            for (int l = 0; l < kLanes; ++l)
-                if (l < count) *reinterpret_cast<F8Run*>(jobs[l]->x + start + t) = r[l];
+            for (int l = 0; l < kLanes; ++l) *reinterpret_cast<F8Run*>(rows.to[l] + t) = r[l];
         } else {
-            for (int l = 0; l < count; ++l) std::memcpy(jobs[l]->x + start + t, &r[l], sizeof r[l]);
+            for (int l = 0; l < kLanes; ++l) std::memcpy(rows.to[l] + t, &r[l], sizeof r[l]);
         }
     }
 }
@@ -798,17 +809,20 @@ LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) 
         if (chained) loadRegister(then[r], jobs + r * kLanes, used[r], true, thenResults[r]);
     }
     V x[kRegs][kLaneBlock];
+    float discard[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
         const int whole = m - m % kLanes;
         for (int r = 0; r < kRegs; ++r) {
-            gatherRuns(jobs + r * kLanes, used[r], start, m, x[r]);
-            gatherLanes(jobs + r * kLanes, used[r], start, whole, m, x[r]);
+            const LaneRows<kLanes> rows(jobs + r * kLanes, used[r], start, discard);
+            gatherRuns(rows, m, x[r]);
+            gatherLanes(rows, whole, m, x[r]);
         }
         runBlock<kRegs>(lanes, then, chained, x, m);
         for (int r = 0; r < kRegs; ++r) {
-            scatterRuns(jobs + r * kLanes, used[r], start, m, x[r]);
-            scatterLanes(jobs + r * kLanes, used[r], start, whole, m, x[r]);
+            const LaneRows<kLanes> rows(jobs + r * kLanes, used[r], start, discard);
+            scatterRuns(rows, m, x[r]);
+            scatterLanes(rows, whole, m, x[r]);
         }
     }
     for (int r = 0; r < kRegs; ++r) {
