@@ -350,9 +350,12 @@ struct AllPassLanes {
     // The sections work in z^-2, so even and odd samples form two sequences
     // that never meet: each sample reads and renews the (x, y) pair of its
     // parity, and no state has to move along. [0] serves the next sample (two
-    // back: x[n-2], y[n-2]), [1] the one after it.
+    // back: x[n-2], y[n-2]), [1] the one after it. A section's input is the
+    // output of the one before, so only the first section's input is held of
+    // its own: the others' are their neighbours' outputs (which halves the
+    // states the lanes move through memory every sample).
     struct Pairs {
-        V x[4], y[4];
+        V in, y[4];
     };
     Pairs chainA[2], chainB[2];
     V delayed, cosTheta, sinTheta;
@@ -362,23 +365,31 @@ struct AllPassLanes {
     template <class P>
     static LANE_INLINE auto& held(P& p, int section, int k) {
         auto& pair = p[(k & 1) == 0 ? 1 : 0];
-        return k < 2 ? pair.x[section] : pair.y[section];
+        return k >= 2 ? pair.y[section] : section == 0 ? pair.in : pair.y[section - 1];
     }
+    // False for the stored inputs that are the section before's outputs.
+    static constexpr bool ownState(int section, int k) { return k >= 2 || section == 0; }
     LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) {
-                held(chainA, j, k)[l] = s.hilbertA[j][k];
-                held(chainB, j, k)[l] = s.hilbertB[j][k];
-            }
+            for (int k = 0; k < 4; ++k)
+                if (ownState(j, k)) {
+                    held(chainA, j, k)[l] = s.hilbertA[j][k];
+                    held(chainB, j, k)[l] = s.hilbertB[j][k];
+                }
         delayed[l] = s.delayedA;
         cosTheta[l] = c.cosTheta;
         sinTheta[l] = c.sinTheta;
     }
     static LANE_INLINE V chain(const float (&a)[4], Pairs& p, V u) {
+        // Each section's input two back: the first's own, then the outputs
+        // two back of the section before.
+        V inBack = p.in;
+        p.in = u;
         for (int j = 0; j < 4; ++j) {
-            const V y = splat<V>(a[j]) * (u + p.y[j]) - p.x[j];
-            p.x[j] = u;
+            const V yBack = p.y[j];
+            const V y = splat<V>(a[j]) * (u + yBack) - inBack;
             p.y[j] = y;
+            inBack = yBack;
             u = y;
         }
         return u;
@@ -598,7 +609,9 @@ LANE_INLINE void loadLanes(AllPassLanes<F8>& lanes, const FilterVoice* const (&f
         F8 s[8];
         loadColumns(rows, offsetof(FilterChannel, hilbertA) + half * 8 * sizeof(float), s);
         auto& chain = half < 2 ? lanes.chainA : lanes.chainB;
-        for (int f = 0; f < 8; ++f) AllPassLanes<F8>::held(chain, (half & 1) * 2 + f / 4, f % 4) = s[f];
+        for (int f = 0; f < 8; ++f)
+            if (AllPassLanes<F8>::ownState((half & 1) * 2 + f / 4, f % 4))
+                AllPassLanes<F8>::held(chain, (half & 1) * 2 + f / 4, f % 4) = s[f];
     }
     for (int l = 0; l < 8; ++l) lanes.delayed[l] = states[l]->delayedA;
 }
