@@ -64,41 +64,49 @@ void BM_WorstCaseControlTicks(benchmark::State& state) {
     state.counters["core_share_48k"] = seconds / state.iterations();
 }
 
-// The filter job runner's two forms side by side on one voice's worst load
-// (eight sources' filters of one type): four filters per SSE register (lanes
-// 0) and eight per AVX2 register (lanes 1). Args: the filter type, lanes. The
-// eight lanes must never be the slower on the machine at hand.
+// The filter job runner's two forms side by side on a voice's worst loads
+// (eight sources' filters of one type, 16 jobs where the sources are stereo,
+// each job one filter or a chain of two in series): four filters per SSE
+// register (lanes 0) and eight per AVX2 register (lanes 1). Args: the filter
+// type, lanes, chained, jobs. The eight lanes must never be the slower on
+// the machine at hand.
 void BM_FilterJobsForm(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
     const bool lanes = state.range(1) != 0;
+    const bool chained = state.range(2) != 0;
+    const int kJobs = static_cast<int>(state.range(3));
     if (lanes && !__builtin_cpu_supports("avx2")) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
-    constexpr int kJobs = kSources;
     constexpr int kBlockSamples = corvalune::kControlInterval;
     constexpr int kBlocks = kRate / kBlockSamples;
-    corvalune::FilterVoice filters[kJobs];
+    std::vector<corvalune::FilterVoice> filters(2 * kJobs);
     std::vector<float> input(kJobs * kBlockSamples), signal(input.size());
     uint32_t seed = 1;
     for (float& x : input) {
         seed = corvalune::nextRandom(seed);
         x = static_cast<float>(seed >> 8) * (2.0f / 16777216.0f) - 1;
     }
-    corvalune::FilterJob jobs[kJobs];
+    std::vector<corvalune::FilterJob> jobs(kJobs);
+    for (int f = 0; f < 2 * kJobs; ++f)
+        filters[f].setCoefficients(type, 400.0f + 300.0f * static_cast<float>(f % kJobs) + 50.0f * static_cast<float>(f / kJobs), 0.5f,
+                                   0.1f * static_cast<float>(f), 20000, kRate, 0.8f);
     for (int j = 0; j < kJobs; ++j) {
-        filters[j].setCoefficients(type, 400.0f + 300.0f * static_cast<float>(j), 0.5f, 0.1f * static_cast<float>(j),
-                                   20000, kRate, 0.8f);
         jobs[j] = {&filters[j], &filters[j].channel[0], signal.data() + j * kBlockSamples};
+        if (chained) {
+            jobs[j].thenFilter = &filters[kJobs + j];
+            jobs[j].thenState = &filters[kJobs + j].channel[0];
+        }
     }
     for (auto _ : state) {
         const corvalune::DenormalFlush flush;
         for (int b = 0; b < kBlocks; ++b) {
             std::copy(input.begin(), input.end(), signal.begin());
             if (lanes)
-                corvalune::processFilterJobsLanes(jobs, kJobs, kBlockSamples);
+                corvalune::processFilterJobsLanes(jobs.data(), kJobs, kBlockSamples);
             else
-                corvalune::processFilterJobsPlain(jobs, kJobs, kBlockSamples);
+                corvalune::processFilterJobsPlain(jobs.data(), kJobs, kBlockSamples);
             benchmark::DoNotOptimize(signal.data());
         }
     }
@@ -157,7 +165,9 @@ BENCHMARK(BM_SourceWorstCase)
     ->ArgNames({"wave_fm_pd_modal_string_loop_grains_air", "filter"})
     ->ArgsProduct({{kWave, kFm, kPd, kModal, kString, kLoop, kGrains, kAir}, {0, 8, 9}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterJobsForm)->ArgNames({"type", "lanes"})->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}});
+BENCHMARK(BM_FilterJobsForm)
+    ->ArgNames({"type", "lanes", "chained", "jobs"})
+    ->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}, {0, 1}, {8, 16}});
 BENCHMARK(BM_LowPassSettleForm)->ArgNames({"lanes", "filters"})->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}});
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 

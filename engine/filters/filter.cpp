@@ -246,17 +246,19 @@ struct SvfLanes {
         b2 = g * b1;
         b3 = g * b2;
     }
-    LANE_INLINE void run(V* x, int n) {
-        for (int t = 0; t < n; ++t) {
-            V bp;
-            const V lp = svfLanes(a1, a2, a3, s1, s2, x[t], bp);
-            if constexpr (kTwoStages) {
-                V bp2;
-                x[t] = svfLanes(b1, b2, b3, s3, s4, lp, bp2);
-            } else {
-                x[t] = m0 * x[t] + m1 * bp + m2 * lp;
-            }
+    // One sample of every lane.
+    LANE_INLINE V step(V x) {
+        V bp;
+        const V lp = svfLanes(a1, a2, a3, s1, s2, x, bp);
+        if constexpr (kTwoStages) {
+            V bp2;
+            return svfLanes(b1, b2, b3, s3, s4, lp, bp2);
+        } else {
+            return m0 * x + m1 * bp + m2 * lp;
         }
+    }
+    LANE_INLINE void run(V* x, int n) {
+        for (int t = 0; t < n; ++t) x[t] = step(x[t]);
     }
     LANE_INLINE void store(int l, FilterChannel& s) const {
         s.ic1 = s1[l];
@@ -348,9 +350,12 @@ struct AllPassLanes {
     // The sections work in z^-2, so even and odd samples form two sequences
     // that never meet: each sample reads and renews the (x, y) pair of its
     // parity, and no state has to move along. [0] serves the next sample (two
-    // back: x[n-2], y[n-2]), [1] the one after it.
+    // back: x[n-2], y[n-2]), [1] the one after it. A section's input is the
+    // output of the one before, so only the first section's input is held of
+    // its own: the others' are their neighbours' outputs (which halves the
+    // states the lanes move through memory every sample).
     struct Pairs {
-        V x[4], y[4];
+        V in, y[4];
     };
     Pairs chainA[2], chainB[2];
     V delayed, cosTheta, sinTheta;
@@ -360,23 +365,31 @@ struct AllPassLanes {
     template <class P>
     static LANE_INLINE auto& held(P& p, int section, int k) {
         auto& pair = p[(k & 1) == 0 ? 1 : 0];
-        return k < 2 ? pair.x[section] : pair.y[section];
+        return k >= 2 ? pair.y[section] : section == 0 ? pair.in : pair.y[section - 1];
     }
+    // False for the stored inputs that are the section before's outputs.
+    static constexpr bool ownState(int section, int k) { return k >= 2 || section == 0; }
     LANE_INLINE void load(int l, const FilterVoice& c, const FilterChannel& s) {
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) {
-                held(chainA, j, k)[l] = s.hilbertA[j][k];
-                held(chainB, j, k)[l] = s.hilbertB[j][k];
-            }
+            for (int k = 0; k < 4; ++k)
+                if (ownState(j, k)) {
+                    held(chainA, j, k)[l] = s.hilbertA[j][k];
+                    held(chainB, j, k)[l] = s.hilbertB[j][k];
+                }
         delayed[l] = s.delayedA;
         cosTheta[l] = c.cosTheta;
         sinTheta[l] = c.sinTheta;
     }
     static LANE_INLINE V chain(const float (&a)[4], Pairs& p, V u) {
+        // Each section's input two back: the first's own, then the outputs
+        // two back of the section before.
+        V inBack = p.in;
+        p.in = u;
         for (int j = 0; j < 4; ++j) {
-            const V y = splat<V>(a[j]) * (u + p.y[j]) - p.x[j];
-            p.x[j] = u;
+            const V yBack = p.y[j];
+            const V y = splat<V>(a[j]) * (u + yBack) - inBack;
             p.y[j] = y;
+            inBack = yBack;
             u = y;
         }
         return u;
@@ -413,21 +426,6 @@ struct AllPassLanes {
     }
     LANE_INLINE void prepare(int) {}
 };
-
-// Samples [from, to) of the jobs' buffers into lanes and back, one lane at a time.
-template <class V>
-LANE_INLINE void gatherLanes(const FilterJob* const* jobs, int count, int start, int from, int to, V* x) {
-    for (int t = from; t < to; ++t) {
-        V v{};
-        for (int l = 0; l < count; ++l) v[l] = jobs[l]->x[start + t];
-        x[t] = v;
-    }
-}
-template <class V>
-LANE_INLINE void scatterLanes(const FilterJob* const* jobs, int count, int start, int from, int to, const V* x) {
-    for (int l = 0; l < count; ++l)
-        for (int t = from; t < to; ++t) jobs[l]->x[start + t] = x[t][l];
-}
 
 // Two registers' lanes picked by constant indices (clang spells GCC's
 // shuffle builtin another way).
@@ -611,7 +609,9 @@ LANE_INLINE void loadLanes(AllPassLanes<F8>& lanes, const FilterVoice* const (&f
         F8 s[8];
         loadColumns(rows, offsetof(FilterChannel, hilbertA) + half * 8 * sizeof(float), s);
         auto& chain = half < 2 ? lanes.chainA : lanes.chainB;
-        for (int f = 0; f < 8; ++f) AllPassLanes<F8>::held(chain, (half & 1) * 2 + f / 4, f % 4) = s[f];
+        for (int f = 0; f < 8; ++f)
+            if (AllPassLanes<F8>::ownState((half & 1) * 2 + f / 4, f % 4))
+                AllPassLanes<F8>::held(chain, (half & 1) * 2 + f / 4, f % 4) = s[f];
     }
     for (int l = 0; l < 8; ++l) lanes.delayed[l] = states[l]->delayedA;
 }
@@ -671,31 +671,69 @@ LANE_INLINE void storeLanes(const VoxLanes<F8>& lanes, FilterChannel* const (&st
     storeColumns(r, rows, offsetof(FilterChannel, ic3), count);
 }
 
-constexpr float kSilentRun[8] = {};
+// The job of a lane left unused: a filter at rest on a state of its own, so
+// that every lane holds a number without clearing the lanes beforehand. The
+// lanes' lists of jobs run on past their count with it, so that a register's
+// jobs are read without a test per lane; its state is read, never written
+// back.
+FilterVoice restFilter;
+FilterChannel restChannel;
+const FilterJob kRestJob{&restFilter, &restChannel, nullptr, &restFilter, &restChannel};
+// How far past its count a list of jobs runs: the lanes of two registers.
+constexpr int kRestJobs = 16;
+
+// What an unused lane hears.
+constexpr float kSilentBlock[kLaneBlock] = {};
+
+// Where a register's lanes take a block's samples from and put them back:
+// each job's buffer from `start`; an unused lane hears silence, and what it
+// gives back goes to `discard`.
+template <int kLanes>
+struct LaneRows {
+    const float* from[kLanes];
+    float* to[kLanes];
+
+    LANE_INLINE LaneRows(const FilterJob* const* jobs, int count, int start, float* discard) {
+        for (int l = 0; l < kLanes; ++l) {
+            float* x = jobs[l]->x;
+            const bool used = l < count;
+            from[l] = used ? x + start : kSilentBlock;
+            to[l] = used ? x + start : discard;
+        }
+    }
+};
+
+// Samples [from, to) into lanes and back, one lane at a time.
+template <class V>
+LANE_INLINE void gatherLanes(const LaneRows<kLanesOf<V>>& rows, int from, int to, V* x) {
+    for (int t = from; t < to; ++t)
+        for (int l = 0; l < kLanesOf<V>; ++l) x[t][l] = rows.from[l][t];
+}
+template <class V>
+LANE_INLINE void scatterLanes(const LaneRows<kLanesOf<V>>& rows, int from, int to, const V* x) {
+    for (int l = 0; l < kLanesOf<V>; ++l)
+        for (int t = from; t < to; ++t) rows.to[l][t] = x[t][l];
+}
 
 // A register's lanes take whole runs of as many samples with one load per
 // job and a transpose; the samples past the last whole run move one by one.
 template <class V>
-LANE_INLINE int gatherRuns(const FilterJob* const* jobs, int count, int start, int m, V* x) {
+LANE_INLINE void gatherRuns(const LaneRows<kLanesOf<V>>& rows, int m, V* x) {
     constexpr int kLanes = kLanesOf<V>;
-    int t = 0;
-    for (; t + kLanes <= m; t += kLanes) {
+    for (int t = 0; t + kLanes <= m; t += kLanes) {
         V r[kLanes];
         if constexpr (kLanes == 8) {
 #pragma GCC unroll 8
-            for (int l = 0; l < kLanes; ++l)
-                r[l] = *reinterpret_cast<const F8Run*>(l < count ? jobs[l]->x + start + t : kSilentRun);
+            for (int l = 0; l < kLanes; ++l) r[l] = *reinterpret_cast<const F8Run*>(rows.from[l] + t);
         } else {
-            for (int l = 0; l < kLanes; ++l)
-                std::memcpy(&r[l], l < count ? jobs[l]->x + start + t : kSilentRun, sizeof r[l]);
+            for (int l = 0; l < kLanes; ++l) std::memcpy(&r[l], rows.from[l] + t, sizeof r[l]);
         }
         transposeLanes(r);
         for (int i = 0; i < kLanes; ++i) x[t + i] = r[i];
     }
-    return t;
 }
 template <class V>
-LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start, int m, const V* x) {
+LANE_INLINE void scatterRuns(const LaneRows<kLanesOf<V>>& rows, int m, const V* x) {
     constexpr int kLanes = kLanesOf<V>;
     for (int t = 0; t + kLanes <= m; t += kLanes) {
         V r[kLanes];
@@ -703,36 +741,59 @@ LANE_INLINE void scatterRuns(const FilterJob* const* jobs, int count, int start,
         transposeLanes(r);
         if constexpr (kLanes == 8) {
 #pragma GCC unroll 8
-            for (int l = 0; l < kLanes; ++l)
-                if (l < count) *reinterpret_cast<F8Run*>(jobs[l]->x + start + t) = r[l];
+            for (int l = 0; l < kLanes; ++l) *reinterpret_cast<F8Run*>(rows.to[l] + t) = r[l];
         } else {
-            for (int l = 0; l < count; ++l) std::memcpy(jobs[l]->x + start + t, &r[l], sizeof r[l]);
+            for (int l = 0; l < kLanes; ++l) std::memcpy(rows.to[l] + t, &r[l], sizeof r[l]);
         }
     }
 }
 
 // A register's lanes take the jobs' filters and states (the second filters'
-// of chained jobs if `second`), unused lanes the filter at rest; `results`
-// are where the states go back.
+// of chained jobs if `second`), unused lanes those of the job at rest;
+// `results` are where the first `count` states go back.
 template <class Lanes, int kLanes>
 LANE_INLINE void loadRegister(Lanes& lanes, const FilterJob* const* jobs, int count, bool second,
-                              const FilterVoice* restFilter, const FilterChannel* restChannel,
                               FilterChannel* (&results)[kLanes]) {
-    for (int l = 0; l < kLanes; ++l) results[l] = l >= count ? nullptr : second ? jobs[l]->thenState : jobs[l]->state;
+    const FilterVoice* filters[kLanes];
+    const FilterChannel* states[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        filters[l] = second ? jobs[l]->thenFilter : jobs[l]->filter;
+        states[l] = results[l] = second ? jobs[l]->thenState : jobs[l]->state;
+    }
     if constexpr (kLanes == 8) {
-        const FilterVoice* filters[kLanes];
-        const FilterChannel* states[kLanes];
-        for (int l = 0; l < kLanes; ++l) {
-            const bool used = l < count;
-            filters[l] = !used ? restFilter : second ? jobs[l]->thenFilter : jobs[l]->filter;
-            states[l] = used ? results[l] : restChannel;
-        }
         loadLanes(lanes, filters, states);
     } else {
-        for (int l = 0; l < count; ++l) lanes.load(l, second ? *jobs[l]->thenFilter : *jobs[l]->filter, *results[l]);
-        for (int l = count; l < kLanes; ++l) lanes.load(l, *restFilter, *restChannel);
+        for (int l = 0; l < kLanes; ++l) lanes.load(l, *filters[l], *states[l]);
     }
     lanes.prepare(count);
+}
+
+// Kernels that step a sample at a time; the others run a block at a time.
+template <class Lanes, class V>
+concept SteppedLanes = requires(Lanes lanes, V x) { lanes.step(x); };
+
+// kRegs registers' filters (and a chain's second filters, `then`) over the
+// lanes' samples. Stepped kernels take every register and both filters of a
+// chain in the one pass: each filter's recursion waits on its own last
+// sample, and the other filters' work fills that wait.
+template <int kRegs, class Lanes, class V>
+LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chained, V (&x)[kRegs][kLaneBlock],
+                          int n) {
+    if constexpr (SteppedLanes<Lanes, V>) {
+        if (chained) {
+            for (int t = 0; t < n; ++t)
+#pragma GCC unroll 2
+                for (int r = 0; r < kRegs; ++r) x[r][t] = then[r].step(lanes[r].step(x[r][t]));
+        } else {
+            for (int t = 0; t < n; ++t)
+#pragma GCC unroll 2
+                for (int r = 0; r < kRegs; ++r) x[r][t] = lanes[r].step(x[r][t]);
+        }
+    } else {
+        static_assert(kRegs == 1);
+        lanes[0].run(x[0], n);
+        if (chained) then[0].run(x[0], n);
+    }
 }
 
 // (The second register is loaded and run under the same test; the compiler
@@ -741,37 +802,46 @@ LANE_INLINE void loadRegister(Lanes& lanes, const FilterJob* const* jobs, int co
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// Up to a register of jobs through one lane kernel, in runs of kLaneBlock
-// samples; chained jobs then take their second filters on the lanes as they
-// stand, without moving the samples out and back in between.
-template <class Lanes, class V>
+// Up to kRegs registers of jobs through one lane kernel, in runs of
+// kLaneBlock samples; chained jobs take their second filters on the lanes as
+// they stand, without moving the samples out and back in between. Every
+// register but the last is full; the list of jobs runs on past `count` with
+// the job at rest.
+template <class Lanes, class V, int kRegs = 1>
 LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
-    const bool chained = jobs[0]->thenFilter != nullptr;
-    Lanes lanes, then;
-    // Unused lanes run a filter at rest, so that every lane holds a number
-    // without clearing the lanes beforehand. Its values are hidden from the
-    // compiler, which would otherwise clear each array with a call of its own.
-    static const FilterVoice kRestFilter{};
-    static const FilterChannel kRestChannel{};
-    const FilterVoice* restFilter = &kRestFilter;
-    const FilterChannel* restChannel = &kRestChannel;
-    asm("" : "+r"(restFilter), "+r"(restChannel));
-    FilterChannel* results[kLanesOf<V>];
-    FilterChannel* thenResults[kLanesOf<V>];
-    loadRegister(lanes, jobs, count, false, restFilter, restChannel, results);
-    if (chained) loadRegister(then, jobs, count, true, restFilter, restChannel, thenResults);
-    V x[kLaneBlock];
+    constexpr int kLanes = kLanesOf<V>;
+    // (Chains run a register at a time: see runGroup.)
+    const bool chained = kRegs == 1 && jobs[0]->thenFilter != nullptr;
+    Lanes lanes[kRegs], then[kRegs];
+    int used[kRegs];
+    FilterChannel* results[kRegs][kLanes];
+    FilterChannel* thenResults[kRegs][kLanes];
+    for (int r = 0; r < kRegs; ++r) {
+        used[r] = r + 1 < kRegs ? kLanes : count - r * kLanes;
+        loadRegister(lanes[r], jobs + r * kLanes, used[r], false, results[r]);
+        if (chained) loadRegister(then[r], jobs + r * kLanes, used[r], true, thenResults[r]);
+    }
+    V x[kRegs][kLaneBlock];
+    float discard[kLaneBlock];
     for (int start = 0; start < n; start += kLaneBlock) {
         const int m = n - start < kLaneBlock ? n - start : kLaneBlock;
-        const int whole = gatherRuns(jobs, count, start, m, x);
-        gatherLanes(jobs, count, start, whole, m, x);
-        lanes.run(x, m);
-        if (chained) then.run(x, m);
-        scatterRuns(jobs, count, start, m, x);
-        scatterLanes(jobs, count, start, whole, m, x);
+        const int whole = m - m % kLanes;
+        for (int r = 0; r < kRegs; ++r) {
+            const LaneRows<kLanes> rows(jobs + r * kLanes, used[r], start, discard);
+            gatherRuns(rows, m, x[r]);
+            gatherLanes(rows, whole, m, x[r]);
+        }
+        runBlock<kRegs>(lanes, then, chained, x, m);
+        for (int r = 0; r < kRegs; ++r) {
+            const LaneRows<kLanes> rows(jobs + r * kLanes, used[r], start, discard);
+            scatterRuns(rows, m, x[r]);
+            scatterLanes(rows, whole, m, x[r]);
+        }
     }
-    storeLanes(lanes, results, count);
-    if (chained) storeLanes(then, thenResults, count);
+    for (int r = 0; r < kRegs; ++r) {
+        storeLanes(lanes[r], results[r], used[r]);
+        if (chained) storeLanes(then[r], thenResults[r], used[r]);
+    }
 }
 
 #if !defined(__clang__)
@@ -784,9 +854,9 @@ template <class Lanes, class V>
 __attribute__((noinline)) void runLanes(const FilterJob* const* jobs, int count, int n) {
     runLanesInline<Lanes, V>(jobs, count, n);
 }
-template <class Lanes>
+template <class Lanes, int kRegs = 1>
 __attribute__((noinline, target("avx2"))) void runLanesWide(const FilterJob* const* jobs, int count, int n) {
-    runLanesInline<Lanes, F8>(jobs, count, n);
+    runLanesInline<Lanes, F8, kRegs>(jobs, count, n);
 }
 
 template <class V>
@@ -813,12 +883,33 @@ LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, 
     }
 }
 
+// A type's jobs (all chained or all single), a register at a time; in eight
+// lanes single state-variable jobs take two registers at a time where there
+// are more than one holds. (A chain already has two filters to step side by
+// side; two registers of chains hold more states than the processor has
+// registers, and measured slower than one register after the other.)
+template <class V>
+LANE_INLINE void runGroup(int32_t type, const FilterJob* const* group, int size, int n) {
+    constexpr int kLanes = kLanesOf<V>;
+    int at = 0;
+    if constexpr (kLanes == 8) {
+        if (type != kVox && type != kAllPass && group[0]->thenFilter == nullptr)
+            for (; size - at > kLanes; at += 2 * kLanes) {
+                const int count = size - at < 2 * kLanes ? size - at : 2 * kLanes;
+                if (type == kLp24)
+                    runLanesWide<SvfLanes<true, V>, 2>(group + at, count, n);
+                else
+                    runLanesWide<SvfLanes<false, V>, 2>(group + at, count, n);
+            }
+    }
+    for (; at < size; at += kLanes) runType<V>(type, group + at, size - at < kLanes ? size - at : kLanes, n);
+}
+
 // Lanes share a kernel, so the jobs gather by type, and chained jobs apart
-// from single ones, a register at a time; their order does not matter.
+// from single ones; their order does not matter.
 template <class V>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
-    constexpr int kLanes = kLanesOf<V>;
-    const FilterJob* group[kMaxFilterJobs];
+    const FilterJob* group[kMaxFilterJobs + kRestJobs];
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
     if (count <= 0) return;
     // A voice's jobs are mostly of one kind (its sources' filters set alike):
@@ -832,8 +923,8 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
         group[j] = &jobs[j];
     }
     if (oneKind) {
-        for (int at = 0; at < count; at += kLanes)
-            runType<V>(firstType, group + at, count - at < kLanes ? count - at : kLanes, n);
+        for (int j = count; j < count + kRestJobs; ++j) group[j] = &kRestJob;
+        runGroup<V>(firstType, group, count, n);
         return;
     }
     bool done[kMaxFilterJobs] = {};
@@ -847,8 +938,8 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
                 group[size++] = &jobs[j];
                 done[j] = true;
             }
-        for (int at = 0; at < size; at += kLanes)
-            runType<V>(type, group + at, size - at < kLanes ? size - at : kLanes, n);
+        for (int j = size; j < size + kRestJobs; ++j) group[j] = &kRestJob;
+        runGroup<V>(type, group, size, n);
     }
 }
 

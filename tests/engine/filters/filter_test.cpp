@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/dsp_math.h"
@@ -800,21 +801,23 @@ TEST(FilterJobs, ChainsEqualTheirTwoFiltersOneAfterTheOther) {
 }
 
 // The eight-lane forms move a register's coefficients and states in and out
-// as rows of neighbouring fields: every type in a full register and a part
-// of one (eleven filters), single and chained, over blocks of odd and even
-// lengths, gives each filter's own output and states bit for bit.
+// as rows of neighbouring fields, and step single state-variable jobs two
+// registers at a time: every type in a full register and a part of one
+// (eleven filters) and in two full and a part of a third (nineteen), single
+// and chained, over blocks of odd and even lengths, gives each filter's own
+// output and states bit for bit.
 TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
-    constexpr int kJobs = 11;
+    constexpr int kMostJobs = 19;
     constexpr int kLongest = 40;
     for (FilterJobRunner run : filterJobForms())
         for (int type = 0; type <= 9; ++type)
-            for (bool chained : {false, true}) {
-                FilterVoice alone[kJobs][2], jobbed[kJobs][2];
+            for (const auto& [jobCount, chained] : {std::pair{11, false}, {11, true}, {19, false}, {19, true}}) {
+                FilterVoice alone[kMostJobs][2], jobbed[kMostJobs][2];
                 int at = 0, block = 0;
                 for (int n : {16, 7, 1, 16, 40, 9}) {
-                    FilterJob jobs[kJobs];
-                    float signal[kJobs][kLongest], reference[kJobs][kLongest];
-                    for (int j = 0; j < kJobs; ++j) {
+                    FilterJob jobs[kMostJobs];
+                    float signal[kMostJobs][kLongest], reference[kMostJobs][kLongest];
+                    for (int j = 0; j < jobCount; ++j) {
                         for (int m = 0; m < 2; ++m) {
                             const float cutoff = 300.0f + 450.0f * static_cast<float>((j * 5 + block * 3 + m) % 23);
                             const float res = 0.08f * static_cast<float>((j + block + m) % 12);
@@ -835,10 +838,11 @@ TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
                             jobs[j].thenState = &jobbed[j][1].channel[0];
                         }
                     }
-                    run(jobs, kJobs, n);
-                    for (int j = 0; j < kJobs; ++j) {
+                    run(jobs, jobCount, n);
+                    for (int j = 0; j < jobCount; ++j) {
                         ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
-                            << "type " << type << " chained " << chained << " job " << j << " block " << block;
+                            << "type " << type << " chained " << chained << " job " << j << " of " << jobCount
+                            << " block " << block;
                         for (int m = 0; m < 2; ++m)
                             ASSERT_EQ(std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes), 0)
                                 << "type " << type << " chained " << chained << " job " << j << " filter " << m;
@@ -847,4 +851,50 @@ TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
                     ++block;
                 }
             }
+}
+
+// A register of Vox lanes mixes as a whole (every lane by its wet amount),
+// not at all (every lane wholly wet) or lane by lane: chains of every pairing
+// of the three, in a full register and a part of one, give each filter's own
+// output and states bit for bit.
+TEST(FilterJobs, VoxChainsOfEveryMixEqualTheirFiltersOneAfterTheOther) {
+    constexpr int kMostJobs = 8;
+    constexpr int kLongest = 16;
+    // The wet amount of job j's filter under each way of mixing.
+    const auto wetOf = [](int mix, int j) { return mix == 0 ? 0.6f : mix == 1 ? 1.0f : j % 3 == 1 ? 1.0f : 0.3f; };
+    for (FilterJobRunner run : filterJobForms())
+        for (int jobCount : {8, 5})
+            for (int firstMix = 0; firstMix < 3; ++firstMix)
+                for (int thenMix = 0; thenMix < 3; ++thenMix) {
+                    FilterVoice alone[kMostJobs][2], jobbed[kMostJobs][2];
+                    int at = 0;
+                    for (int n : {16, 5, 16}) {
+                        FilterJob jobs[kMostJobs];
+                        float signal[kMostJobs][kLongest], reference[kMostJobs][kLongest];
+                        for (int j = 0; j < jobCount; ++j) {
+                            for (int m = 0; m < 2; ++m)
+                                for (FilterVoice* f : {&alone[j][m], &jobbed[j][m]})
+                                    f->setCoefficients(filter_types::kVox, 0, 0.3f + 0.05f * static_cast<float>(j + m),
+                                                       0.11f * static_cast<float>(j + 3 * m + at), 20000, 48000,
+                                                       wetOf(m == 0 ? firstMix : thenMix, j));
+                            for (int t = 0; t < n; ++t) {
+                                signal[j][t] = static_cast<float>(std::sin(0.37 * (at + t) * (j % 4 + 1)));
+                                const float y = FilterVoice::tick(alone[j][0], alone[j][0].channel[0], signal[j][t]);
+                                reference[j][t] = FilterVoice::tick(alone[j][1], alone[j][1].channel[0], y);
+                            }
+                            jobs[j] = {&jobbed[j][0], &jobbed[j][0].channel[0], signal[j], &jobbed[j][1],
+                                       &jobbed[j][1].channel[0]};
+                        }
+                        run(jobs, jobCount, n);
+                        for (int j = 0; j < jobCount; ++j) {
+                            ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
+                                << "mixes " << firstMix << thenMix << " job " << j << " of " << jobCount;
+                            for (int m = 0; m < 2; ++m)
+                                ASSERT_EQ(std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes),
+                                          0)
+                                    << "mixes " << firstMix << thenMix << " job " << j << " filter " << m;
+                        }
+                        at += n;
+                    }
+                }
 }
