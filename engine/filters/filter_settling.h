@@ -82,6 +82,12 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
     unit.ratesValid = true;
 }
 
+// The resonance a unit's filter hears: the set one, or with the unit's LFOs'
+// offset where they move it.
+inline float heardResonance(const FilterUnit& unit, float resonance) {
+    return unit.resonanceModulated ? filter_math::clampf(resonance + unit.resonanceOffset, 0, 1) : resonance;
+}
+
 // A Vox filter's settling once its key tracking, exponent and resonance are
 // known. The voices of a unit share its memo: the cutoff's scale, its
 // position and the formants are worked out afresh only where their inputs
@@ -156,22 +162,24 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
     filter.envelope.advance(unit.rates);
 
     const int32_t type = unit.type;
-    const bool vox = type == kVox;
     const float key = clampf(settings.keyTrack + unit.keyOffset, 0, 1);
     const float env = clampf(settings.envelopeAmount + unit.envelopeOffset, -1, 1) * 8;
     const float c0 = settings.cutoff;
-    const float keyOctaves = vox ? 0.0f : settings.noteSemitones * key / 12;
-    const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
-    float res = settings.resonance;
-    if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
-    if (vox) {
-        settleVoxFilter(filter, unit, c0, key, exponent, res, settings.extraPosition, maxCutoff, sampleRate);
+    if (type == kVox) {
+        // A Vox hears neither the keys nor the unit's offset in its cutoff:
+        // zeros in their places.
+        const float exponent = env * filter.envelope.level + 0.0f + 0.0f + extraOctaves;
+        settleVoxFilter(filter, unit, c0, key, exponent, heardResonance(unit, settings.resonance),
+                        settings.extraPosition, maxCutoff, sampleRate);
         return;
     }
+    const float keyOctaves = settings.noteSemitones * key / 12;
+    const float exponent = env * filter.envelope.level + keyOctaves + unit.cutoffOffset + extraOctaves;
     AllPassMemo& turn = unit.allPassMemo;
     // The phase of an All-pass never hears the cutoff the envelope and keys move.
     const bool allPass = type == kAllPass;
     const float cutoff = allPass ? 0.0f : c0 * std::exp2(exponent);
+    const float res = heardResonance(unit, settings.resonance);
 
     float position = 0;
     switch (type) {
