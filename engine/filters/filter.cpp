@@ -276,7 +276,7 @@ struct VoxLanes {
     V a1[3], a2[3], a3[3], weight[3], gain[3], s1[3], s2[3];
     // The fields beside the states in a row of eight, put back as they came.
     V beside[2];
-    float wet[kLanes];
+    V wet;
     int used;
     V y[kLaneBlock];
 
@@ -313,19 +313,15 @@ struct VoxLanes {
     // Lanes that all mix, or all take the formants alone, do so sample by
     // sample; lanes that differ keep the formants in y and mix one by one.
     LANE_INLINE void run(V* x, int n) {
-        bool allMix = true, allPure = true;
-        for (int l = 0; l < used; ++l) {
-            allMix = allMix && wet[l] < 1;
-            allPure = allPure && !(wet[l] < 1);
-        }
-        if (allMix) {
-            V w;
-            for (int l = 0; l < kLanes; ++l) w[l] = wet[l];
+        int mixing = 0;
+        for (int l = 0; l < used; ++l) mixing += wet[l] < 1;
+        if (mixing == used) {
+            const V w = wet;
             for (int t = 0; t < n; ++t) {
                 const V out = formants(x[t]);
                 x[t] = x[t] + (out - x[t]) * w;
             }
-        } else if (allPure) {
+        } else if (mixing == 0) {
             for (int t = 0; t < n; ++t) x[t] = formants(x[t]);
         } else {
             for (int t = 0; t < n; ++t) y[t] = formants(x[t]);
@@ -649,7 +645,7 @@ LANE_INLINE void loadLanes(VoxLanes<F8>& lanes, const FilterVoice* const (&filte
         lanes.weight[j] = f[2];
         lanes.gain[j] = f[3];
     }
-    std::memcpy(lanes.wet, &c[1][4], sizeof lanes.wet);
+    lanes.wet = c[1][4];
     rowsOf(states, rows);
     F8 r[8];
     loadColumns(rows, offsetof(FilterChannel, ic3), r);

@@ -44,6 +44,10 @@ struct VoxMemo {
     float cutoff = 0, cutoffPosition = 0;
     float position = 0, resonance = 0, sampleRate = 0;
     FormantCoefficients formant[3];
+    // The set cutoff, unit offset and added vowel the last filter settled
+    // with: beside its exponent, resonance and sample rate above, every input
+    // of the formants it left.
+    float setCutoff = 0, cutoffOffset = 0, extraPosition = 0;
 };
 
 // The same for an All-pass unit: its phase follows the set cutoff and the

@@ -84,6 +84,68 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
     unit.ratesValid = true;
 }
 
+// The resonance a unit's filter hears: the set one, or with the unit's LFOs'
+// offset where they move it.
+inline float heardResonance(const FilterUnit& unit, float resonance) {
+    return unit.resonanceModulated ? filter_math::clampf(resonance + unit.resonanceOffset, 0, 1) : resonance;
+}
+
+// A Vox filter's settling once its key tracking, exponent and resonance are
+// known. The voices of a unit share its memo: the cutoff's scale, its
+// position and the formants are worked out afresh only where their inputs
+// differ from the last filter's that set them.
+[[gnu::always_inline]] inline void settleVoxFilter(FilterVoice& filter, const FilterUnit& unit, float c0, float key,
+                                                   float exponent, float res, float extraPosition, float maxCutoff,
+                                                   float sampleRate) {
+    using filter_types::kVox;
+    VoxMemo& memo = unit.voxMemo;
+    const float offset = unit.cutoffOffset;
+    filter.bypass = false;
+    // A Vox never stands open; one that was a low-pass standing open comes
+    // back at rest on what it hears.
+    const bool wasOpen = filter.stoodOpen;
+    filter.stoodOpen = false;
+    if (wasOpen) filter.channel[0].fromRest = filter.channel[1].fromRest = 1;
+    filter.type = kVox;
+    // The key tracking is within 0..1 already, where the wet amount's clamp
+    // leaves it as it is.
+    filter.wet = key;
+    // The voices of a held chord mostly hear just what the last one heard:
+    // then its formants stand as they are.
+    if (memo.formantValid && sameBits(memo.exponent, exponent) && sameBits(memo.setCutoff, c0) &&
+        sameBits(memo.cutoffOffset, offset) && sameBits(memo.extraPosition, extraPosition) &&
+        sameBits(memo.resonance, res) && sameBits(memo.sampleRate, sampleRate)) {
+        for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
+        return;
+    }
+    memo.setCutoff = c0;
+    memo.cutoffOffset = offset;
+    memo.extraPosition = extraPosition;
+    if (!(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
+        memo.exponent = exponent;
+        memo.cutoffScale = std::exp2(exponent);
+        memo.cutoffValid = true;
+    }
+    const float cutoff = c0 * memo.cutoffScale;
+    if (!(memo.positionValid && sameBits(memo.cutoff, cutoff))) {
+        memo.cutoff = cutoff;
+        memo.cutoffPosition = filter_math::cutoffPosition(cutoff);
+        memo.positionValid = true;
+    }
+    const float position = memo.cutoffPosition + offset / 8 + extraPosition;
+    if (memo.formantValid && sameBits(memo.position, position) && sameBits(memo.resonance, res) &&
+        sameBits(memo.sampleRate, sampleRate)) {
+        for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
+        return;
+    }
+    filter.setCoefficients(kVox, cutoff, res, position, maxCutoff, sampleRate, key);
+    memo.position = position;
+    memo.resonance = res;
+    memo.sampleRate = sampleRate;
+    for (int j = 0; j < 3; ++j) memo.formant[j] = filter.formant[j];
+    memo.formantValid = true;
+}
+
 // One voice's filter at a control tick: its envelope steps, and its bypass
 // and coefficients follow the unit and the voice's settings. Always inline:
 // the engine's one loop over a voice's other filters pays no call for it.
@@ -102,24 +164,24 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
     filter.envelope.advance(unit.rates);
 
     const int32_t type = unit.type;
-    const bool vox = type == kVox;
     const float key = clampf(settings.keyTrack + unit.keyOffset, 0, 1);
     const float env = clampf(settings.envelopeAmount + unit.envelopeOffset, -1, 1) * 8;
     const float c0 = settings.cutoff;
-    const float keyOctaves = vox ? 0.0f : settings.noteSemitones * key / 12;
-    const float exponent = env * filter.envelope.level + keyOctaves + (vox ? 0.0f : unit.cutoffOffset) + extraOctaves;
-    VoxMemo& memo = unit.voxMemo;
-    AllPassMemo& turn = unit.allPassMemo;
-    if (vox && !(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
-        memo.exponent = exponent;
-        memo.cutoffScale = std::exp2(exponent);
-        memo.cutoffValid = true;
+    if (type == kVox) {
+        // A Vox hears neither the keys nor the unit's offset in its cutoff:
+        // zeros in their places.
+        const float exponent = env * filter.envelope.level + 0.0f + 0.0f + extraOctaves;
+        settleVoxFilter(filter, unit, c0, key, exponent, heardResonance(unit, settings.resonance),
+                        settings.extraPosition, maxCutoff, sampleRate);
+        return;
     }
+    const float keyOctaves = settings.noteSemitones * key / 12;
+    const float exponent = env * filter.envelope.level + keyOctaves + unit.cutoffOffset + extraOctaves;
+    AllPassMemo& turn = unit.allPassMemo;
     // The phase of an All-pass never hears the cutoff the envelope and keys move.
     const bool allPass = type == kAllPass;
-    const float cutoff = vox ? c0 * memo.cutoffScale : allPass ? 0.0f : c0 * std::exp2(exponent);
-    float res = settings.resonance;
-    if (unit.resonanceModulated) res = clampf(res + unit.resonanceOffset, 0, 1);
+    const float cutoff = allPass ? 0.0f : c0 * std::exp2(exponent);
+    const float res = heardResonance(unit, settings.resonance);
 
     float position = 0;
     switch (type) {
@@ -127,15 +189,6 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
         case kLp12:
             // An open low-pass costs nothing and adds no colour.
             filter.bypass = cutoff >= 0.995f * maxCutoff;
-            break;
-        case kVox:
-            filter.bypass = false;
-            if (!(memo.positionValid && sameBits(memo.cutoff, cutoff))) {
-                memo.cutoff = cutoff;
-                memo.cutoffPosition = cutoffPosition(cutoff);
-                memo.positionValid = true;
-            }
-            position = memo.cutoffPosition + unit.cutoffOffset / 8 + settings.extraPosition;
             break;
         case kAllPass:
             // The phase follows the set cutoff and its modulation only.
@@ -156,13 +209,6 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
     // A bypassed low-pass is not heard, and the next tick that opens it sets
     // its coefficients afresh.
     if (filter.bypass) return;
-    if (vox && memo.formantValid && sameBits(memo.position, position) && sameBits(memo.resonance, res) &&
-        sameBits(memo.sampleRate, sampleRate)) {
-        filter.type = type;
-        filter.wet = clampf(key, 0, 1);
-        for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
-        return;
-    }
     if (allPass && turn.turnValid && sameBits(turn.position, position)) {
         filter.type = type;
         filter.cosTheta = turn.cosTheta;
@@ -180,13 +226,6 @@ inline void updateUnit(FilterUnit& unit, const FilterUnitControls& c) {
         turn.cosTheta = filter.cosTheta;
         turn.sinTheta = filter.sinTheta;
         turn.turnValid = true;
-    }
-    if (vox) {
-        memo.position = position;
-        memo.resonance = res;
-        memo.sampleRate = sampleRate;
-        for (int j = 0; j < 3; ++j) memo.formant[j] = filter.formant[j];
-        memo.formantValid = true;
     }
 }
 
