@@ -11,6 +11,15 @@
 
 namespace corvalune {
 
+// The four frames of a line's buffer that a tap at frame n reads, n - 2 to
+// n + 1 in lanes 0 to 3 (oldest first): one load unless the read wraps round
+// the buffer's end.
+inline __m128 tapFrames(const DelayLine& line, int32_t n, int32_t mask) {
+    const float* buffer = line.buffer.data();
+    if (n >= 2 && n + 1 <= mask) return _mm_loadu_ps(buffer + n - 2);
+    return _mm_set_ps(buffer[(n + 1) & mask], buffer[n & mask], buffer[(n - 1) & mask], buffer[(n - 2) & mask]);
+}
+
 // DelayLine::tap of four lines at once, in vector lanes with the scalar
 // operations lane by lane, so each lane is that line's own read to the bit.
 // The lines are pushed together, so they share their write position and
@@ -22,21 +31,11 @@ inline __m128 tapFour(const DelayLine& line0, const DelayLine& line1, const Dela
     const __m128 oneAndHalf = _mm_set1_ps(1.5f);
     const __m128i whole = _mm_cvttps_epi32(length);
     const __m128 t = _mm_sub_ps(length, _mm_cvtepi32_ps(whole));
-    // The newest of the four frames each line reads; they lie side by
-    // side, newest last, unless the read wraps round the buffer's end.
+    // Where each line's read sits (frame p1 of the spline).
     alignas(16) int32_t newest[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(newest), _mm_sub_epi32(_mm_set1_epi32(write - 1), whole));
     __m128 frames[4];
-    for (int k = 0; k < 4; ++k) {
-        const float* buffer = lines[k]->buffer.data();
-        const int32_t n = newest[k];
-        if (n >= 2 && n + 1 <= mask) {
-            frames[k] = _mm_loadu_ps(buffer + n - 2);
-        } else {
-            frames[k] =
-                _mm_set_ps(buffer[(n + 1) & mask], buffer[n & mask], buffer[(n - 1) & mask], buffer[(n - 2) & mask]);
-        }
-    }
+    for (int k = 0; k < 4; ++k) frames[k] = tapFrames(*lines[k], newest[k], mask);
     // Rows of lines to rows of the frames p3, p2, p1, p0.
     _MM_TRANSPOSE4_PS(frames[0], frames[1], frames[2], frames[3]);
     const __m128 a = frames[3], b = frames[2], c = frames[1], d = frames[0];
