@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/dsp_math.h"
+#include "bench/bench_noise.h"
 #include "engine/effects/ensemble.h"
 
 // The ensemble over one second of music, its six taps read four lines at a
@@ -16,12 +16,7 @@ constexpr int kRate = 48000;
 void BM_EnsembleForm(benchmark::State& state) {
     const bool bbd = state.range(0) != 0;
     const bool lanes = state.range(1) != 0;
-    std::vector<float> input(kRate);
-    uint32_t seed = 1;
-    for (float& x : input) {
-        seed = corvalune::nextRandom(seed);
-        x = 0.5f * corvalune::signedUnit(seed);
-    }
+    const std::vector<float> input = corvalune::bench::whiteNoise(kRate, 0.5f);
     corvalune::Ensemble ensemble;
     ensemble.prepare(kRate);
     ensemble.update({.bbd = bbd, .rate = 0.5f, .depth = 0.8f});

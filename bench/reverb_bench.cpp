@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/dsp_math.h"
+#include "bench/bench_noise.h"
 #include "engine/effects/reverb.h"
 #include "engine/sources/wavetable_bank.h"
 #include "instance/denormal_flush.h"
@@ -23,12 +23,7 @@ void BM_HallLinesForm(benchmark::State& state) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
-    std::vector<float> input(kRate);
-    uint32_t seed = 1;
-    for (float& x : input) {
-        seed = corvalune::nextRandom(seed);
-        x = 0.25f * corvalune::signedUnit(seed);
-    }
+    const std::vector<float> input = corvalune::bench::whiteNoise(kRate, 0.25f);
     auto reverb = std::make_unique<corvalune::Reverb>();
     reverb->prepare(kRate, corvalune::WavetableBank::get()->sine.data());
     reverb->updateType({});
