@@ -162,36 +162,6 @@ inline bool zeroVector(__m128 v) {
 // The eight-line forms of the helpers above, one line a lane, each lane the
 // same operations in the same order as the four-line forms.
 
-// tapFour of eight lines pushed together: the four frames of line k and of
-// line k + 4 share a row, so one in-lane transpose serves both halves.
-__attribute__((target("avx2"))) inline __m256 tapEightLanes(const DelayLine* lines, __m256 length) {
-    const int32_t write = lines[0].write;
-    const int32_t mask = lines[0].mask;
-    const __m256 half = _mm256_set1_ps(0.5f), twoAndHalf = _mm256_set1_ps(2.5f), two = _mm256_set1_ps(2.0f);
-    const __m256 oneAndHalf = _mm256_set1_ps(1.5f);
-    const __m256i whole = _mm256_cvttps_epi32(length);
-    const __m256 t = _mm256_sub_ps(length, _mm256_cvtepi32_ps(whole));
-    alignas(32) int32_t newest[kReverbLines];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(newest), _mm256_sub_epi32(_mm256_set1_epi32(write - 1), whole));
-    __m128 frames[kReverbLines];
-    for (int k = 0; k < kReverbLines; ++k) frames[k] = tapFrames(lines[k], newest[k], mask);
-    __m256 row[4];
-    for (int k = 0; k < 4; ++k) row[k] = _mm256_set_m128(frames[k + 4], frames[k]);
-    // Rows of lines to rows of the frames p3, p2, p1, p0 (_MM_TRANSPOSE4_PS in each half).
-    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpacklo_ps(row[2], row[3]);
-    const __m256 t2 = _mm256_unpackhi_ps(row[0], row[1]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
-    const __m256 d = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 c = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m256 b = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 a = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m256 c3 =
-        _mm256_add_ps(_mm256_mul_ps(oneAndHalf, _mm256_sub_ps(b, c)), _mm256_mul_ps(half, _mm256_sub_ps(d, a)));
-    const __m256 c2 = _mm256_sub_ps(_mm256_add_ps(_mm256_sub_ps(a, _mm256_mul_ps(twoAndHalf, b)), _mm256_mul_ps(two, c)),
-                                    _mm256_mul_ps(half, d));
-    const __m256 c1 = _mm256_mul_ps(half, _mm256_sub_ps(c, a));
-    return _mm256_add_ps(b, _mm256_mul_ps(t, _mm256_add_ps(c1, _mm256_mul_ps(t, _mm256_add_ps(c2, _mm256_mul_ps(t, c3))))));
-}
-
 // glideEight with the eight lengths in one register.
 __attribute__((target("avx2"))) inline bool glideEightLanes(float* length, const float* target, float coef) {
     const __m256 l = _mm256_loadu_ps(length);
@@ -479,7 +449,7 @@ __attribute__((target("avx2"))) void Reverb::hallLinesLanes(float a, float b, fl
 
     const int32_t lineLength = fdnLines[0].mask + 1;
     const bool rest = hallRest.samples >= lineLength && finiteLengths(*this);
-    const __m256 tap = rest ? _mm256_setzero_ps() : tapEightLanes(fdnLines, _mm256_loadu_ps(fdnLength));
+    const __m256 tap = rest ? _mm256_setzero_ps() : tapEight(fdnLines, fdnLines[0].write, fdnLines[0].mask, _mm256_loadu_ps(fdnLength));
     const __m256 pole = _mm256_set1_ps(dampPole * entry);
     const __m256 damp = _mm256_add_ps(tap, _mm256_mul_ps(pole, _mm256_sub_ps(_mm256_loadu_ps(fdnDamp), tap)));
     _mm256_storeu_ps(fdnDamp, damp);
@@ -499,7 +469,8 @@ __attribute__((target("avx2"))) void Reverb::hallLinesLanes(float a, float b, fl
         unrest = _mm256_or_ps(unrest, _mm256_xor_ps(x, _mm256_loadu_ps(restingPush[s])));
         _mm256_store_ps(v, x);
         pushEight(diffusers[s], v);
-        x = mixStageLanes(*this, s, tapEightLanes(diffusers[s], _mm256_loadu_ps(diffuserLength[s])));
+        x = mixStageLanes(*this, s, tapEight(diffusers[s], diffusers[s][0].write, diffusers[s][0].mask,
+                                                    _mm256_loadu_ps(diffuserLength[s])));
     }
 
     float sum = 0;
