@@ -2,12 +2,13 @@
 
 #include <vector>
 
-#include "engine/core/dsp_math.h"
+#include "bench/bench_noise.h"
 #include "engine/effects/ensemble.h"
 
-// The ensemble over one second of music, its six taps read four lines at a
-// time (lanes 1) and each on its own (lanes 0). Args: the BBD, lanes. The
-// lanes must never be the slower.
+// The ensemble over one second of music, its six taps each read on its own
+// (taps 0), four lines a register (taps 1) and all in one register (taps 2).
+// Args: the BBD, taps. The lanes must never be the slower, and eight never
+// slower than four.
 
 namespace {
 
@@ -15,21 +16,22 @@ constexpr int kRate = 48000;
 
 void BM_EnsembleForm(benchmark::State& state) {
     const bool bbd = state.range(0) != 0;
-    const bool lanes = state.range(1) != 0;
-    std::vector<float> input(kRate);
-    uint32_t seed = 1;
-    for (float& x : input) {
-        seed = corvalune::nextRandom(seed);
-        x = 0.5f * corvalune::signedUnit(seed);
+    const int64_t taps = state.range(1);
+    if (taps == 2 && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
     }
+    const std::vector<float> input = corvalune::bench::whiteNoise(kRate, 0.5f);
     corvalune::Ensemble ensemble;
     ensemble.prepare(kRate);
     ensemble.update({.bbd = bbd, .rate = 0.5f, .depth = 0.8f});
     for (auto _ : state) {
         float l = 0, r = 0;
         for (const float x : input) {
-            if (lanes)
-                ensemble.process(x, -x, l, r);
+            if (taps == 2)
+                ensemble.processEight(x, -x, l, r);
+            else if (taps == 1)
+                ensemble.processFour(x, -x, l, r);
             else
                 ensemble.processPlain(x, -x, l, r);
             benchmark::DoNotOptimize(l);
@@ -41,4 +43,4 @@ void BM_EnsembleForm(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EnsembleForm)->ArgNames({"bbd", "lanes"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_EnsembleForm)->ArgNames({"bbd", "taps"})->ArgsProduct({{0, 1}, {0, 1, 2}});

@@ -60,7 +60,7 @@ void Ensemble::update(const ChorusControls& c) {
 }
 
 // Inlined into both forms, so that each is one function, as the ensemble was.
-template <bool kTapsSideBySide>
+template <Ensemble::Taps kTaps>
 inline __attribute__((always_inline)) void Ensemble::render(float l, float r, float& outL, float& outR) {
     slowLfo.turn(slowStep);
     fastLfo.turn(fastStep);
@@ -103,7 +103,7 @@ inline __attribute__((always_inline)) void Ensemble::render(float l, float r, fl
     phases(fastLfo, fast);
     const float in[2] = {l, r};
     float out[2];
-    if constexpr (kTapsSideBySide) {
+    if constexpr (kTaps != Taps::kEach) {
         // A tap reads only its own line, so every line is pushed first; all
         // six are pushed together and share their write position. The last
         // two lanes read line 5 again, unused.
@@ -118,9 +118,16 @@ inline __attribute__((always_inline)) void Ensemble::render(float l, float r, fl
         d[6] = d[7] = d[5];
         const int32_t write = lines[0][0].write, mask = lines[0][0].mask;
         alignas(16) float tapped[8];
-        _mm_store_ps(tapped, tapFour(lines[0][0], lines[0][1], lines[0][2], lines[1][0], write, mask, _mm_load_ps(d)));
-        _mm_store_ps(tapped + 4,
-                     tapFour(lines[1][1], lines[1][2], lines[1][2], lines[1][2], write, mask, _mm_load_ps(d + 4)));
+        if constexpr (kTaps == Taps::kEight) {
+            const DelayLine* const taps[8] = {&lines[0][0], &lines[0][1], &lines[0][2], &lines[1][0],
+                                              &lines[1][1], &lines[1][2], &lines[1][2], &lines[1][2]};
+            tapEightInto(taps, write, mask, d, tapped);
+        } else {
+            _mm_store_ps(tapped,
+                         tapFour(lines[0][0], lines[0][1], lines[0][2], lines[1][0], write, mask, _mm_load_ps(d)));
+            _mm_store_ps(tapped + 4,
+                         tapFour(lines[1][1], lines[1][2], lines[1][2], lines[1][2], write, mask, _mm_load_ps(d + 4)));
+        }
         for (int ch = 0; ch < 2; ++ch) {
             float sum = 0;
             for (int j = 0; j < 3; ++j) sum += bbd[ch][j].process(tapped[3 * ch + j], b, hiss);
@@ -144,8 +151,34 @@ inline __attribute__((always_inline)) void Ensemble::render(float l, float r, fl
     outR = out[1];
 }
 
-void Ensemble::process(float l, float r, float& outL, float& outR) { render<true>(l, r, outL, outR); }
+void Ensemble::processFour(float l, float r, float& outL, float& outR) { render<Taps::kFour>(l, r, outL, outR); }
 
-void Ensemble::processPlain(float l, float r, float& outL, float& outR) { render<false>(l, r, outL, outR); }
+__attribute__((target("avx2"))) void Ensemble::processEight(float l, float r, float& outL, float& outR) {
+    render<Taps::kEight>(l, r, outL, outR);
+}
+
+void Ensemble::processPlain(float l, float r, float& outL, float& outR) { render<Taps::kEach>(l, r, outL, outR); }
+
+}  // namespace corvalune
+
+// (Named, as clang counts a version reached only through the dispatcher as
+// unused in an unnamed namespace.)
+namespace corvalune::ensemble_lanes_detail {
+
+__attribute__((target("default"))) void process(Ensemble& e, float l, float r, float& outL, float& outR) {
+    e.processFour(l, r, outL, outR);
+}
+
+__attribute__((target("avx2"))) void process(Ensemble& e, float l, float r, float& outL, float& outR) {
+    e.processEight(l, r, outL, outR);
+}
+
+}  // namespace corvalune::ensemble_lanes_detail
+
+namespace corvalune {
+
+void Ensemble::process(float l, float r, float& outL, float& outR) {
+    ensemble_lanes_detail::process(*this, l, r, outL, outR);
+}
 
 }  // namespace corvalune

@@ -39,14 +39,21 @@ struct Ensemble {
     void prepare(float rate);
     // Control rate.
     void update(const ChorusControls& c);
-    // One stereo sample in, the wet signal out; the six taps are read four
-    // lines at a time.
+    // One stereo sample in, the wet signal out; the six taps are read side
+    // by side, all in one register where the processor has AVX2.
     void process(float l, float r, float& outL, float& outR);
+    // The same to the bit, the taps read four lines at a time.
+    void processFour(float l, float r, float& outL, float& outR);
+    // The same to the bit, the six taps in one register; only where the
+    // processor has AVX2.
+    __attribute__((target("avx2"))) void processEight(float l, float r, float& outL, float& outR);
     // The same to the bit, each tap read on its own.
     void processPlain(float l, float r, float& outL, float& outR);
 
 private:
-    template <bool kTapsSideBySide>
+    // How the six taps are read: each on its own, four or eight lines a register.
+    enum class Taps { kEach, kFour, kEight };
+    template <Taps kTaps>
     void render(float l, float r, float& outL, float& outR);
 };
 

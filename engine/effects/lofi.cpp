@@ -33,6 +33,12 @@ inline float tapeHiss(Lofi& f, int ch, float& w) {
     return h;
 }
 
+// Below this magnitude a line's frames and what enters it are tame: the
+// four-point read of them and its difference from the input stay far from
+// overflowing. The same for the delay of a read.
+constexpr float kTame = 18446744073709551616.0f;  // 2^64
+constexpr float kTameDelay = 16777216.0f;        // 2^24, the whole samples a float holds exactly
+
 // One-pole low-pass pole for a corner frequency.
 inline float pole(float hz, float rate) { return std::exp(-kTwoPi * hz / rate); }
 
@@ -49,6 +55,7 @@ void Lofi::prepare(float rate) {
     const int minimum = static_cast<int>(0.25f * rate) + 4;
     for (DelayLine& line : lines) line.prepare(minimum);
     for (SilentRun& run : silentLines) run = {lines[0].mask + 1};  // the prepared lines hold +0 only
+    for (int32_t& run : tameLines) run = lines[0].mask + 1;
 
     fastCoef = Glide::coef(0.005f, rate);
     slowCoef = Glide::coef(0.03f, rate);
@@ -212,6 +219,23 @@ bool Lofi::atRest(int mask) const {
     return true;
 }
 
+// Inlined: a call per channel and stage cost more than the read it saves.
+__attribute__((always_inline)) inline float Lofi::modulate(int k, float x, float delay, float amount) {
+    DelayLine& line = lines[k];
+    const int32_t length = line.mask + 1;
+    if (silentLines[k].feed(x, length) && std::isfinite(delay * amount)) return x;
+    line.push(x);
+    const bool tame = std::fabs(x) < kTame;  // and so finite
+    tameLines[k] = tame ? std::min(tameLines[k] + 1, length) : 0;
+    // At an amount of ±0 the read adds (tap - x) * 0, a zero, to x: nothing
+    // where x is not 0 and the tap and (tap - x) are finite. They are when
+    // every frame of the line and x are tame and the delay stays where the
+    // spline's fraction lies within -1..1, so the read is left out.
+    if (skipUnheardTaps && amount == 0 && x != 0 && tameLines[k] >= length && std::fabs(delay) < kTameDelay)
+        return x;
+    return x + (line.tap(delay) - x) * amount;
+}
+
 void Lofi::process(float& left, float& right, int mask) {
     if (mask == 0) return;
 
@@ -249,20 +273,8 @@ void Lofi::process(float& left, float& right, int mask) {
 
         // A silent line reads +0 and leaves a +0 input as it is, and a +0
         // pushed into it changes nothing.
-        if (mask & kWow) {
-            DelayLine& line = lines[ch];
-            if (!silentLines[ch].feed(x, line.mask + 1) || !std::isfinite(wowDelay * wowAmount)) {
-                line.push(x);
-                x += (line.tap(wowDelay) - x) * wowAmount;
-            }
-        }
-        if (mask & kFlutter) {
-            DelayLine& line = lines[2 + ch];
-            if (!silentLines[2 + ch].feed(x, line.mask + 1) || !std::isfinite(flutterDelay * flutterAmount)) {
-                line.push(x);
-                x += (line.tap(flutterDelay) - x) * flutterAmount;
-            }
-        }
+        if (mask & kWow) x = modulate(ch, x, wowDelay, wowAmount);
+        if (mask & kFlutter) x = modulate(2 + ch, x, flutterDelay, flutterAmount);
         if (mask & kCrush) {
             if (crushTrigger) crushHeld[ch] = std::floor(x * crushLevels + 0.5f) / crushLevels;
             x += (crushHeld[ch] - x) * crushMix;

@@ -67,6 +67,9 @@ struct Lofi {
     float followerRelease = 0;
     DelayLine lines[4];  // wow L, wow R, flutter L, flutter R
     SilentRun silentLines[4];  // of each line's input
+    // How many pushes in a row each line has taken that were tame (see
+    // modulate), up to its length: at its length every frame of it is.
+    int32_t tameLines[4] = {};
 
     float wowRandomPhase = 0, wowRandomPrevious = 0, wowRandomNext = 0;
     uint32_t wowRandomState = 1;
@@ -144,6 +147,10 @@ struct Lofi {
     // A place at rest passes +0 through with only the hiss generators moving
     // on. Off only where a test holds the plain form against it.
     bool skipAtRest = true;
+    // A wow or flutter at an amount of 0 leaves out its read where it cannot
+    // change the result (see modulate). Off only where a test holds the
+    // plain form against it.
+    bool skipUnheardTaps = true;
 
     // Sizes the lines and clears the playing state; the random generators keep
     // their sequences.
@@ -174,6 +181,9 @@ struct Lofi {
     // through, and no vinyl, whose noise sounds on its own. Every pole, gain
     // and mix is at least +0, so +0 stays +0 through them.
     bool atRest(int mask) const;
+    // One channel's wow (lines 0, 1) or flutter (2, 3): `x` pushed into
+    // line k and its read at `delay` blended in by `amount`.
+    float modulate(int k, float x, float delay, float amount);
 };
 
 }  // namespace corvalune

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "engine/core/delay_line_lanes.h"
 #include "engine/core/dsp_math.h"
@@ -158,6 +159,45 @@ inline bool zeroVector(__m128 v) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) == 0xffff;
 }
 
+// The eight-line forms of the helpers above, one line a lane, each lane the
+// same operations in the same order as the four-line forms.
+
+// glideEight with the eight lengths in one register.
+__attribute__((target("avx2"))) inline bool glideEightLanes(float* length, const float* target, float coef) {
+    const __m256 l = _mm256_loadu_ps(length);
+    const __m256 next = _mm256_add_ps(l, _mm256_mul_ps(_mm256_set1_ps(coef), _mm256_sub_ps(_mm256_loadu_ps(target), l)));
+    _mm256_storeu_ps(length, next);
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_castps_si256(next), _mm256_castps_si256(l));
+    return _mm256_movemask_epi8(same) != -1;
+}
+
+// hadamard8 with lines 0-3 in the low half of v and 4-7 in the high half.
+__attribute__((target("avx2"))) inline __m256 hadamardLanes(__m256 v) {
+    const __m256 oddSigns = _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0));
+    const __m256 highSigns =
+        _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN, 0, 0));
+    const __m256 r = _mm256_add_ps(_mm256_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 0, 0)),
+                                   _mm256_xor_ps(_mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 1, 1)), oddSigns));
+    const __m256 q = _mm256_add_ps(_mm256_shuffle_ps(r, r, _MM_SHUFFLE(1, 0, 1, 0)),
+                                   _mm256_xor_ps(_mm256_shuffle_ps(r, r, _MM_SHUFFLE(3, 2, 3, 2)), highSigns));
+    // Sum of the halves in the low one, difference in the high one.
+    const __m256 x = _mm256_permute2f128_ps(q, q, 0x00), y = _mm256_permute2f128_ps(q, q, 0x11);
+    const __m256 mixed = _mm256_blend_ps(_mm256_add_ps(x, y), _mm256_sub_ps(x, y), 0xf0);
+    return _mm256_mul_ps(mixed, _mm256_set1_ps(0.353553385f));
+}
+
+// mixStage of eight lanes.
+__attribute__((target("avx2"))) inline __m256 mixStageLanes(const Reverb& r, int s, __m256 tapped) {
+    const __m256 signedTaps = _mm256_mul_ps(_mm256_loadu_ps(r.diffuserSign[s]), tapped);
+    const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.diffuserFrom[s]));
+    return hadamardLanes(_mm256_permutevar8x32_ps(signedTaps, from));
+}
+
+// All bits of the vector are 0.
+__attribute__((target("avx2"))) inline bool zeroLanes(__m256 v) {
+    return _mm256_testz_si256(_mm256_castps_si256(v), _mm256_castps_si256(v)) != 0;
+}
+
 }  // namespace
 
 void Reverb::prepare(float rate, const float* sineTable) {
@@ -178,6 +218,8 @@ void Reverb::prepare(float rate, const float* sineTable) {
             diffuserSign[s][j] = kDiffuserSign[s][j];
             diffuserOrder[s][j] = (3 * j + kDiffuserOffset[s]) % kReverbLines;
         }
+    for (int s = 0; s < kDiffuserStages; ++s)
+        for (int j = 0; j < kReverbLines; ++j) diffuserFrom[s][diffuserOrder[s][j]] = j;
     // What each stage makes of +0 taps is what the next one rests at.
     for (int s = 0; s < kDiffuserStages; ++s) {
         float zero[kReverbLines] = {};
@@ -330,7 +372,7 @@ void Reverb::update(const ReverbControls& c) {
     }
 }
 
-void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
+void Reverb::hallLinesPlain(float a, float b, float entry, float frozen, float* o) {
     if (!diffusersSettled) {
         bool moved = false;
         for (int s = 0; s < kDiffuserStages; ++s)
@@ -393,6 +435,73 @@ void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
     }
     pushEight(fdnLines, v);
     hallRest.feed(zeroVector(unrest), lineLength);
+}
+
+// Each step the four-line form's, on all eight lines at once.
+__attribute__((target("avx2"))) void Reverb::hallLinesLanes(float a, float b, float entry, float frozen, float* o) {
+    if (!diffusersSettled) {
+        bool moved = false;
+        for (int s = 0; s < kDiffuserStages; ++s)
+            moved = glideEightLanes(diffuserLength[s], diffuserTarget[s], smoothCoef) || moved;
+        diffusersSettled = !moved;
+    }
+    if (!fdnSettled) fdnSettled = !glideEightLanes(fdnLength, fdnTarget, smoothCoef);
+
+    const int32_t lineLength = fdnLines[0].mask + 1;
+    const bool rest = hallRest.samples >= lineLength && finiteLengths(*this);
+    const __m256 tap = rest ? _mm256_setzero_ps() : tapEight(fdnLines, fdnLines[0].write, fdnLines[0].mask, _mm256_loadu_ps(fdnLength));
+    const __m256 pole = _mm256_set1_ps(dampPole * entry);
+    const __m256 damp = _mm256_add_ps(tap, _mm256_mul_ps(pole, _mm256_sub_ps(_mm256_loadu_ps(fdnDamp), tap)));
+    _mm256_storeu_ps(fdnDamp, damp);
+    const __m256 gain = _mm256_loadu_ps(fdnGain);
+    const __m256 g = _mm256_add_ps(gain, _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(0.9999f), gain), _mm256_set1_ps(frozen)));
+    const __m256 out = _mm256_mul_ps(g, damp);
+    _mm256_storeu_ps(o, out);
+    if (rest && zeroBits(a, b) == 0 && zeroLanes(out)) {
+        hallRest.feed(true, lineLength);
+        return;
+    }
+
+    __m256 x = _mm256_set_ps(b, a, b, a, b, a, b, a);
+    __m256 unrest = _mm256_setzero_ps();
+    alignas(32) float v[kReverbLines];
+    for (int s = 0; s < kDiffuserStages; ++s) {
+        unrest = _mm256_or_ps(unrest, _mm256_xor_ps(x, _mm256_loadu_ps(restingPush[s])));
+        _mm256_store_ps(v, x);
+        pushEight(diffusers[s], v);
+        x = mixStageLanes(*this, s, tapEight(diffusers[s], diffusers[s][0].write, diffusers[s][0].mask,
+                                                    _mm256_loadu_ps(diffuserLength[s])));
+    }
+
+    float sum = 0;
+    for (int i = 0; i < kReverbLines; ++i) sum += o[i];
+    const __m256 push = _mm256_sub_ps(_mm256_add_ps(x, out), _mm256_set1_ps(0.25f * sum));
+    _mm256_store_ps(v, push);
+    unrest = _mm256_or_ps(unrest, push);
+    pushEight(fdnLines, v);
+    hallRest.feed(zeroLanes(unrest), lineLength);
+}
+
+}  // namespace corvalune
+
+// (Named, as clang counts a version reached only through the dispatcher as
+// unused in an unnamed namespace.)
+namespace corvalune::reverb_lanes_detail {
+
+__attribute__((target("default"))) void hallLines(Reverb& r, float a, float b, float entry, float frozen, float* o) {
+    r.hallLinesPlain(a, b, entry, frozen, o);
+}
+
+__attribute__((target("avx2"))) void hallLines(Reverb& r, float a, float b, float entry, float frozen, float* o) {
+    r.hallLinesLanes(a, b, entry, frozen, o);
+}
+
+}  // namespace corvalune::reverb_lanes_detail
+
+namespace corvalune {
+
+void Reverb::hallLines(float a, float b, float entry, float frozen, float* o) {
+    reverb_lanes_detail::hallLines(*this, a, b, entry, frozen, o);
 }
 
 void Reverb::process(float inL, float inR, float& outL, float& outR) {

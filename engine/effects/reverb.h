@@ -47,6 +47,7 @@ struct Reverb {
     float diffuserFactor[kDiffuserStages][kReverbLines] = {};
     float diffuserSign[kDiffuserStages][kReverbLines] = {};
     int32_t diffuserOrder[kDiffuserStages][kReverbLines] = {};
+    int32_t diffuserFrom[kDiffuserStages][kReverbLines] = {};  // the line whose tap lands at each place of the order
     float diffuserLength[kDiffuserStages][kReverbLines] = {};  // samples
     float diffuserTarget[kDiffuserStages][kReverbLines] = {};
     // A glide step that moved no length leaves them where they are until the
@@ -102,8 +103,14 @@ struct Reverb {
     // One stereo sample in, the wet signal out.
     void process(float l, float r, float& outL, float& outR);
     // The hall's diffusers and feedback network for one sample: a and b (the
-    // left and right input) in, the eight line outputs in o.
+    // left and right input) in, the eight line outputs in o. Eight lines a
+    // register where the processor has AVX2, else four.
     void hallLines(float a, float b, float entry, float frozen, float* o);
+    // The same to the bit, four lines a register.
+    void hallLinesPlain(float a, float b, float entry, float frozen, float* o);
+    // The same to the bit, all eight lines in one register; only where the
+    // processor has AVX2.
+    __attribute__((target("avx2"))) void hallLinesLanes(float a, float b, float entry, float frozen, float* o);
 };
 
 }  // namespace corvalune

@@ -291,46 +291,60 @@ TEST(Ensemble, BbdHissOnlyWhileSwitchedOn) {
     check(c, [](const Chorus& x) { return std::vector<uint32_t>{x.bbd[0].random, x.bbd[1].random}; });
 }
 
-// The six taps read four lines at a time equal each tap read on its own to
-// the bit: depths and rates from none to full, the BBD switched in and out,
-// music, silence, -0, tiny and huge inputs, and control ticks at odd
-// spacings.
+// The six taps read four lines a register, all in one register and as the
+// processor allows equal each tap read on its own to the bit: depths and
+// rates from none to full, the BBD switched in and out, music, silence, -0,
+// tiny and huge inputs, and control ticks at odd spacings.
 TEST(Ensemble, TapsSideBySideEqualEachTapAlone) {
-    Ensemble lanes, plain;
-    lanes.prepare(kRate);
-    plain.prepare(kRate);
-    using enum probe::SilentInput;
-    struct Stretch {
-        int samples;
-        probe::SilentInput kind;
-        ChorusControls controls;
+    using Form = void (Ensemble::*)(float, float, float&, float&);
+    const struct {
+        const char* name;
+        Form form;
+        bool needsAvx2;
+    } forms[] = {
+        {"four lines a register", &Ensemble::processFour, false},
+        {"eight lines a register", &Ensemble::processEight, true},
+        {"as the processor allows", &Ensemble::process, false},
     };
-    const Stretch stretches[] = {
-        {3000, kNoise, {.bbd = false, .rate = 0.4f, .depth = 0.8f}},
-        {2000, kNoise, {.bbd = true, .rate = 1.0f, .depth = 1.0f}},
-        {1500, kSilence, {.bbd = true, .rate = 0.0f, .depth = 0.3f}},
-        {700, kNegativeZero, {.bbd = false, .rate = 0.7f, .depth = 0.0f}},
-        {900, kTiny, {.bbd = false, .rate = 0.2f, .depth = 0.5f}},
-        {500, kHuge, {.bbd = true, .rate = 0.9f, .depth = 1.0f}},
-        {2500, kNoise, {.bbd = false, .rate = 0.5f, .depth = 0.6f}},
-    };
-    uint32_t seed = 11;
-    int untilTick = 0, tick = 0;
-    for (const Stretch& s : stretches)
-        for (int i = 0; i < s.samples; ++i) {
-            if (untilTick-- == 0) {
-                lanes.update(s.controls);
-                plain.update(s.controls);
-                untilTick = 1 + (tick++ * 5) % 19;
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        if (f.needsAvx2 && !__builtin_cpu_supports("avx2")) continue;
+        Ensemble lanes, plain;
+        lanes.prepare(kRate);
+        plain.prepare(kRate);
+        using enum probe::SilentInput;
+        struct Stretch {
+            int samples;
+            probe::SilentInput kind;
+            ChorusControls controls;
+        };
+        const Stretch stretches[] = {
+            {3000, kNoise, {.bbd = false, .rate = 0.4f, .depth = 0.8f}},
+            {2000, kNoise, {.bbd = true, .rate = 1.0f, .depth = 1.0f}},
+            {1500, kSilence, {.bbd = true, .rate = 0.0f, .depth = 0.3f}},
+            {700, kNegativeZero, {.bbd = false, .rate = 0.7f, .depth = 0.0f}},
+            {900, kTiny, {.bbd = false, .rate = 0.2f, .depth = 0.5f}},
+            {500, kHuge, {.bbd = true, .rate = 0.9f, .depth = 1.0f}},
+            {2500, kNoise, {.bbd = false, .rate = 0.5f, .depth = 0.6f}},
+        };
+        uint32_t seed = 11;
+        int untilTick = 0, tick = 0;
+        for (const Stretch& s : stretches)
+            for (int i = 0; i < s.samples; ++i) {
+                if (untilTick-- == 0) {
+                    lanes.update(s.controls);
+                    plain.update(s.controls);
+                    untilTick = 1 + (tick++ * 5) % 19;
+                }
+                const float x = probe::silentInputSample(s.kind, seed);
+                const float y = probe::silentInputSample(s.kind, seed);
+                float lanesL, lanesR, plainL, plainR;
+                (lanes.*f.form)(x, y, lanesL, lanesR);
+                plain.processPlain(x, y, plainL, plainR);
+                ASSERT_EQ(std::bit_cast<uint32_t>(lanesL), std::bit_cast<uint32_t>(plainL)) << s.samples << " at " << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(lanesR), std::bit_cast<uint32_t>(plainR)) << s.samples << " at " << i;
             }
-            const float x = probe::silentInputSample(s.kind, seed);
-            const float y = probe::silentInputSample(s.kind, seed);
-            float lanesL, lanesR, plainL, plainR;
-            lanes.process(x, y, lanesL, lanesR);
-            plain.processPlain(x, y, plainL, plainR);
-            ASSERT_EQ(std::bit_cast<uint32_t>(lanesL), std::bit_cast<uint32_t>(plainL)) << s.samples << " at " << i;
-            ASSERT_EQ(std::bit_cast<uint32_t>(lanesR), std::bit_cast<uint32_t>(plainR)) << s.samples << " at " << i;
-        }
+    }
 }
 
 namespace {

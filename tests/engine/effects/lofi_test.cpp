@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -694,6 +695,7 @@ TEST(Lofi, SilentLinesSkipTheirTapsWithoutChangingABit) {
             s.machine = variant.machine;
             Rig fast(s, mask), plain(s, mask);
             plain.fx.skipAtRest = false;
+            plain.fx.skipUnheardTaps = false;
             uint32_t seed = 11;
             int skipped = 0, rested = 0;
             for (const Stretch& stretch : stretches)
@@ -721,6 +723,65 @@ TEST(Lofi, SilentLinesSkipTheirTapsWithoutChangingABit) {
             if ((mask & Lofi::kVinyl) == 0 && s.machine == 0) {
                 EXPECT_GT(rested, 5000) << "mask " << mask;
             }
+        }
+    }
+}
+
+// A wow or flutter at an amount of 0 leaves out its reads where they cannot
+// change the result. The same lo-fi that always reads is the plain form; the
+// two must agree bit for bit with the stages neutral as the chain runs them
+// when off, through music, silence, -0 and tiny inputs, depths gliding in and
+// out again, and lines holding an infinity, a NaN or values near the end of
+// the float's range.
+TEST(Lofi, UnheardTapsAreLeftOutWithoutChangingABit) {
+    const DenormalFlush flush;
+    enum Kind { kMusic, kSilent, kNegativeZero, kTiny, kInfinite, kNan, kHuge };
+    struct Stretch {
+        int samples;
+        Kind kind;
+        float depth = 0;  // cents of both wow and flutter
+    };
+    const struct {
+        const char* name;
+        std::vector<Stretch> stretches;
+    } cases[] = {
+        {"music and silence",
+         {{4000, kMusic}, {20000, kSilent}, {3000, kMusic}, {50, kNegativeZero}, {1000, kMusic}, {37, kTiny},
+          {2000, kMusic}}},
+        {"depths gliding in and out",
+         {{3000, kMusic}, {3000, kMusic, 80}, {150000, kMusic}, {30, kNegativeZero}, {2000, kMusic}}},
+        {"an infinite input", {{2000, kMusic}, {2, kInfinite}, {20000, kMusic}}},
+        {"a NaN", {{2000, kMusic}, {1, kNan}, {20000, kMusic}}},
+        {"values near the end of the range", {{2000, kMusic}, {3, kHuge}, {20000, kMusic}}},
+    };
+    for (const auto& c : cases) {
+        for (int mask : {Lofi::kWow | Lofi::kFlutter, Lofi::kWow | Lofi::kFlutter | Lofi::kCrush | Lofi::kTape}) {
+            SCOPED_TRACE(c.name);
+            Settings s;
+            s.wowRate = 0.3f;
+            Rig fast(s, mask), plain(s, mask);
+            plain.fx.skipUnheardTaps = false;
+            uint32_t seed = 3;
+            int at = 0;
+            for (const Stretch& stretch : c.stretches)
+                for (int i = 0; i < stretch.samples; ++i, ++at) {
+                    fast.s.wowDepth = plain.s.wowDepth = fast.s.flutterDepth = plain.s.flutterDepth = stretch.depth;
+                    seed = nextRandom(seed);
+                    const float music = 0.5f * signedUnit(seed);
+                    const float inputs[] = {music,
+                                            0.0f,
+                                            -0.0f,
+                                            1e-30f * music,
+                                            std::numeric_limits<float>::infinity(),
+                                            std::numeric_limits<float>::quiet_NaN(),
+                                            3e38f};
+                    const float x = inputs[stretch.kind];
+                    float fastL = x, fastR = -0.5f * x, plainL = x, plainR = -0.5f * x;
+                    fast.step(fastL, fastR);
+                    plain.step(plainL, plainR);
+                    ASSERT_EQ(std::bit_cast<uint32_t>(fastL), std::bit_cast<uint32_t>(plainL)) << "mask " << mask << " at " << at;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(fastR), std::bit_cast<uint32_t>(plainR)) << "mask " << mask << " at " << at;
+                }
         }
     }
 }

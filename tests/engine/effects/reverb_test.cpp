@@ -655,41 +655,67 @@ bool sameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, 
 }  // namespace
 
 // The hall's lines, run side by side in vector lanes with the glides skipped
-// once they stop moving, against the plain form: a size that jumps (long
-// glides), a still size, wobble on and off, freezing, noise and silence.
+// once they stop moving, against the plain form, in each of its forms: a size
+// that jumps (long glides), a still size, wobble on and off, freezing, noise
+// and silence, and a short tail left to die until the lines rest and are
+// skipped, then music again.
 TEST(ReverbEffect, HallLinesMatchThePlainForm) {
-    auto engine = std::make_unique<Reverb>();
-    auto plain = std::make_unique<Reverb>();
-    for (Reverb* r : {engine.get(), plain.get()}) {
-        r->prepare(kRate, WavetableBank::get()->sine.data());
-        r->updateType({.type = kHall});
-    }
-    uint32_t noise = 1;
-    int mismatches = 0;
-    for (int tick = 0; tick < 6000; ++tick) {
-        const float size = tick < 1500 ? 0.3f : tick < 3000 ? 0.9f : 0.5f;
-        const float mod = tick < 4000 ? 0.0f : 0.6f;
-        for (Reverb* r : {engine.get(), plain.get()}) r->update({.n = kControlInterval,
-                       .size = size,
-                       .decay = 2.5f,
-                       .predelay = 0.01f,
-                       .damping = 0.3f,
-                       .loCut = 80,
-                       .mod = mod});
-        const float frozen = tick >= 4500 && tick < 5000 ? 1.0f : 0.0f;
-        for (int t = 0; t < kControlInterval; ++t) {
-            noise = nextRandom(noise);
-            const float x = tick % 1000 < 300 ? static_cast<float>(static_cast<int32_t>(noise)) * 4.6e-10f : 0.0f;
-            float oEngine[kReverbLines], oPlain[kReverbLines];
-            engine->hallLines(x, -0.5f * x, 1 - frozen, frozen, oEngine);
-            referenceHallLines(*plain, x, -0.5f * x, 1 - frozen, frozen, oPlain);
-            mismatches += !sameBits(oEngine, oPlain, kReverbLines);
+    const DenormalFlush flush;
+    using Form = void (Reverb::*)(float, float, float, float, float*);
+    const struct {
+        const char* name;
+        Form form;
+        bool needsAvx2;
+    } forms[] = {
+        {"four lines a register", &Reverb::hallLinesPlain, false},
+        {"eight lines a register", &Reverb::hallLinesLanes, true},
+        {"as the processor allows", &Reverb::hallLines, false},
+    };
+    constexpr int kRestTicks = 14000;  // the 0.2 s tail underflows, then the lines fill with rest
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        if (f.needsAvx2 && !__builtin_cpu_supports("avx2")) continue;
+        auto engine = std::make_unique<Reverb>();
+        auto plain = std::make_unique<Reverb>();
+        for (Reverb* r : {engine.get(), plain.get()}) {
+            r->prepare(kRate, WavetableBank::get()->sine.data());
+            r->updateType({.type = kHall});
         }
+        const int32_t lineLength = engine->fdnLines[0].mask + 1;
+        uint32_t noise = 1;
+        int mismatches = 0, resting = 0;
+        for (int tick = 0; tick < 6000 + kRestTicks + 500; ++tick) {
+            const bool dying = tick >= 6000;
+            const float size = tick < 1500 ? 0.3f : tick < 3000 ? 0.9f : 0.5f;
+            const float mod = tick < 4000 || dying ? 0.0f : 0.6f;
+            for (Reverb* r : {engine.get(), plain.get()})
+                r->update({.n = kControlInterval,
+                           .size = size,
+                           .decay = dying ? 0.2f : 2.5f,
+                           .predelay = 0.01f,
+                           .damping = 0.3f,
+                           .loCut = 80,
+                           .mod = mod});
+            const float frozen = tick >= 4500 && tick < 5000 ? 1.0f : 0.0f;
+            const bool sounding = dying ? tick >= 6000 + kRestTicks : tick % 1000 < 300;
+            for (int t = 0; t < kControlInterval; ++t) {
+                noise = nextRandom(noise);
+                const float x = sounding ? static_cast<float>(static_cast<int32_t>(noise)) * 4.6e-10f : 0.0f;
+                const float y = sounding ? -0.5f * x : 0.0f;  // silence as +0, the hall's rest
+                float oEngine[kReverbLines], oPlain[kReverbLines];
+                (engine.get()->*f.form)(x, y, 1 - frozen, frozen, oEngine);
+                referenceHallLines(*plain, x, y, 1 - frozen, frozen, oPlain);
+                mismatches += !sameBits(oEngine, oPlain, kReverbLines);
+                resting += engine->hallRest.samples >= lineLength;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(resting, 10000);
+        EXPECT_TRUE(sameBits(engine->fdnDamp, plain->fdnDamp, kReverbLines));
+        EXPECT_TRUE(sameBits(engine->fdnLength, plain->fdnLength, kReverbLines));
+        EXPECT_TRUE(
+            sameBits(&engine->diffuserLength[0][0], &plain->diffuserLength[0][0], kReverbLines * kDiffuserStages));
     }
-    EXPECT_EQ(mismatches, 0);
-    EXPECT_TRUE(sameBits(engine->fdnDamp, plain->fdnDamp, kReverbLines));
-    EXPECT_TRUE(sameBits(engine->fdnLength, plain->fdnLength, kReverbLines));
-    EXPECT_TRUE(sameBits(&engine->diffuserLength[0][0], &plain->diffuserLength[0][0], kReverbLines * kDiffuserStages));
 }
 
 // A hall at rest skips its lines. The same reverb with its runs of rest reset
