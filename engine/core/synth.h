@@ -342,6 +342,8 @@ private:
     void renderAirSlots(Voice& v, const float* white, float (*heard)[kControlInterval], int slots, int n) const;
     void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* white,
                         const float* pink, float* y, int n) const;
+    bool renderTableSlot(const Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* subPhase,
+                         const SlotMix& m, float* y, float* x, int n) const;
     // publishMoves with the show-moves flag as the tick read it.
     void publishMoves(bool show);
 };

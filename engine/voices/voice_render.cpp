@@ -63,6 +63,19 @@ void clearVoice(Voice& v) {
     v = fresh;
 }
 
+// A table-shaped slot's two frames at its position (its own where the voice
+// modulates it) and the crossfade between them.
+WaveFrames tableFrames(const SlotSetup& setup, const WavetableBank& bank, const Voice& v, int i, float& fraction) {
+    const int wave = setup.slotWave[i];
+    const float position = has(v.voiceModFlags[i], VoiceMod::kPosition) ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
+                                                                        : setup.slotFrame[i];
+    int j = position >= 7 ? 6 : static_cast<int>(position);
+    if (j < 0) j = 0;
+    fraction = position - static_cast<float>(j);
+    if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
+    return waveFrames(bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
+}
+
 }  // namespace
 
 // What every voice of one sub-block mixes with: the slots in play, the shared
@@ -307,7 +320,8 @@ struct Synth::VoicePass {
             SlotMix& m = buf.mix[i];
             synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, buf.signal[i], buf.right[i]);
             m.stereo = synth.setup.slotStereo[i] != 0;
-        } else {
+        } else if (!synth.renderTableSlot(v, i, mixing, buf.wavePhase[i], buf.subPhase[i], buf.mix[i], y,
+                                          buf.signal[i], n)) {
             synth.renderWaveSlot(v, i, mixing, buf.wavePhase[i], buf.white, buf.pink, y, n);
             shapeSlot(i, y, true);
         }
@@ -525,6 +539,28 @@ void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) 
     renderAirBlock(v.air[setup.slotSource[i]], setup.slotAirType[i], white, y, n);
 }
 
+// A table-shaped Wave slot of a whole sub-block whose folder, if on, has no
+// symmetry: from its phases to its signal in one pass (waveSlotRun), as
+// renderWaveSlot and shapeSlot would take it. False, with nothing done, for
+// any other slot.
+bool Synth::renderTableSlot(const Voice& v, int i, const VoiceMixing& mixing, const float* phase,
+                            const float* subPhase, const SlotMix& m, float* y, float* x, int n) const {
+    static_assert(kMaxBlock == kWaveSlotRun);
+    const int wave = setup.slotWave[i];
+    if (n != kWaveSlotRun || wave == kWaveSaw || wave == kWaveSquare || wave == kWaveTriangle || wave == kWaveNoise ||
+        wave == kWavePinkNoise)
+        return false;
+    const bool folded = setup.slotFoldMix[i] > 0;
+    if (folded && setup.slotSymmetry[i] != 0) return false;
+    float fraction;
+    const WaveFrames frames = tableFrames(setup, *bank, v, i, fraction);
+    waveSlotRun({frames.a, frames.b, fraction, phase, folded,
+                 {setup.slotFoldDrive[i], setup.slotFoldMix[i], setup.slotSymmetry[i], mixing.foldZero[i]}, m.gain,
+                 m.gainStep, mixing.sine, subPhase, m.sub, m.subStep},
+                y, x);
+    return true;
+}
+
 // A Wave slot's shape at its phases (stepped with the voice's others), then
 // its wavefolder.
 void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* white,
@@ -552,14 +588,8 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
         break;
     }
     default: {
-        const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
-                                   ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : setup.slotFrame[i];
-        int j = position >= 7 ? 6 : static_cast<int>(position);
-        if (j < 0) j = 0;
-        float fraction = position - static_cast<float>(j);
-        if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
-        const WaveFrames frames = waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
+        float fraction;
+        const WaveFrames frames = tableFrames(setup, *bank, v, i, fraction);
         tableWaveRun(frames.a, frames.b, phase, fraction, y, n);
         break;
     }
