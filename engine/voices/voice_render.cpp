@@ -63,17 +63,29 @@ void clearVoice(Voice& v) {
     v = fresh;
 }
 
-// A table-shaped slot's two frames at its position (its own where the voice
-// modulates it) and the crossfade between them.
-WaveFrames tableFrames(const SlotSetup& setup, const WavetableBank& bank, const Voice& v, int i, float& fraction) {
+// Where slot i plays its frames (0..7) in voice v: its own position where
+// the voice modulates it.
+float slotPosition(const SlotSetup& setup, const Voice& v, int i) {
+    return has(v.voiceModFlags[i], VoiceMod::kPosition) ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
+                                                        : setup.slotFrame[i];
+}
+
+// A table-shaped slot's two frames at a position and band-limit level, and
+// the crossfade between them.
+WaveFrames tableFrames(const SlotSetup& setup, const WavetableBank& bank, int i, float position, int level,
+                       float& fraction) {
     const int wave = setup.slotWave[i];
-    const float position = has(v.voiceModFlags[i], VoiceMod::kPosition) ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                                                        : setup.slotFrame[i];
     int j = position >= 7 ? 6 : static_cast<int>(position);
     if (j < 0) j = 0;
     fraction = position - static_cast<float>(j);
     if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
-    return waveFrames(bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
+    return waveFrames(bank, wave, j, level, setup.slotTable[i]);
+}
+
+// A slot played as a table shape rather than computed.
+bool isTableShape(int wave) {
+    return wave != kWaveSaw && wave != kWaveSquare && wave != kWaveTriangle && wave != kWaveNoise &&
+           wave != kWavePinkNoise;
 }
 
 }  // namespace
@@ -88,6 +100,13 @@ struct Synth::VoiceMixing {
     float airFactor = 0;
     float baseGain[kSlotCount];
     float foldZero[kSlotCount];
+    // Whether a Wave slot takes its sub-block in one pass (renderTableSlot),
+    // and what of that pass is the same in every voice: the folder and, for
+    // a built-in table at the slot's own position, the frames at band level
+    // 0 and their crossfade (a voice's level lies a whole number of cycles
+    // further on); its frames are null where each voice finds its own.
+    bool tableSlot[kSlotCount];
+    WaveSlotRun tableRun[kSlotCount];
 };
 
 // How one slot of one voice joins the voice sums over a sub-block: its gain,
@@ -167,6 +186,17 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
         else
             baseGain[i] = waveLevel(setup.slotWave[i], setup.slotIsPd[i]) * setup.slotLevel[i];
         foldZero[i] = foldCurve(sine, setup.slotSymmetry[i] * setup.slotFoldDrive[i]);
+        const bool folded = setup.slotFoldMix[i] > 0;
+        mixing.tableSlot[i] = isTableShape(setup.slotWave[i]) && !(folded && setup.slotSymmetry[i] != 0);
+        WaveSlotRun& run = mixing.tableRun[i];
+        run = {nullptr, nullptr, 0, nullptr, folded,
+               {setup.slotFoldDrive[i], setup.slotFoldMix[i], setup.slotSymmetry[i], foldZero[i]},
+               0, 0, sine, nullptr, 0, 0};
+        if (mixing.tableSlot[i] && WavetableBank::tableForWave(setup.slotWave[i]) >= 0) {
+            const WaveFrames frames = tableFrames(setup, *bank, i, setup.slotFrame[i], 0, run.fraction);
+            run.a = frames.a;
+            run.b = frames.b;
+        }
     }
 }
 
@@ -546,18 +576,24 @@ void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) 
 bool Synth::renderTableSlot(const Voice& v, int i, const VoiceMixing& mixing, const float* phase,
                             const float* subPhase, const SlotMix& m, float* y, float* x, int n) const {
     static_assert(kMaxBlock == kWaveSlotRun);
-    const int wave = setup.slotWave[i];
-    if (n != kWaveSlotRun || wave == kWaveSaw || wave == kWaveSquare || wave == kWaveTriangle || wave == kWaveNoise ||
-        wave == kWavePinkNoise)
-        return false;
-    const bool folded = setup.slotFoldMix[i] > 0;
-    if (folded && setup.slotSymmetry[i] != 0) return false;
-    float fraction;
-    const WaveFrames frames = tableFrames(setup, *bank, v, i, fraction);
-    waveSlotRun({frames.a, frames.b, fraction, phase, folded,
-                 {setup.slotFoldDrive[i], setup.slotFoldMix[i], setup.slotSymmetry[i], mixing.foldZero[i]}, m.gain,
-                 m.gainStep, mixing.sine, subPhase, m.sub, m.subStep},
-                y, x);
+    if (n != kWaveSlotRun || !mixing.tableSlot[i]) return false;
+    WaveSlotRun run = mixing.tableRun[i];
+    const int level = std::clamp(v.bandLevel[i], 0, 9);
+    if (run.a && !has(v.voiceModFlags[i], VoiceMod::kPosition)) {
+        run.a += level * WavetableBank::kLevelStride;
+        run.b += level * WavetableBank::kLevelStride;
+    } else {
+        const WaveFrames frames = tableFrames(setup, *bank, i, slotPosition(setup, v, i), level, run.fraction);
+        run.a = frames.a;
+        run.b = frames.b;
+    }
+    run.phase = phase;
+    run.gain = m.gain;
+    run.gainStep = m.gainStep;
+    run.subPhase = subPhase;
+    run.subLevel = m.sub;
+    run.subStep = m.subStep;
+    waveSlotRun(run, y, x);
     return true;
 }
 
@@ -574,9 +610,7 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
         break;
     case kWaveSquare:
     case kWaveTriangle: {
-        const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
-                                   ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : setup.slotFrame[i];
+        const float position = slotPosition(setup, v, i);
         const float pw = 0.5f - 0.45f * position / 7;
         for (int t = 0; t < n; ++t) y[t] = wave == kWaveSquare ? squareWave(phase[t], d, pw) : triangleWave(phase[t]);
         break;
@@ -589,7 +623,8 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
     }
     default: {
         float fraction;
-        const WaveFrames frames = tableFrames(setup, *bank, v, i, fraction);
+        const WaveFrames frames =
+            tableFrames(setup, *bank, i, slotPosition(setup, v, i), std::clamp(v.bandLevel[i], 0, 9), fraction);
         tableWaveRun(frames.a, frames.b, phase, fraction, y, n);
         break;
     }
