@@ -107,6 +107,10 @@ struct Synth::VoiceMixing {
     // further on); its frames are null where each voice finds its own.
     bool tableSlot[kSlotCount];
     WaveSlotRun tableRun[kSlotCount];
+    // The slots renderSourceSlot plays as Wave shapes, which read their phase
+    // rows, in slot order.
+    int waveSlot[kSlotCount];
+    int waves = 0;
 };
 
 // How one slot of one voice joins the voice sums over a sub-block: its gain,
@@ -197,6 +201,9 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
             run.a = frames.a;
             run.b = frames.b;
         }
+        if (!setup.slotIsResonator[i] && !setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsAir[i] &&
+            setup.slotWave[i] != kWaveSample)
+            mixing.waveSlot[mixing.waves++] = i;
     }
 }
 
@@ -281,14 +288,6 @@ struct Synth::VoicePass {
             if (sourceFiltered(i)) anyFiltered = true;
     }
 
-    // A slot that renderSourceSlot plays as a Wave shape, and so reads its
-    // phase rows.
-    PASS_STEP bool isWaveSlot(int i) const {
-        const SlotSetup& setup = synth.setup;
-        return !setup.slotIsResonator[i] && !setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsAir[i] &&
-               setup.slotWave[i] != kWaveSample;
-    }
-
     // Every Wave slot's phase and its sub's over the sub-block, all at once:
     // each is a chain through the samples, but they do not wait on each
     // other. A phase outside the cycle (not a number after a fault) would
@@ -296,10 +295,8 @@ struct Synth::VoicePass {
     PASS_STEP void stepWavePhases() {
         float phase[2 * kSlotCount], step[2 * kSlotCount];
         float* row[2 * kSlotCount];
-        int slot[kSlotCount];
-        int waves = 0;
-        for (int i = 0; i < mixing.slots; ++i)
-            if (isWaveSlot(i)) slot[waves++] = i;
+        const int* slot = mixing.waveSlot;
+        const int waves = mixing.waves;
         for (int k = 0; k < waves; ++k) {
             const int i = slot[k];
             phase[k] = wrapUnit(v.phase[i]);
