@@ -30,14 +30,16 @@ template <int kRegisters>
 __attribute__((target("avx2"))) void stepGroups(float* phase, const float* step, float* const* row, int count,
                                                 int n) {
     constexpr int kChains = kLanes * kRegisters;
-    alignas(32) float p0[kChains] = {}, d0[kChains] = {};
-    std::copy_n(phase, count, p0);
-    std::copy_n(step, count, d0);
+    // The chains in use are loaded and written back under a mask (the lanes
+    // beyond them step from 0 and are never stored).
+    __m256i used[kRegisters];
+    for (int g = 0; g < kRegisters; ++g)
+        used[g] = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - kLanes * g), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 one = _mm256_set1_ps(1.0f);
     __m256 d[kRegisters], p[kRegisters];
     for (int g = 0; g < kRegisters; ++g) {
-        d[g] = _mm256_load_ps(d0 + kLanes * g);
-        p[g] = _mm256_load_ps(p0 + kLanes * g);
+        d[g] = _mm256_maskload_ps(step + kLanes * g, used[g]);
+        p[g] = _mm256_maskload_ps(phase + kLanes * g, used[g]);
     }
     int t = 0;
     for (; t + kLanes <= n; t += kLanes) {
@@ -64,8 +66,7 @@ __attribute__((target("avx2"))) void stepGroups(float* phase, const float* step,
         }
     for (int c = 0; c < count; ++c)
         for (int k = from; k < n; ++k) row[c][k] = steps[k - from][c];
-    for (int g = 0; g < kRegisters; ++g) _mm256_store_ps(p0 + kLanes * g, p[g]);
-    std::copy_n(p0, count, phase);
+    for (int g = 0; g < kRegisters; ++g) _mm256_maskstore_ps(phase + kLanes * g, used[g], p[g]);
 }
 
 }  // namespace
