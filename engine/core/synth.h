@@ -326,6 +326,7 @@ private:
     struct VoiceMixing;
     struct VoiceSum;
     void prepareVoiceMixing(VoiceMixing& mixing) const;
+    void prepareWaveSlots(VoiceMixing& mixing) const;
     void renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n);
     // One voice's render of one sub-block, step by step; a slot's one or two
     // channels through its source's filter pair.

@@ -150,8 +150,13 @@ void Synth::renderVoices(float* L, float* R, int n) {
     VoiceSum group[kSumGroup];
     FilterBatch sumBatch;
     int waiting = 0;
+    bool wavePrepared = false;
     for (Voice& v : voices) {
         if (v.state == VoiceState::kIdle) continue;
+        if (!wavePrepared) {
+            prepareWaveSlots(mixing);
+            wavePrepared = true;
+        }
         renderVoice(v, mixing, group[waiting], sumBatch, n);
         if (++waiting == kSumGroup) {
             finishVoices(mixing, group, waiting, sumBatch, L, R, n);
@@ -190,11 +195,19 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
         else
             baseGain[i] = waveLevel(setup.slotWave[i], setup.slotIsPd[i]) * setup.slotLevel[i];
         foldZero[i] = foldCurve(sine, setup.slotSymmetry[i] * setup.slotFoldDrive[i]);
+    }
+}
+
+// The Wave slots' share of the mixing constants, found at the first voice
+// that plays: a sub-block without one pays nothing for them.
+void Synth::prepareWaveSlots(VoiceMixing& mixing) const {
+    const float* sine = mixing.sine;
+    for (int i = 0; i < mixing.slots; ++i) {
         const bool folded = setup.slotFoldMix[i] > 0;
         mixing.tableSlot[i] = isTableShape(setup.slotWave[i]) && !(folded && setup.slotSymmetry[i] != 0);
         WaveSlotRun& run = mixing.tableRun[i];
         run = {nullptr, nullptr, 0, nullptr, folded,
-               {setup.slotFoldDrive[i], setup.slotFoldMix[i], setup.slotSymmetry[i], foldZero[i]},
+               {setup.slotFoldDrive[i], setup.slotFoldMix[i], setup.slotSymmetry[i], mixing.foldZero[i]},
                0, 0, sine, nullptr, 0, 0};
         if (mixing.tableSlot[i] && WavetableBank::tableForWave(setup.slotWave[i]) >= 0) {
             const WaveFrames frames = tableFrames(setup, *bank, i, setup.slotFrame[i], 0, run.fraction);
