@@ -6,8 +6,9 @@
 #include "engine/voices/slot_join.h"
 
 // A voice's eight slots into its sums over one second of sub-blocks, slot by
-// slot through memory (lanes 0) and in registers (lanes 1). Args: whether
-// the pans ramp, lanes. The registers must never be the slower.
+// slot through memory (lanes 0), in registers of four (lanes 1) and of eight
+// (lanes 2). Args: whether the pans ramp, lanes. The registers must never be
+// the slower, nor the eight slower than the four.
 
 namespace {
 
@@ -17,7 +18,11 @@ constexpr int kBlocks = kRate / corvalune::kJoinBlock;
 
 void BM_SlotJoinForm(benchmark::State& state) {
     const bool ramps = state.range(0) != 0;
-    const bool lanes = state.range(1) != 0;
+    const int lanes = static_cast<int>(state.range(1));
+    if (lanes == 2 && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
     std::vector<float> signal(3 * kSlots * corvalune::kJoinBlock);
     uint32_t seed = 1;
     for (float& x : signal) {
@@ -34,8 +39,10 @@ void BM_SlotJoinForm(benchmark::State& state) {
     float sumL[corvalune::kJoinBlock], sumR[corvalune::kJoinBlock];
     for (auto _ : state) {
         for (int b = 0; b < kBlocks; ++b) {
-            if (lanes)
-                corvalune::joinSlotsLanes(joins, kSlots, 0.03f, sumL, sumR, corvalune::kJoinBlock);
+            if (lanes == 2)
+                corvalune::joinSlotsLanes8(joins, kSlots, 0.03f, sumL, sumR, corvalune::kJoinBlock);
+            else if (lanes == 1)
+                corvalune::joinSlotsLanes4(joins, kSlots, 0.03f, sumL, sumR, corvalune::kJoinBlock);
             else
                 corvalune::joinSlotsPlain(joins, kSlots, 0.03f, sumL, sumR, corvalune::kJoinBlock);
             benchmark::DoNotOptimize(sumL);
@@ -47,4 +54,4 @@ void BM_SlotJoinForm(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SlotJoinForm)->ArgNames({"ramps", "lanes"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_SlotJoinForm)->ArgNames({"ramps", "lanes"})->ArgsProduct({{0, 1}, {0, 1, 2}});

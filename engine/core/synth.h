@@ -326,6 +326,7 @@ private:
     struct VoiceMixing;
     struct VoiceSum;
     void prepareVoiceMixing(VoiceMixing& mixing) const;
+    void prepareWaveSlots(VoiceMixing& mixing) const;
     void renderVoice(Voice& v, const VoiceMixing& mixing, VoiceSum& sum, FilterBatch& sumBatch, int n);
     // One voice's render of one sub-block, step by step; a slot's one or two
     // channels through its source's filter pair.
@@ -342,6 +343,8 @@ private:
     void renderAirSlots(Voice& v, const float* white, float (*heard)[kControlInterval], int slots, int n) const;
     void renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* white,
                         const float* pink, float* y, int n) const;
+    bool renderTableSlot(const Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* subPhase,
+                         const SlotMix& m, float* y, float* x, int n) const;
     // publishMoves with the show-moves flag as the tick read it.
     void publishMoves(bool show);
 };

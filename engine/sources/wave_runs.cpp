@@ -7,6 +7,7 @@
 #include "engine/core/lane_taps.h"
 #include "engine/core/sine_lookup.h"
 #include "engine/sources/wave_source.h"
+#include "engine/voices/ramp_values.h"
 
 // Each run has two versions chosen by the processor at load time. The choice
 // is made only where both versions are seen together, so they live in
@@ -218,6 +219,124 @@ void addSubOscillator(const float* sine, float& phase, float phaseStep, float le
 void addSubLevels(const float* sine, const float* phase, float level, float levelStep, float* x, int n) {
     for (int from = 0; from < n; from += kSubRun)
         addSubRamp(sine, phase + from, level, levelStep, x + from, std::min(kSubRun, n - from));
+}
+
+void waveSlotRunPlain(const WaveSlotRun& run, float* heard, float* signal) {
+    tableWaveRun(run.a, run.b, run.phase, run.fraction, heard, kWaveSlotRun);
+    if (run.folded) foldRun(run.sine, run.fold, heard, kWaveSlotRun);
+    applyRamp<kWaveSlotRun>(heard, run.gain, run.gainStep, kWaveSlotRun, signal);
+    addSubLevels(run.sine, run.subPhase, run.subLevel, run.subStep, signal, kWaveSlotRun);
+}
+
+namespace {
+
+constexpr int kSlotRegisters = kWaveSlotRun / 8;
+
+// A slot's gains and sub levels over the run, a register per eight samples.
+struct SlotRamps {
+    __m256 gain[kSlotRegisters];
+    __m256 level[kSlotRegisters];
+};
+
+// The run's registers through every step, with the folder and the sub known
+// to be on or off, so that the whole run is one stretch of code the
+// processor can overlap.
+template <bool kFolded, bool kWithSub>
+__attribute__((target("avx2"), always_inline)) inline void slotRegisters(const WaveSlotRun& run, const SlotRamps& ramps,
+                                                                       float* heard, float* signal) {
+    const float* a = run.a;
+    const float* b = run.b;
+    const float* sine = run.sine;
+    const __m256 cycle = _mm256_set1_ps(kCycle);
+    const __m256 fraction = _mm256_set1_ps(run.fraction);
+    const __m256 drive = _mm256_set1_ps(run.fold.drive), mix = _mm256_set1_ps(run.fold.mix);
+    const __m256 sym = _mm256_set1_ps(run.fold.sym), zero = _mm256_set1_ps(run.fold.zero);
+    const __m256 quarter = _mm256_set1_ps(0.25f);
+    const __m256 none = _mm256_setzero_ps();
+    __m256 sub[kSlotRegisters];
+    if (kWithSub)
+        for (int r = 0; r < kSlotRegisters; ++r) sub[r] = laneSineLookup(sine, _mm256_loadu_ps(run.subPhase + 8 * r));
+    __m256 y[kSlotRegisters];
+    for (int r = 0; r < kSlotRegisters; ++r) {
+        const LaneRead read = laneRead(_mm256_mul_ps(_mm256_loadu_ps(run.phase + 8 * r), cycle));
+        const __m256 ya = laneInterpolate(a, read);
+        const __m256 yb = laneInterpolate(b, read);
+        y[r] = _mm256_add_ps(ya, _mm256_mul_ps(_mm256_sub_ps(yb, ya), fraction));
+    }
+    if (kFolded)
+        for (int r = 0; r < kSlotRegisters; ++r) {
+            const __m256 curve =
+                laneSineLookup(sine, _mm256_mul_ps(_mm256_mul_ps(_mm256_add_ps(y[r], sym), drive), quarter));
+            y[r] = _mm256_add_ps(y[r], _mm256_mul_ps(mix, _mm256_sub_ps(_mm256_sub_ps(curve, zero), y[r])));
+        }
+    for (int r = 0; r < kSlotRegisters; ++r) {
+        _mm256_storeu_ps(heard + 8 * r, y[r]);
+        __m256 x = _mm256_mul_ps(y[r], ramps.gain[r]);
+        if (kWithSub) {
+            const __m256 added = _mm256_add_ps(x, _mm256_mul_ps(ramps.level[r], sub[r]));
+            x = _mm256_blendv_ps(x, added, _mm256_cmp_ps(ramps.level[r], none, _CMP_GT_OQ));
+        }
+        _mm256_storeu_ps(signal + 8 * r, x);
+    }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void waveSlotRunLanes(const WaveSlotRun& run, float* heard, float* signal) {
+    static_assert(kWaveSlotRun == kSubRun && kWaveSlotRun % 8 == 0);
+    SlotRamps ramps;
+    // The gains as rampValues writes them out: a gain standing still is
+    // start at the first sample and start + step after it.
+    if (run.gainStep == 0) {
+        const __m256 rest = _mm256_set1_ps(run.gain + run.gainStep);
+        ramps.gain[0] = _mm256_blend_ps(rest, _mm256_set1_ps(run.gain), 1);
+        for (int r = 1; r < kSlotRegisters; ++r) ramps.gain[r] = rest;
+    } else {
+        alignas(32) float values[kWaveSlotRun];
+        rampValues<kWaveSlotRun>(run.gain, run.gainStep, kWaveSlotRun, values);
+        for (int r = 0; r < kSlotRegisters; ++r) ramps.gain[r] = _mm256_load_ps(values + 8 * r);
+    }
+    // The sub's levels as addSubRamp takes them, and whether it adds at all.
+    bool withSub;
+    if (run.subStep == 0) {
+        withSub = run.subLevel > 0;
+        for (int r = 0; r < kSlotRegisters; ++r) ramps.level[r] = _mm256_set1_ps(run.subLevel);
+    } else {
+        alignas(32) float levels[kWaveSlotRun];
+        float l = run.subLevel;
+        for (int t = 0; t < kWaveSlotRun; ++t) {
+            levels[t] = l;
+            l += run.subStep;
+        }
+        withSub = levels[0] > 0 || levels[kWaveSlotRun - 1] > 0;
+        for (int r = 0; r < kSlotRegisters; ++r) ramps.level[r] = _mm256_load_ps(levels + 8 * r);
+    }
+    if (run.folded) {
+        if (withSub)
+            slotRegisters<true, true>(run, ramps, heard, signal);
+        else
+            slotRegisters<true, false>(run, ramps, heard, signal);
+    } else {
+        if (withSub)
+            slotRegisters<false, true>(run, ramps, heard, signal);
+        else
+            slotRegisters<false, false>(run, ramps, heard, signal);
+    }
+}
+
+namespace wave_runs_detail {
+
+__attribute__((target("default"))) void waveSlotRunChosen(const WaveSlotRun& run, float* heard, float* signal) {
+    waveSlotRunPlain(run, heard, signal);
+}
+__attribute__((target("avx2"))) void waveSlotRunChosen(const WaveSlotRun& run, float* heard, float* signal) {
+    waveSlotRunLanes(run, heard, signal);
+}
+
+}  // namespace wave_runs_detail
+
+void waveSlotRun(const WaveSlotRun& run, float* heard, float* signal) {
+    wave_runs_detail::waveSlotRunChosen(run, heard, signal);
 }
 
 }  // namespace corvalune

@@ -50,4 +50,33 @@ void addSubOscillatorPlain(const float* sine, float& phase, float phaseStep, flo
 // that they can be stepped beside other chains.
 void addSubLevels(const float* sine, const float* phase, float level, float levelStep, float* x, int n);
 
+// The sub-block a table-shaped slot runs whole, every step in registers.
+inline constexpr int kWaveSlotRun = 16;
+
+// A table-shaped slot's sub-block from its phases to its signal: the table
+// read, the folder where `folded` (without a symmetry, whose DC blocker is a
+// chain through the samples), the gain ramping from gain by gainStep as
+// applyRamp steps it, and the sub oscillator as addSubLevels adds it.
+struct WaveSlotRun {
+    const float* a;
+    const float* b;
+    float fraction;
+    const float* phase;
+    bool folded;
+    FoldShape fold;
+    float gain, gainStep;
+    const float* sine;
+    const float* subPhase;
+    float subLevel, subStep;
+};
+
+// heard[t] is the shape after the folder, signal[t] the same after the gain
+// with the sub added, for kWaveSlotRun samples. The plain form runs the steps
+// one after another through memory (tableWaveRun, foldRun, applyRamp,
+// addSubLevels); the lane form takes each register of eight samples through
+// all of them before storing it.
+void waveSlotRun(const WaveSlotRun& run, float* heard, float* signal);
+void waveSlotRunPlain(const WaveSlotRun& run, float* heard, float* signal);
+__attribute__((target("avx2"))) void waveSlotRunLanes(const WaveSlotRun& run, float* heard, float* signal);
+
 }  // namespace corvalune

@@ -1,6 +1,6 @@
 #include "engine/voices/slot_join.h"
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ struct PanChunks {
 
 }  // namespace
 
-void joinSlotsLanes(const SlotJoin* joins, int count, float am, float* sumL, float* sumR, int n) {
+void joinSlotsLanes4(const SlotJoin* joins, int count, float am, float* sumL, float* sumR, int n) {
     if (n != kJoinBlock) {
         joinSlotsPlain(joins, count, am, sumL, sumR, n);
         return;
@@ -76,6 +76,74 @@ void joinSlotsLanes(const SlotJoin* joins, int count, float am, float* sumL, flo
         _mm_storeu_ps(sumL + kWidth * c, _mm_mul_ps(accL[c], gain));
         _mm_storeu_ps(sumR + kWidth * c, _mm_mul_ps(accR[c], gain));
     }
+}
+
+namespace {
+
+constexpr int kWideWidth = 8;
+constexpr int kWideChunks = kJoinBlock / kWideWidth;
+
+// PanChunks for registers of eight.
+struct WidePanChunks {
+    __m256 chunk[kWideChunks];
+
+    __attribute__((target("avx2"))) WidePanChunks(float start, float step) {
+        if (step == 0) {
+            const __m256 rest = _mm256_set1_ps(start + step);
+            chunk[0] = _mm256_blend_ps(rest, _mm256_set1_ps(start), 1);
+            for (int c = 1; c < kWideChunks; ++c) chunk[c] = rest;
+            return;
+        }
+        float values[kJoinBlock];
+        rampValues<kJoinBlock>(start, step, kJoinBlock, values);
+        for (int c = 0; c < kWideChunks; ++c) chunk[c] = _mm256_loadu_ps(values + kWideWidth * c);
+    }
+};
+
+}  // namespace
+
+__attribute__((target("avx2"))) void joinSlotsLanes8(const SlotJoin* joins, int count, float am, float* sumL,
+                                                     float* sumR, int n) {
+    if (n != kJoinBlock) {
+        joinSlotsPlain(joins, count, am, sumL, sumR, n);
+        return;
+    }
+    __m256 accL[kWideChunks], accR[kWideChunks];
+    for (int c = 0; c < kWideChunks; ++c) accL[c] = accR[c] = _mm256_setzero_ps();
+    for (int k = 0; k < count; ++k) {
+        const SlotJoin& j = joins[k];
+        const WidePanChunks panL(j.panL, j.panLStep), panR(j.panR, j.panRStep);
+        for (int c = 0; c < kWideChunks; ++c) {
+            const __m256 level = _mm256_loadu_ps(j.level + kWideWidth * c);
+            const __m256 left = _mm256_mul_ps(_mm256_loadu_ps(j.left + kWideWidth * c), level);
+            const __m256 right =
+                j.right == j.left ? left : _mm256_mul_ps(_mm256_loadu_ps(j.right + kWideWidth * c), level);
+            accL[c] = _mm256_add_ps(accL[c], _mm256_mul_ps(left, panL.chunk[c]));
+            accR[c] = _mm256_add_ps(accR[c], _mm256_mul_ps(right, panR.chunk[c]));
+        }
+    }
+    const __m256 gain = _mm256_set1_ps(am);
+    for (int c = 0; c < kWideChunks; ++c) {
+        _mm256_storeu_ps(sumL + kWideWidth * c, _mm256_mul_ps(accL[c], gain));
+        _mm256_storeu_ps(sumR + kWideWidth * c, _mm256_mul_ps(accR[c], gain));
+    }
+}
+
+namespace slot_join_detail {
+
+__attribute__((target("default"))) void joinSlotsChosen(const SlotJoin* joins, int count, float am, float* sumL,
+                                                        float* sumR, int n) {
+    joinSlotsLanes4(joins, count, am, sumL, sumR, n);
+}
+__attribute__((target("avx2"))) void joinSlotsChosen(const SlotJoin* joins, int count, float am, float* sumL,
+                                                     float* sumR, int n) {
+    joinSlotsLanes8(joins, count, am, sumL, sumR, n);
+}
+
+}  // namespace slot_join_detail
+
+void joinSlotsLanes(const SlotJoin* joins, int count, float am, float* sumL, float* sumR, int n) {
+    slot_join_detail::joinSlotsChosen(joins, count, am, sumL, sumR, n);
 }
 
 }  // namespace corvalune

@@ -24,7 +24,11 @@ inline constexpr int kJoinBlock = 16;
 void joinSlotsPlain(const SlotJoin* joins, int count, float am, float* sumL, float* sumR, int n);
 
 // The same sums to the bit, every slot added to sums held in registers and
-// stored once (for a sub-block of kJoinBlock samples).
+// stored once (for a sub-block of kJoinBlock samples): four samples a
+// register, or eight where the processor has AVX2, chosen at load time.
 void joinSlotsLanes(const SlotJoin* joins, int count, float am, float* sumL, float* sumR, int n);
+void joinSlotsLanes4(const SlotJoin* joins, int count, float am, float* sumL, float* sumR, int n);
+__attribute__((target("avx2"))) void joinSlotsLanes8(const SlotJoin* joins, int count, float am, float* sumL,
+                                                     float* sumR, int n);
 
 }  // namespace corvalune

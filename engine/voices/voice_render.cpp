@@ -63,6 +63,31 @@ void clearVoice(Voice& v) {
     v = fresh;
 }
 
+// Where slot i plays its frames (0..7) in voice v: its own position where
+// the voice modulates it.
+float slotPosition(const SlotSetup& setup, const Voice& v, int i) {
+    return has(v.voiceModFlags[i], VoiceMod::kPosition) ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
+                                                        : setup.slotFrame[i];
+}
+
+// A table-shaped slot's two frames at a position and band-limit level, and
+// the crossfade between them.
+WaveFrames tableFrames(const SlotSetup& setup, const WavetableBank& bank, int i, float position, int level,
+                       float& fraction) {
+    const int wave = setup.slotWave[i];
+    int j = position >= 7 ? 6 : static_cast<int>(position);
+    if (j < 0) j = 0;
+    fraction = position - static_cast<float>(j);
+    if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
+    return waveFrames(bank, wave, j, level, setup.slotTable[i]);
+}
+
+// A slot played as a table shape rather than computed.
+bool isTableShape(int wave) {
+    return wave != kWaveSaw && wave != kWaveSquare && wave != kWaveTriangle && wave != kWaveNoise &&
+           wave != kWavePinkNoise;
+}
+
 }  // namespace
 
 // What every voice of one sub-block mixes with: the slots in play, the shared
@@ -75,6 +100,17 @@ struct Synth::VoiceMixing {
     float airFactor = 0;
     float baseGain[kSlotCount];
     float foldZero[kSlotCount];
+    // Whether a Wave slot takes its sub-block in one pass (renderTableSlot),
+    // and what of that pass is the same in every voice: the folder and, for
+    // a built-in table at the slot's own position, the frames at band level
+    // 0 and their crossfade (a voice's level lies a whole number of cycles
+    // further on); its frames are null where each voice finds its own.
+    bool tableSlot[kSlotCount];
+    WaveSlotRun tableRun[kSlotCount];
+    // The slots renderSourceSlot plays as Wave shapes, which read their phase
+    // rows, in slot order.
+    int waveSlot[kSlotCount];
+    int waves = 0;
 };
 
 // How one slot of one voice joins the voice sums over a sub-block: its gain,
@@ -114,8 +150,13 @@ void Synth::renderVoices(float* L, float* R, int n) {
     VoiceSum group[kSumGroup];
     FilterBatch sumBatch;
     int waiting = 0;
+    bool wavePrepared = false;
     for (Voice& v : voices) {
         if (v.state == VoiceState::kIdle) continue;
+        if (!wavePrepared) {
+            prepareWaveSlots(mixing);
+            wavePrepared = true;
+        }
         renderVoice(v, mixing, group[waiting], sumBatch, n);
         if (++waiting == kSumGroup) {
             finishVoices(mixing, group, waiting, sumBatch, L, R, n);
@@ -154,6 +195,28 @@ void Synth::prepareVoiceMixing(VoiceMixing& mixing) const {
         else
             baseGain[i] = waveLevel(setup.slotWave[i], setup.slotIsPd[i]) * setup.slotLevel[i];
         foldZero[i] = foldCurve(sine, setup.slotSymmetry[i] * setup.slotFoldDrive[i]);
+    }
+}
+
+// The Wave slots' share of the mixing constants, found at the first voice
+// that plays: a sub-block without one pays nothing for them.
+void Synth::prepareWaveSlots(VoiceMixing& mixing) const {
+    const float* sine = mixing.sine;
+    for (int i = 0; i < mixing.slots; ++i) {
+        const bool folded = setup.slotFoldMix[i] > 0;
+        mixing.tableSlot[i] = isTableShape(setup.slotWave[i]) && !(folded && setup.slotSymmetry[i] != 0);
+        WaveSlotRun& run = mixing.tableRun[i];
+        run = {nullptr, nullptr, 0, nullptr, folded,
+               {setup.slotFoldDrive[i], setup.slotFoldMix[i], setup.slotSymmetry[i], mixing.foldZero[i]},
+               0, 0, sine, nullptr, 0, 0};
+        if (mixing.tableSlot[i] && WavetableBank::tableForWave(setup.slotWave[i]) >= 0) {
+            const WaveFrames frames = tableFrames(setup, *bank, i, setup.slotFrame[i], 0, run.fraction);
+            run.a = frames.a;
+            run.b = frames.b;
+        }
+        if (!setup.slotIsResonator[i] && !setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsAir[i] &&
+            setup.slotWave[i] != kWaveSample)
+            mixing.waveSlot[mixing.waves++] = i;
     }
 }
 
@@ -238,14 +301,6 @@ struct Synth::VoicePass {
             if (sourceFiltered(i)) anyFiltered = true;
     }
 
-    // A slot that renderSourceSlot plays as a Wave shape, and so reads its
-    // phase rows.
-    PASS_STEP bool isWaveSlot(int i) const {
-        const SlotSetup& setup = synth.setup;
-        return !setup.slotIsResonator[i] && !setup.slotIsFm[i] && !setup.slotIsPd[i] && !setup.slotIsAir[i] &&
-               setup.slotWave[i] != kWaveSample;
-    }
-
     // Every Wave slot's phase and its sub's over the sub-block, all at once:
     // each is a chain through the samples, but they do not wait on each
     // other. A phase outside the cycle (not a number after a fault) would
@@ -253,10 +308,8 @@ struct Synth::VoicePass {
     PASS_STEP void stepWavePhases() {
         float phase[2 * kSlotCount], step[2 * kSlotCount];
         float* row[2 * kSlotCount];
-        int slot[kSlotCount];
-        int waves = 0;
-        for (int i = 0; i < mixing.slots; ++i)
-            if (isWaveSlot(i)) slot[waves++] = i;
+        const int* slot = mixing.waveSlot;
+        const int waves = mixing.waves;
         for (int k = 0; k < waves; ++k) {
             const int i = slot[k];
             phase[k] = wrapUnit(v.phase[i]);
@@ -307,7 +360,8 @@ struct Synth::VoicePass {
             SlotMix& m = buf.mix[i];
             synth.renderSampleSlot(v, i, n, m.gain, m.gainStep, y, buf.signal[i], buf.right[i]);
             m.stereo = synth.setup.slotStereo[i] != 0;
-        } else {
+        } else if (!synth.renderTableSlot(v, i, mixing, buf.wavePhase[i], buf.subPhase[i], buf.mix[i], y,
+                                          buf.signal[i], n)) {
             synth.renderWaveSlot(v, i, mixing, buf.wavePhase[i], buf.white, buf.pink, y, n);
             shapeSlot(i, y, true);
         }
@@ -525,6 +579,34 @@ void Synth::renderAirSlot(Voice& v, int i, const float* white, float* y, int n) 
     renderAirBlock(v.air[setup.slotSource[i]], setup.slotAirType[i], white, y, n);
 }
 
+// A table-shaped Wave slot of a whole sub-block whose folder, if on, has no
+// symmetry: from its phases to its signal in one pass (waveSlotRun), as
+// renderWaveSlot and shapeSlot would take it. False, with nothing done, for
+// any other slot.
+bool Synth::renderTableSlot(const Voice& v, int i, const VoiceMixing& mixing, const float* phase,
+                            const float* subPhase, const SlotMix& m, float* y, float* x, int n) const {
+    static_assert(kMaxBlock == kWaveSlotRun);
+    if (n != kWaveSlotRun || !mixing.tableSlot[i]) return false;
+    WaveSlotRun run = mixing.tableRun[i];
+    const int level = std::clamp(v.bandLevel[i], 0, 9);
+    if (run.a && !has(v.voiceModFlags[i], VoiceMod::kPosition)) {
+        run.a += level * WavetableBank::kLevelStride;
+        run.b += level * WavetableBank::kLevelStride;
+    } else {
+        const WaveFrames frames = tableFrames(setup, *bank, i, slotPosition(setup, v, i), level, run.fraction);
+        run.a = frames.a;
+        run.b = frames.b;
+    }
+    run.phase = phase;
+    run.gain = m.gain;
+    run.gainStep = m.gainStep;
+    run.subPhase = subPhase;
+    run.subLevel = m.sub;
+    run.subStep = m.subStep;
+    waveSlotRun(run, y, x);
+    return true;
+}
+
 // A Wave slot's shape at its phases (stepped with the voice's others), then
 // its wavefolder.
 void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const float* phase, const float* white,
@@ -538,9 +620,7 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
         break;
     case kWaveSquare:
     case kWaveTriangle: {
-        const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
-                                   ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : setup.slotFrame[i];
+        const float position = slotPosition(setup, v, i);
         const float pw = 0.5f - 0.45f * position / 7;
         for (int t = 0; t < n; ++t) y[t] = wave == kWaveSquare ? squareWave(phase[t], d, pw) : triangleWave(phase[t]);
         break;
@@ -552,14 +632,9 @@ void Synth::renderWaveSlot(Voice& v, int i, const VoiceMixing& mixing, const flo
         break;
     }
     default: {
-        const float position = has(v.voiceModFlags[i], VoiceMod::kPosition)
-                                   ? std::clamp(v.voicePosition[i], 0.0f, 1.0f) * 7
-                                   : setup.slotFrame[i];
-        int j = position >= 7 ? 6 : static_cast<int>(position);
-        if (j < 0) j = 0;
-        float fraction = position - static_cast<float>(j);
-        if (wave == kWaveUser) userFrame(setup.slotTable[i], position, j, fraction);
-        const WaveFrames frames = waveFrames(*bank, wave, j, std::clamp(v.bandLevel[i], 0, 9), setup.slotTable[i]);
+        float fraction;
+        const WaveFrames frames =
+            tableFrames(setup, *bank, i, slotPosition(setup, v, i), std::clamp(v.bandLevel[i], 0, 9), fraction);
         tableWaveRun(frames.a, frames.b, phase, fraction, y, n);
         break;
     }

@@ -13,9 +13,10 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A voice's chains: up to eight Wave slots and their subs (sixteen), or the
-// slots alone; every sub-block length, the lanes' tails included.
-constexpr int kCounts[] = {1, 2, 3, 5, 7, 8, 9, 12, 15, 16};
-constexpr int kMaxChains = 16;
+// slots alone, and more than two registers hold; every sub-block length, the
+// lanes' tails included.
+constexpr int kCounts[] = {1, 2, 3, 5, 7, 8, 9, 12, 15, 16, 17, 24, 25};
+constexpr int kMaxChains = 25;
 constexpr int kMaxRun = 16;
 
 // Starting phases at the wrap's edge and in the cycle, and increments from a

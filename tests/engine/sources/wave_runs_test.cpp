@@ -164,5 +164,60 @@ TEST(WaveRuns, SubOscillatorMatchesTheSampleLoop) {
                 }
 }
 
+// A table-shaped slot's whole sub-block in one pass against its steps one
+// after another: unfolded and folded, gains standing (-0 among them) and
+// ramping, sub levels standing, off, crossing 0 inside the run either way and
+// broken, table phases across the cycle, sub phases anywhere.
+TEST(WaveRuns, SlotRunMatchesItsStepsInTurn) {
+    using Form = void (*)(const WaveSlotRun&, float*, float*);
+    std::vector<Form> forms = {waveSlotRun};
+    if (__builtin_cpu_supports("avx2")) forms.push_back(waveSlotRunLanes);
+    const WavetableBank& bank = *WavetableBank::get();
+    const float* sine = bank.sine.data();
+    const float* a = bank.frame(9, 4, 2);
+    const float* b = bank.frame(9, 5, 2);
+    std::vector<float> subPhases = wavePhases();
+    for (float far : waveSamples()) subPhases.push_back(far);
+    const std::vector<float> phases = wavePhases();
+    struct Ramp {
+        float start, step;
+    };
+    const Ramp gains[] = {{0.7f, 0}, {-0.0f, 0}, {0.2f, 0.013f}, {0.5f, -0.031f}};
+    const Ramp subs[] = {{0.5f, 0},      {0, 0},       {-0.0f, 0}, {-0.2f, 0}, {-0.1f, 0.013f},
+                         {0.1f, -0.02f}, {0.4f, kNaN}, {kNaN, 0},  {0, 0.03f}};
+    for (Form form : forms)
+        for (bool folded : {false, true})
+            for (const Ramp& gain : gains)
+                for (const Ramp& sub : subs)
+                    for (size_t from = 0; from < phases.size(); from += 37) {
+                        float phase[kWaveSlotRun], subPhase[kWaveSlotRun];
+                        fill(phases, from, kWaveSlotRun, phase);
+                        fill(subPhases, 3 * from, kWaveSlotRun, subPhase);
+                        constexpr float kFold = 0.7f;
+                        const WaveSlotRun run{a,
+                                              b,
+                                              0.4f,
+                                              phase,
+                                              folded,
+                                              {foldDrive(kFold), foldMix(kFold), 0, foldCurve(sine, 0)},
+                                              gain.start,
+                                              gain.step,
+                                              sine,
+                                              subPhase,
+                                              sub.start,
+                                              sub.step};
+                        float heard[kWaveSlotRun], signal[kWaveSlotRun], wantHeard[kWaveSlotRun],
+                            wantSignal[kWaveSlotRun];
+                        form(run, heard, signal);
+                        waveSlotRunPlain(run, wantHeard, wantSignal);
+                        for (int t = 0; t < kWaveSlotRun; ++t) {
+                            ASSERT_TRUE(sameBits(heard[t], wantHeard[t])) << "t " << t << " from " << from;
+                            ASSERT_TRUE(sameBits(signal[t], wantSignal[t]))
+                                << "t " << t << " from " << from << " gain " << gain.start << " sub " << sub.start
+                                << " folded " << folded;
+                        }
+                    }
+}
+
 }  // namespace
 }  // namespace corvalune

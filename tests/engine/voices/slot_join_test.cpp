@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/dsp_math.h"
 #include "engine/voices/slot_join.h"
@@ -15,7 +16,7 @@ constexpr int kMostSlots = 8;
 
 }  // namespace
 
-// The sums held in registers equal the sums added slot by slot in memory to
+// The sums held in registers of four or eight equal the sums added slot by slot in memory to
 // the bit: no slot and up to eight, slots of one channel and of two, pans
 // that stand still (one from -0) and pans that ramp, and sub-blocks shorter
 // than the whole, which join slot by slot.
@@ -25,6 +26,9 @@ TEST(SlotJoin, RegistersEqualSlotBySlot) {
         seed = nextRandom(seed);
         return signedUnit(seed);
     };
+    using Form = void (*)(const SlotJoin*, int, float, float*, float*, int);
+    std::vector<Form> forms = {joinSlotsLanes, joinSlotsLanes4};
+    if (__builtin_cpu_supports("avx2")) forms.push_back(joinSlotsLanes8);
     for (int n : {kJoinBlock, 1, 5, 15})
         for (int count = 0; count <= kMostSlots; ++count)
             for (int round = 0; round < 20; ++round) {
@@ -51,12 +55,14 @@ TEST(SlotJoin, RegistersEqualSlotBySlot) {
                 const float am = 0.05f * std::sqrt(3.0f / static_cast<float>(std::max(1, count)));
                 float plainL[kJoinBlock], plainR[kJoinBlock], lanesL[kJoinBlock], lanesR[kJoinBlock];
                 joinSlotsPlain(joins, count, am, plainL, plainR, n);
-                joinSlotsLanes(joins, count, am, lanesL, lanesR, n);
-                for (int t = 0; t < n; ++t) {
-                    ASSERT_TRUE(sameBits(plainL[t], lanesL[t]))
-                        << "n " << n << " slots " << count << " round " << round << " sample " << t;
-                    ASSERT_TRUE(sameBits(plainR[t], lanesR[t]))
-                        << "n " << n << " slots " << count << " round " << round << " sample " << t;
+                for (Form form : forms) {
+                    form(joins, count, am, lanesL, lanesR, n);
+                    for (int t = 0; t < n; ++t) {
+                        ASSERT_TRUE(sameBits(plainL[t], lanesL[t]))
+                            << "n " << n << " slots " << count << " round " << round << " sample " << t;
+                        ASSERT_TRUE(sameBits(plainR[t], lanesR[t]))
+                            << "n " << n << " slots " << count << " round " << round << " sample " << t;
+                    }
                 }
             }
 }
