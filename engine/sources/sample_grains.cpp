@@ -363,8 +363,7 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
         while (j < count) {
             // The clock runs on to the next grain due among these samples
             // (none: `due` is `count`); the grains play up to it.
-            int due = j;
-            while (due < count && !grainDue(pb, st)) ++due;
+            const int due = j + grainClockRun(pb, st, count - j);
             playGrainSpan(run, v, play, parts, first, j, due);
             if (due == count) break;
             // With all eight sounding none is free: the grain due starts nowhere.

@@ -39,6 +39,22 @@ inline bool grainDue(SamplePlayback& pb, const SampleSettings& st) {
     return true;
 }
 
+// The grain clock run on through up to `samples` samples, stopping at the
+// first where a grain is due: returns how many samples it passed before that
+// one (`samples` where none is due). A countdown of more than `samples` and
+// below 2^24 counts down by whole samples without rounding at any step, so it
+// is taken down once for the whole stretch: the same bits as sample by sample.
+inline int grainClockRun(SamplePlayback& pb, const SampleSettings& st, int samples) {
+    constexpr float kWholeSteps = 16777216.0f;  // 2^24: below it a float minus 1 is exact
+    if (!pb.retrigger && pb.grainCountdown > static_cast<float>(samples) && pb.grainCountdown < kWholeSteps) {
+        pb.grainCountdown -= static_cast<float>(samples);
+        return samples;
+    }
+    int passed = 0;
+    while (passed < samples && !grainDue(pb, st)) ++passed;
+    return passed;
+}
+
 // A due grain started in the first free grain (isFree(k) tells), with its
 // jittered start, window and pan. Returns the grain started, or -1 where
 // none is free (nothing changes then).

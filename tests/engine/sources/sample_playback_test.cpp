@@ -13,6 +13,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/sources/sample.h"
+#include "engine/sources/sample_grains.h"
 #include "engine/sources/sample_loop.h"
 #include "engine/sources/sample_loop_lanes.h"
 #include "engine/sources/sample_playback.h"
@@ -766,6 +767,34 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
         EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, bend), 2000);
         if (HasFailure()) return;
     }
+}
+
+// The grain clock taken through a stretch at once where no grain can be due
+// in it must leave the countdown, the random state and the due sample as the
+// clock ticked sample by sample does: countdowns just above and at the
+// stretch's length, fractions, one that rounds near 2^24, a pending restart
+// and a countdown that is not a number.
+TEST(GrainClock, AStretchRunsAsItsSamplesOneByOne) {
+    const float countdowns[] = {17.5f, 16, 16.25f, 15.9f, 3.1f, 0.4f, -2, 16777215.0f, 16777216.0f, 33554436.0f,
+                                std::nanf("")};
+    SampleSettings st;
+    st.grainInterval = 960;
+    for (float countdown : countdowns)
+        for (int retrigger = 0; retrigger < 2; ++retrigger)
+            for (int samples : {1, 8, 16}) {
+                SamplePlayback plain;
+                plain.grainCountdown = countdown;
+                plain.grainRng = 12345;
+                plain.retrigger = static_cast<uint8_t>(retrigger);
+                SamplePlayback run = plain;
+                int due = 0;
+                while (due < samples && !grainDue(plain, st)) ++due;
+                EXPECT_EQ(grainClockRun(run, st, samples), due) << countdown << " over " << samples;
+                EXPECT_EQ(std::memcmp(&run.grainCountdown, &plain.grainCountdown, sizeof(float)), 0)
+                    << countdown << " over " << samples;
+                EXPECT_EQ(run.grainRng, plain.grainRng);
+                EXPECT_EQ(run.retrigger, plain.retrigger);
+            }
 }
 
 // Loop and One-shot playback read a whole sub-block with the copy that suits
