@@ -2,8 +2,6 @@
 
 #include <immintrin.h>
 
-#include <cstddef>
-
 #include "engine/core/lane_taps.h"
 #include "engine/core/lane_transpose.h"
 #include "engine/sources/sample_reader_lanes.h"
@@ -42,78 +40,29 @@ struct GrainLanes {
     __m256i remaining;
 };
 
-// The grains as laid out in memory, the registers' spill form.
-struct GrainRows {
-    alignas(32) double position[kGrainCount];
-    alignas(32) float windowSin[kGrainCount], windowCos[kGrainCount], stepSin[kGrainCount], stepCos[kGrainCount];
-    alignas(32) float panL[kGrainCount], panR[kGrainCount];
-    alignas(32) int32_t remaining[kGrainCount];
-
-    void take(const Grain& g, int k) {
-        position[k] = g.position;
-        windowSin[k] = g.windowSin;
-        windowCos[k] = g.windowCos;
-        stepSin[k] = g.stepSin;
-        stepCos[k] = g.stepCos;
-        panL[k] = g.panL;
-        panR[k] = g.panR;
-        remaining[k] = g.remaining;
-    }
-};
-
-__attribute__((target("avx2"))) inline GrainLanes lanesFrom(const GrainRows& rows) {
+// The grains straight from their rows in the playback, and back: what the
+// lanes change (the window phasor, the playhead and the count) goes back, the
+// rest stays as the grain's start left it.
+__attribute__((target("avx2"))) inline GrainLanes lanesOf(const GrainBank& g) {
     GrainLanes v;
-    v.position[0] = _mm256_load_pd(rows.position);
-    v.position[1] = _mm256_load_pd(rows.position + 4);
-    v.windowSin = _mm256_load_ps(rows.windowSin);
-    v.windowCos = _mm256_load_ps(rows.windowCos);
-    v.stepSin = _mm256_load_ps(rows.stepSin);
-    v.stepCos = _mm256_load_ps(rows.stepCos);
-    v.panL = _mm256_load_ps(rows.panL);
-    v.panR = _mm256_load_ps(rows.panR);
-    v.remaining = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.remaining));
+    v.position[0] = _mm256_loadu_pd(g.position);
+    v.position[1] = _mm256_loadu_pd(g.position + 4);
+    v.windowSin = _mm256_loadu_ps(g.windowSin);
+    v.windowCos = _mm256_loadu_ps(g.windowCos);
+    v.stepSin = _mm256_loadu_ps(g.stepSin);
+    v.stepCos = _mm256_loadu_ps(g.stepCos);
+    v.panL = _mm256_loadu_ps(g.panL);
+    v.panR = _mm256_loadu_ps(g.panR);
+    v.remaining = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.remaining));
     return v;
 }
 
-// The eight grains straight from the playback: each grain's fields after its
-// position, 32 bytes with the padding that ends the struct, as one row, the
-// rows turned into the lanes' vectors.
-static_assert(offsetof(Grain, windowCos) == offsetof(Grain, windowSin) + 4 &&
-                  offsetof(Grain, stepSin) == offsetof(Grain, windowSin) + 8 &&
-                  offsetof(Grain, stepCos) == offsetof(Grain, windowSin) + 12 &&
-                  offsetof(Grain, remaining) == offsetof(Grain, windowSin) + 16 &&
-                  offsetof(Grain, panL) == offsetof(Grain, windowSin) + 20 &&
-                  offsetof(Grain, panR) == offsetof(Grain, windowSin) + 24 &&
-                  offsetof(Grain, windowSin) + 32 <= sizeof(Grain),
-              "a grain's fields after its position lie in one 32-byte row");
-
-__attribute__((target("avx2"))) inline GrainLanes lanesOf(const Grain* g) {
-    __m256 row[kGrainCount];
-    for (int k = 0; k < kGrainCount; ++k) row[k] = _mm256_loadu_ps(&g[k].windowSin);
-    transposeLanes8(row);
-    GrainLanes v;
-    v.position[0] = _mm256_set_pd(g[3].position, g[2].position, g[1].position, g[0].position);
-    v.position[1] = _mm256_set_pd(g[7].position, g[6].position, g[5].position, g[4].position);
-    v.windowSin = row[0];
-    v.windowCos = row[1];
-    v.stepSin = row[2];
-    v.stepCos = row[3];
-    v.remaining = _mm256_castps_si256(row[4]);
-    v.panL = row[5];
-    v.panR = row[6];
-    return v;
-}
-
-__attribute__((target("avx2"))) inline void rowsFrom(const GrainLanes& v, GrainRows& rows) {
-    _mm256_store_pd(rows.position, v.position[0]);
-    _mm256_store_pd(rows.position + 4, v.position[1]);
-    _mm256_store_ps(rows.windowSin, v.windowSin);
-    _mm256_store_ps(rows.windowCos, v.windowCos);
-    _mm256_store_ps(rows.stepSin, v.stepSin);
-    _mm256_store_ps(rows.stepCos, v.stepCos);
-    _mm256_store_ps(rows.panL, v.panL);
-    _mm256_store_ps(rows.panR, v.panR);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rows.remaining), v.remaining);
+__attribute__((target("avx2"))) inline void keepLanes(const GrainLanes& v, GrainBank& g) {
+    _mm256_storeu_pd(g.position, v.position[0]);
+    _mm256_storeu_pd(g.position + 4, v.position[1]);
+    _mm256_storeu_ps(g.windowSin, v.windowSin);
+    _mm256_storeu_ps(g.windowCos, v.windowCos);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.remaining), v.remaining);
 }
 
 // What stays fixed through a run.
@@ -338,7 +287,6 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                           _mm256_set1_pd(last),
                           _mm256_set1_ps(st.grainGain)};
 
-    GrainRows rows;
     GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
 
@@ -370,12 +318,10 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
             if (!play.allSounding) {
                 const int free =
                     ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
-                const int started = startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
-                if (started >= 0) {
-                    rowsFrom(v, rows);
-                    rows.take(pb.grains[started], started);
-                    v = lanesFrom(rows);
-                }
+                // The grain starts in the rows, which take the lanes first.
+                keepLanes(v, pb.grains);
+                if (startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; }) >= 0)
+                    v = lanesOf(pb.grains);
             }
             playGrainSpan(run, v, play, parts, first, due, due + 1);
             j = due + 1;
@@ -384,14 +330,7 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     }
     if (play.allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
-    rowsFrom(v, rows);
-    for (int k = 0; k < kGrainCount; ++k) {
-        Grain& g = pb.grains[k];
-        g.position = rows.position[k];
-        g.windowSin = rows.windowSin[k];
-        g.windowCos = rows.windowCos[k];
-        g.remaining = rows.remaining[k];
-    }
+    keepLanes(v, pb.grains);
     return true;
 }
 
