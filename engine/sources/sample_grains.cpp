@@ -151,10 +151,9 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 
 // One sample with all eight grains sounding and none ending by its count in
 // this run, every playhead a number of at least 0 moving forward: nothing to
-// mask, the counts taken down at the end. True where a playhead reached the
-// sample's end, with `ended` its lanes (those grains end here).
-__attribute__((target("avx2"))) inline bool playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                          float* partR, __m256i& ended) {
+// mask, the counts taken down at the end.
+__attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
+                                                          float* partR) {
     __m256 l, r;
     grainParts<true>(run, v, l, r);
     _mm256_store_ps(partL, l);
@@ -163,15 +162,32 @@ __attribute__((target("avx2"))) inline bool playAllGrains(const GrainRun& run, G
     turnWindows(v, nextSin, nextCos);
     v.windowSin = nextSin;
     v.windowCos = nextCos;
+    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_add_pd(v.position[h], run.step);
+}
+
+// As playAllGrains, watching for the sample's end: true where a playhead
+// reached it, with `ended` its lanes (those grains end here).
+__attribute__((target("avx2"))) inline bool playAllGrainsToTheEnd(const GrainRun& run, GrainLanes& v, float* partL,
+                                                                  float* partR, __m256i& ended) {
+    playAllGrains(run, v, partL, partR);
     __m256d end[2];
-    for (int h = 0; h < 2; ++h) {
-        v.position[h] = _mm256_add_pd(v.position[h], run.step);
-        end[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
-    }
+    for (int h = 0; h < 2; ++h) end[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
     const __m256d any = _mm256_or_pd(end[0], end[1]);
     if (_mm256_testz_pd(any, any)) return false;
     ended = narrowMasks(end[0], end[1]);
     return true;
+}
+
+// True where no playhead, each a number of at least 0 moving forward, can
+// reach the sample's end within `samples` steps. The steps added one by one
+// round differently from their product, but by far less than the frame of
+// room asked for: the lanes take no copy longer than kLongestLaneCopy, so the
+// playheads stay below 2^33 and each addition is off by at most 2^-20.
+__attribute__((target("avx2"))) inline bool noneReachTheEnd(const GrainRun& run, const GrainLanes& v, int samples) {
+    const __m256d reach = _mm256_add_pd(_mm256_mul_pd(run.step, _mm256_set1_pd(samples)), _mm256_set1_pd(1.0));
+    const __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.last, _CMP_LT_OQ);
+    const __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.last, _CMP_LT_OQ);
+    return _mm256_movemask_pd(_mm256_and_pd(short0, short1)) == 0xf;
 }
 
 // Eight samples' sums of their grains' parts (parts[j]: sample j), each
@@ -222,38 +238,32 @@ __attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int
     std::copy(out[2], out[2] + count, right);
 }
 
-// How a sub-block's grains play, and its gain ramp.
-struct GrainPlay {
-    bool allSounding;  // unmasked, the counts taken down when it ends; else masked sample by sample
-    float gain;        // of the next sample
-    float gainStep;
-};
-
 // Samples `from` to `to` of a run of eight played, with no grain starting
-// among them: unmasked while all sound, masked from where a playhead reaches
-// the sample's end. `before`: the samples of the sub-block before this run.
-__attribute__((target("avx2"))) inline void playGrainSpan(const GrainRun& run, GrainLanes& v, GrainPlay& play,
+// among them: unmasked while all sound (allSounding), masked from where a
+// playhead reaches the sample's end; where none can reach it in the span,
+// nothing watches for it. `before`: the samples of the sub-block before this run.
+// (Kept inline: called apart, the lanes would go through memory at each call.)
+__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v, bool& allSounding,
                                                           GrainParts& parts, int before, int from, int to) {
     int j = from;
-    if (play.allSounding) {
+    if (allSounding) {
+        if (noneReachTheEnd(run, v, to - from)) {
+            for (; j < to; ++j) playAllGrains(run, v, parts.left[j], parts.right[j]);
+            return;
+        }
         __m256i ended;
         bool reachedEnd = false;
         while (j < to && !reachedEnd) {
-            reachedEnd = playAllGrains(run, v, parts.left[j], parts.right[j], ended);
-            parts.gains[j++] = play.gain;
-            play.gain += play.gainStep;
+            reachedEnd = playAllGrainsToTheEnd(run, v, parts.left[j], parts.right[j], ended);
+            ++j;
         }
         if (reachedEnd) {
             const __m256i played = _mm256_set1_epi32(before + j);
             v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
-            play.allSounding = false;
+            allSounding = false;
         }
     }
-    for (; j < to; ++j) {
-        playSomeGrains(run, v, parts.left[j], parts.right[j]);
-        parts.gains[j] = play.gain;
-        play.gain += play.gainStep;
-    }
+    for (; j < to; ++j) playSomeGrains(run, v, parts.left[j], parts.right[j]);
 }
 
 }  // namespace
@@ -300,22 +310,25 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     const __m256d onward = _mm256_and_pd(_mm256_cmp_pd(run.step, zeroD, _CMP_GE_OQ),
                                          _mm256_and_pd(_mm256_cmp_pd(v.position[0], zeroD, _CMP_GE_OQ),
                                                        _mm256_cmp_pd(v.position[1], zeroD, _CMP_GE_OQ)));
-    GrainPlay play = {_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
-                          _mm256_movemask_pd(onward) == 0xf,
-                      gain, gainStep};
+    bool allSounding = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
+                       _mm256_movemask_pd(onward) == 0xf;
 
     GrainParts parts;
     for (int first = 0; first < n; first += kGrainCount) {
         const int count = std::min(kGrainCount, n - first);
+        for (int j = 0; j < count; ++j) {
+            parts.gains[j] = gain;
+            gain += gainStep;
+        }
         int j = 0;
         while (j < count) {
             // The clock runs on to the next grain due among these samples
             // (none: `due` is `count`); the grains play up to it.
             const int due = j + grainClockRun(pb, st, count - j);
-            playGrainSpan(run, v, play, parts, first, j, due);
+            playGrainSpan(run, v, allSounding, parts, first, j, due);
             if (due == count) break;
             // With all eight sounding none is free: the grain due starts nowhere.
-            if (!play.allSounding) {
+            if (!allSounding) {
                 const int free =
                     ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
                 // The grain starts in the rows, which take the lanes first.
@@ -323,12 +336,12 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                 if (startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; }) >= 0)
                     v = lanesOf(pb.grains);
             }
-            playGrainSpan(run, v, play, parts, first, due, due + 1);
+            playGrainSpan(run, v, allSounding, parts, first, due, due + 1);
             j = due + 1;
         }
         sumGrainParts(parts, count, heard + first, left + first, right + first);
     }
-    if (play.allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
+    if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
     keepLanes(v, pb.grains);
     return true;
