@@ -151,11 +151,18 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 
 // One sample with all eight grains sounding and none ending by its count in
 // this run, every playhead a number of at least 0 moving forward: nothing to
-// mask, the counts taken down at the end.
+// mask, the counts taken down at the end. kSomeSound: the grains free in
+// `sounding` play along unheard (their parts masked to +0, which changes no
+// sum), and the span puts their lanes back when it ends.
+template <bool kSomeSound = false>
 __attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                          float* partR) {
+                                                          float* partR, __m256 sounding = __m256()) {
     __m256 l, r;
     grainParts<true>(run, v, l, r);
+    if (kSomeSound) {
+        l = _mm256_and_ps(sounding, l);
+        r = _mm256_and_ps(sounding, r);
+    }
     _mm256_store_ps(partL, l);
     _mm256_store_ps(partR, r);
     __m256 nextSin, nextCos;
@@ -178,15 +185,31 @@ __attribute__((target("avx2"))) inline bool playAllGrainsToTheEnd(const GrainRun
     return true;
 }
 
+// True where every playhead is a number of at least 0 moving forward (or
+// standing): then it stays one, and the lanes' reads need no mask.
+__attribute__((target("avx2"))) inline bool allOnward(const GrainRun& run, const GrainLanes& v) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d onward = _mm256_and_pd(
+        _mm256_cmp_pd(run.step, zero, _CMP_GE_OQ),
+        _mm256_and_pd(_mm256_cmp_pd(v.position[0], zero, _CMP_GE_OQ), _mm256_cmp_pd(v.position[1], zero, _CMP_GE_OQ)));
+    return _mm256_movemask_pd(onward) == 0xf;
+}
+
 // True where no playhead, each a number of at least 0 moving forward, can
 // reach the sample's end within `samples` steps. The steps added one by one
 // round differently from their product, but by far less than the frame of
 // room asked for: the lanes take no copy longer than kLongestLaneCopy, so the
 // playheads stay below 2^33 and each addition is off by at most 2^-20.
-__attribute__((target("avx2"))) inline bool noneReachTheEnd(const GrainRun& run, const GrainLanes& v, int samples) {
+// Only the lanes in `watched` count (every lane where it is not given).
+__attribute__((target("avx2"))) inline bool noneReachTheEnd(const GrainRun& run, const GrainLanes& v, int samples,
+                                                            const __m256d* watched = nullptr) {
     const __m256d reach = _mm256_add_pd(_mm256_mul_pd(run.step, _mm256_set1_pd(samples)), _mm256_set1_pd(1.0));
-    const __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.last, _CMP_LT_OQ);
-    const __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.last, _CMP_LT_OQ);
+    __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.last, _CMP_LT_OQ);
+    __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.last, _CMP_LT_OQ);
+    if (watched) {
+        short0 = _mm256_or_pd(short0, _mm256_xor_pd(watched[0], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
+        short1 = _mm256_or_pd(short1, _mm256_xor_pd(watched[1], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
+    }
     return _mm256_movemask_pd(_mm256_and_pd(short0, short1)) == 0xf;
 }
 
@@ -238,13 +261,44 @@ __attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int
     std::copy(out[2], out[2] + count, right);
 }
 
+// `samples` samples from here with some grains free, where every playhead
+// (the free ones' too) is a number of at least 0 moving forward and no
+// sounding grain ends in them, by its count or at the sample's end: the free
+// grains play along unheard, unmasked like the rest, and get their lanes back
+// at the end, where the sounding ones' counts come down. False, with nothing
+// played, where that does not hold.
+__attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, GrainLanes& v, GrainParts& parts,
+                                                           int from, int to) {
+    const int samples = to - from;
+    const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
+    const __m256i lasting = _mm256_cmpgt_epi32(v.remaining, _mm256_set1_epi32(samples));
+    __m256d moving[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i half = h == 0 ? _mm256_castsi256_si128(sounding) : _mm256_extracti128_si256(sounding, 1);
+        moving[h] = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half));
+    }
+    // Sounding lanes must outlast the span; free ones need not.
+    const int outlasting =
+        _mm256_movemask_ps(_mm256_castsi256_ps(lasting)) | ~_mm256_movemask_ps(_mm256_castsi256_ps(sounding));
+    if ((outlasting & 0xff) != 0xff || !allOnward(run, v) || !noneReachTheEnd(run, v, samples, moving)) return false;
+    const GrainLanes before = v;
+    const __m256 heard = _mm256_castsi256_ps(sounding);
+    for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
+    v.windowSin = _mm256_blendv_ps(before.windowSin, v.windowSin, heard);
+    v.windowCos = _mm256_blendv_ps(before.windowCos, v.windowCos, heard);
+    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(before.position[h], v.position[h], moving[h]);
+    v.remaining = _mm256_sub_epi32(v.remaining, _mm256_and_si256(sounding, _mm256_set1_epi32(samples)));
+    return true;
+}
+
 // Samples `from` to `to` of a run of eight played, with no grain starting
 // among them: unmasked while all sound (allSounding), masked from where a
 // playhead reaches the sample's end; where none can reach it in the span,
 // nothing watches for it. `before`: the samples of the sub-block before this run.
 // (Kept inline: called apart, the lanes would go through memory at each call.)
-__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v, bool& allSounding,
-                                                          GrainParts& parts, int before, int from, int to) {
+__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v,
+                                                                         bool& allSounding, GrainParts& parts,
+                                                                         int before, int from, int to) {
     int j = from;
     if (allSounding) {
         if (noneReachTheEnd(run, v, to - from)) {
@@ -263,6 +317,7 @@ __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const G
             allSounding = false;
         }
     }
+    if (j < to && playSteadySpan(run, v, parts, j, to)) return;
     for (; j < to; ++j) playSomeGrains(run, v, parts.left[j], parts.right[j]);
 }
 
@@ -306,12 +361,8 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     // reaches the sample's end and the masked form takes over. Playheads
     // that start at 0 or on and step forward stay there.
     const __m256i runLength = _mm256_set1_epi32(n);
-    const __m256d zeroD = _mm256_setzero_pd();
-    const __m256d onward = _mm256_and_pd(_mm256_cmp_pd(run.step, zeroD, _CMP_GE_OQ),
-                                         _mm256_and_pd(_mm256_cmp_pd(v.position[0], zeroD, _CMP_GE_OQ),
-                                                       _mm256_cmp_pd(v.position[1], zeroD, _CMP_GE_OQ)));
     bool allSounding = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
-                       _mm256_movemask_pd(onward) == 0xf;
+                       allOnward(run, v);
 
     GrainParts parts;
     for (int first = 0; first < n; first += kGrainCount) {

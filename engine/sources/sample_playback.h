@@ -49,12 +49,12 @@ struct SampleLoopCache {
 // form plays the rows as they lie, so the grains stay in its layout from one
 // sub-block to the next.
 struct GrainBank {
-    double position[kGrainCount] = {};                 // full-rate frames
-    float windowSin[kGrainCount] = {};                 // the window phasor
+    double position[kGrainCount] = {};  // full-rate frames
+    float windowSin[kGrainCount] = {};  // the window phasor
     float windowCos[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
-    float stepSin[kGrainCount] = {};                   // its turn per sample, pi / grain length
+    float stepSin[kGrainCount] = {};  // its turn per sample, pi / grain length
     float stepCos[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
-    int32_t remaining[kGrainCount] = {};               // samples left, 0 = free
+    int32_t remaining[kGrainCount] = {};  // samples left, 0 = free
     float panL[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
     float panR[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
 };
