@@ -231,6 +231,24 @@ struct GrainParts {
     alignas(32) float gains[kGrainCount];
 };
 
+// The gains of the next `count` samples of the ramp, added one after another;
+// a whole run of eight as one unrolled stretch with the gain in a register.
+inline void rampGains(GrainParts& parts, int count, float& gain, float gainStep) {
+    float g = gain;
+    if (count == kGrainCount) {
+        for (int j = 0; j < kGrainCount; ++j) {
+            parts.gains[j] = g;
+            g += gainStep;
+        }
+    } else {
+        for (int j = 0; j < count; ++j) {
+            parts.gains[j] = g;
+            g += gainStep;
+        }
+    }
+    gain = g;
+}
+
 // Up to eight samples' grain parts summed and put out. Each sample's sum takes
 // its grains one after another from +0, as the scalar form adds them, but the
 // eight samples side by side; only the first `count` samples are written.
@@ -367,10 +385,7 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     GrainParts parts;
     for (int first = 0; first < n; first += kGrainCount) {
         const int count = std::min(kGrainCount, n - first);
-        for (int j = 0; j < count; ++j) {
-            parts.gains[j] = gain;
-            gain += gainStep;
-        }
+        rampGains(parts, count, gain, gainStep);
         int j = 0;
         while (j < count) {
             // The clock runs on to the next grain due among these samples
