@@ -13,18 +13,19 @@ namespace corvalune {
 namespace grain_detail {
 namespace {
 
-// Where each lane's four frames start, in bytes from the frame before the
+// Where each lane's four frames start, in frames from the frame before the
 // first of a channel: the same for both channels. (32 bits are enough for the
-// copies the lanes take, and a 32-bit value comes out of a vector lane into
-// an address register with nothing more to do.)
+// copies the lanes take; a 32-bit value comes out of a vector lane into an
+// address register with nothing more to do, and the address scales it to
+// bytes, so the lanes' frames go out as they are, half by half.)
 struct TapOffsets {
-    alignas(32) uint32_t bytes[kGrainCount];
+    alignas(16) uint32_t frames[kGrainCount];
 
-    const float* in(const char* channel, int k) const { return reinterpret_cast<const float*>(channel + bytes[k]); }
+    const float* in(const float* channel, int k) const { return channel + frames[k]; }
 };
 
 // Catmull-Rom through each lane's four frames of one channel, at fraction t.
-__attribute__((target("avx2"))) inline __m256 cubicAt(const char* channel, const TapOffsets& at, __m256 t) {
+__attribute__((target("avx2"))) inline __m256 cubicAt(const float* channel, const TapOffsets& at, __m256 t) {
     return cubicLanes(tapQuadsFromRows(loadTwoRows(at.in(channel, 0), at.in(channel, 4)),
                                        loadTwoRows(at.in(channel, 1), at.in(channel, 5)),
                                        loadTwoRows(at.in(channel, 2), at.in(channel, 6)),
@@ -67,8 +68,8 @@ __attribute__((target("avx2"))) inline void keepLanes(const GrainLanes& v, Grain
 
 // What stays fixed through a run.
 struct GrainRun {
-    const char* left;    // frame -1 of each channel, where the tap offsets count from
-    const char* right;   // null for a mono copy
+    const float* left;   // frame -1 of each channel, where the tap offsets count from
+    const float* right;  // null for a mono copy
     __m256d scale;       // full-rate frames to frames of the copy
     __m256d copyLast;    // last frame of the copy
     __m256d step;        // full-rate frames per sample
@@ -96,8 +97,8 @@ __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, cons
     }
     // Offsets worked out in the lanes: one load per lane and channel then.
     TapOffsets at;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at.bytes),
-                       _mm256_slli_epi32(_mm256_set_m128i(whole[1], whole[0]), 2));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), whole[0]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), whole[1]);
     const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
     const __m256 l = cubicAt(run.left, at, u);
     const __m256 r = run.right ? cubicAt(run.right, at, u) : l;
@@ -341,8 +342,8 @@ __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const G
 
 }  // namespace
 
-// The last frame of the longest copy the lanes read: its taps' byte offsets
-// fit in 32 bits.
+// The last frame of the longest copy the lanes read: its frames fit in the
+// lanes' signed 32-bit whole parts.
 constexpr double kLongestLaneCopy = 1e9;
 
 // A sub-block of Grains with the eight grains side by side in vector lanes,
@@ -362,8 +363,8 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     const Reader reader = readerFor(sample, step);
     if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
     const double last = static_cast<double>(sample.frames) - 1;
-    const GrainRun run = {reinterpret_cast<const char*>(reader.left - 1),
-                          reader.right ? reinterpret_cast<const char*>(reader.right - 1) : nullptr,
+    const GrainRun run = {reader.left - 1,
+                          reader.right ? reader.right - 1 : nullptr,
                           _mm256_set1_pd(reader.scale),
                           _mm256_set1_pd(reader.last),
                           _mm256_set1_pd(static_cast<double>(step)),
