@@ -48,6 +48,7 @@ struct SampleLoopCache {
 // the sample: field by field, a row of eight, grain k at index k. The lane
 // form plays the rows as they lie, so the grains stay in its layout from one
 // sub-block to the next.
+static_assert(kGrainCount == 8, "the rows' starting values and the lanes hold eight grains");
 struct GrainBank {
     double position[kGrainCount] = {};  // full-rate frames
     float windowSin[kGrainCount] = {};  // the window phasor
