@@ -2,8 +2,6 @@
 
 #include <immintrin.h>
 
-#include <cstddef>
-
 #include "engine/core/lane_taps.h"
 #include "engine/core/lane_transpose.h"
 #include "engine/sources/sample_reader_lanes.h"
@@ -15,18 +13,19 @@ namespace corvalune {
 namespace grain_detail {
 namespace {
 
-// Where each lane's four frames start, in bytes from the frame before the
+// Where each lane's four frames start, in frames from the frame before the
 // first of a channel: the same for both channels. (32 bits are enough for the
-// copies the lanes take, and a 32-bit value comes out of a vector lane into
-// an address register with nothing more to do.)
+// copies the lanes take; a 32-bit value comes out of a vector lane into an
+// address register with nothing more to do, and the address scales it to
+// bytes, so the lanes' frames go out as they are, half by half.)
 struct TapOffsets {
-    alignas(32) uint32_t bytes[kGrainCount];
+    alignas(16) uint32_t frames[kGrainCount];
 
-    const float* in(const char* channel, int k) const { return reinterpret_cast<const float*>(channel + bytes[k]); }
+    const float* in(const float* channel, int k) const { return channel + frames[k]; }
 };
 
 // Catmull-Rom through each lane's four frames of one channel, at fraction t.
-__attribute__((target("avx2"))) inline __m256 cubicAt(const char* channel, const TapOffsets& at, __m256 t) {
+__attribute__((target("avx2"))) inline __m256 cubicAt(const float* channel, const TapOffsets& at, __m256 t) {
     return cubicLanes(tapQuadsFromRows(loadTwoRows(at.in(channel, 0), at.in(channel, 4)),
                                        loadTwoRows(at.in(channel, 1), at.in(channel, 5)),
                                        loadTwoRows(at.in(channel, 2), at.in(channel, 6)),
@@ -42,84 +41,35 @@ struct GrainLanes {
     __m256i remaining;
 };
 
-// The grains as laid out in memory, the registers' spill form.
-struct GrainRows {
-    alignas(32) double position[kGrainCount];
-    alignas(32) float windowSin[kGrainCount], windowCos[kGrainCount], stepSin[kGrainCount], stepCos[kGrainCount];
-    alignas(32) float panL[kGrainCount], panR[kGrainCount];
-    alignas(32) int32_t remaining[kGrainCount];
-
-    void take(const Grain& g, int k) {
-        position[k] = g.position;
-        windowSin[k] = g.windowSin;
-        windowCos[k] = g.windowCos;
-        stepSin[k] = g.stepSin;
-        stepCos[k] = g.stepCos;
-        panL[k] = g.panL;
-        panR[k] = g.panR;
-        remaining[k] = g.remaining;
-    }
-};
-
-__attribute__((target("avx2"))) inline GrainLanes lanesFrom(const GrainRows& rows) {
+// The grains straight from their rows in the playback, and back: what the
+// lanes change (the window phasor, the playhead and the count) goes back, the
+// rest stays as the grain's start left it.
+__attribute__((target("avx2"))) inline GrainLanes lanesOf(const GrainBank& g) {
     GrainLanes v;
-    v.position[0] = _mm256_load_pd(rows.position);
-    v.position[1] = _mm256_load_pd(rows.position + 4);
-    v.windowSin = _mm256_load_ps(rows.windowSin);
-    v.windowCos = _mm256_load_ps(rows.windowCos);
-    v.stepSin = _mm256_load_ps(rows.stepSin);
-    v.stepCos = _mm256_load_ps(rows.stepCos);
-    v.panL = _mm256_load_ps(rows.panL);
-    v.panR = _mm256_load_ps(rows.panR);
-    v.remaining = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.remaining));
+    v.position[0] = _mm256_loadu_pd(g.position);
+    v.position[1] = _mm256_loadu_pd(g.position + 4);
+    v.windowSin = _mm256_loadu_ps(g.windowSin);
+    v.windowCos = _mm256_loadu_ps(g.windowCos);
+    v.stepSin = _mm256_loadu_ps(g.stepSin);
+    v.stepCos = _mm256_loadu_ps(g.stepCos);
+    v.panL = _mm256_loadu_ps(g.panL);
+    v.panR = _mm256_loadu_ps(g.panR);
+    v.remaining = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.remaining));
     return v;
 }
 
-// The eight grains straight from the playback: each grain's fields after its
-// position, 32 bytes with the padding that ends the struct, as one row, the
-// rows turned into the lanes' vectors.
-static_assert(offsetof(Grain, windowCos) == offsetof(Grain, windowSin) + 4 &&
-                  offsetof(Grain, stepSin) == offsetof(Grain, windowSin) + 8 &&
-                  offsetof(Grain, stepCos) == offsetof(Grain, windowSin) + 12 &&
-                  offsetof(Grain, remaining) == offsetof(Grain, windowSin) + 16 &&
-                  offsetof(Grain, panL) == offsetof(Grain, windowSin) + 20 &&
-                  offsetof(Grain, panR) == offsetof(Grain, windowSin) + 24 &&
-                  offsetof(Grain, windowSin) + 32 <= sizeof(Grain),
-              "a grain's fields after its position lie in one 32-byte row");
-
-__attribute__((target("avx2"))) inline GrainLanes lanesOf(const Grain* g) {
-    __m256 row[kGrainCount];
-    for (int k = 0; k < kGrainCount; ++k) row[k] = _mm256_loadu_ps(&g[k].windowSin);
-    transposeLanes8(row);
-    GrainLanes v;
-    v.position[0] = _mm256_set_pd(g[3].position, g[2].position, g[1].position, g[0].position);
-    v.position[1] = _mm256_set_pd(g[7].position, g[6].position, g[5].position, g[4].position);
-    v.windowSin = row[0];
-    v.windowCos = row[1];
-    v.stepSin = row[2];
-    v.stepCos = row[3];
-    v.remaining = _mm256_castps_si256(row[4]);
-    v.panL = row[5];
-    v.panR = row[6];
-    return v;
-}
-
-__attribute__((target("avx2"))) inline void rowsFrom(const GrainLanes& v, GrainRows& rows) {
-    _mm256_store_pd(rows.position, v.position[0]);
-    _mm256_store_pd(rows.position + 4, v.position[1]);
-    _mm256_store_ps(rows.windowSin, v.windowSin);
-    _mm256_store_ps(rows.windowCos, v.windowCos);
-    _mm256_store_ps(rows.stepSin, v.stepSin);
-    _mm256_store_ps(rows.stepCos, v.stepCos);
-    _mm256_store_ps(rows.panL, v.panL);
-    _mm256_store_ps(rows.panR, v.panR);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rows.remaining), v.remaining);
+__attribute__((target("avx2"))) inline void keepLanes(const GrainLanes& v, GrainBank& g) {
+    _mm256_storeu_pd(g.position, v.position[0]);
+    _mm256_storeu_pd(g.position + 4, v.position[1]);
+    _mm256_storeu_ps(g.windowSin, v.windowSin);
+    _mm256_storeu_ps(g.windowCos, v.windowCos);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.remaining), v.remaining);
 }
 
 // What stays fixed through a run.
 struct GrainRun {
-    const char* left;    // frame -1 of each channel, where the tap offsets count from
-    const char* right;   // null for a mono copy
+    const float* left;   // frame -1 of each channel, where the tap offsets count from
+    const float* right;  // null for a mono copy
     __m256d scale;       // full-rate frames to frames of the copy
     __m256d copyLast;    // last frame of the copy
     __m256d step;        // full-rate frames per sample
@@ -147,8 +97,8 @@ __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, cons
     }
     // Offsets worked out in the lanes: one load per lane and channel then.
     TapOffsets at;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at.bytes),
-                       _mm256_slli_epi32(_mm256_set_m128i(whole[1], whole[0]), 2));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), whole[0]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), whole[1]);
     const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
     const __m256 l = cubicAt(run.left, at, u);
     const __m256 r = run.right ? cubicAt(run.right, at, u) : l;
@@ -202,27 +152,66 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 
 // One sample with all eight grains sounding and none ending by its count in
 // this run, every playhead a number of at least 0 moving forward: nothing to
-// mask, the counts taken down at the end. True where a playhead reached the
-// sample's end, with `ended` its lanes (those grains end here).
-__attribute__((target("avx2"))) inline bool playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                          float* partR, __m256i& ended) {
+// mask, the counts taken down at the end. kSomeSound: the grains free in
+// `sounding` play along unheard (their parts masked to +0, which changes no
+// sum), and the span puts their lanes back when it ends.
+template <bool kSomeSound = false>
+__attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
+                                                          float* partR, __m256 sounding = __m256()) {
     __m256 l, r;
     grainParts<true>(run, v, l, r);
+    if (kSomeSound) {
+        l = _mm256_and_ps(sounding, l);
+        r = _mm256_and_ps(sounding, r);
+    }
     _mm256_store_ps(partL, l);
     _mm256_store_ps(partR, r);
     __m256 nextSin, nextCos;
     turnWindows(v, nextSin, nextCos);
     v.windowSin = nextSin;
     v.windowCos = nextCos;
+    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_add_pd(v.position[h], run.step);
+}
+
+// As playAllGrains, watching for the sample's end: true where a playhead
+// reached it, with `ended` its lanes (those grains end here).
+__attribute__((target("avx2"))) inline bool playAllGrainsToTheEnd(const GrainRun& run, GrainLanes& v, float* partL,
+                                                                  float* partR, __m256i& ended) {
+    playAllGrains(run, v, partL, partR);
     __m256d end[2];
-    for (int h = 0; h < 2; ++h) {
-        v.position[h] = _mm256_add_pd(v.position[h], run.step);
-        end[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
-    }
+    for (int h = 0; h < 2; ++h) end[h] = _mm256_cmp_pd(v.position[h], run.last, _CMP_GE_OQ);
     const __m256d any = _mm256_or_pd(end[0], end[1]);
     if (_mm256_testz_pd(any, any)) return false;
     ended = narrowMasks(end[0], end[1]);
     return true;
+}
+
+// True where every playhead is a number of at least 0 moving forward (or
+// standing): then it stays one, and the lanes' reads need no mask.
+__attribute__((target("avx2"))) inline bool allOnward(const GrainRun& run, const GrainLanes& v) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d onward = _mm256_and_pd(
+        _mm256_cmp_pd(run.step, zero, _CMP_GE_OQ),
+        _mm256_and_pd(_mm256_cmp_pd(v.position[0], zero, _CMP_GE_OQ), _mm256_cmp_pd(v.position[1], zero, _CMP_GE_OQ)));
+    return _mm256_movemask_pd(onward) == 0xf;
+}
+
+// True where no playhead, each a number of at least 0 moving forward, can
+// reach the sample's end within `samples` steps. The steps added one by one
+// round differently from their product, but by far less than the frame of
+// room asked for: the lanes take no copy longer than kLongestLaneCopy, so the
+// playheads stay below 2^33 and each addition is off by at most 2^-20.
+// Only the lanes in `watched` count (every lane where it is not given).
+__attribute__((target("avx2"))) inline bool noneReachTheEnd(const GrainRun& run, const GrainLanes& v, int samples,
+                                                            const __m256d* watched = nullptr) {
+    const __m256d reach = _mm256_add_pd(_mm256_mul_pd(run.step, _mm256_set1_pd(samples)), _mm256_set1_pd(1.0));
+    __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.last, _CMP_LT_OQ);
+    __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.last, _CMP_LT_OQ);
+    if (watched) {
+        short0 = _mm256_or_pd(short0, _mm256_xor_pd(watched[0], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
+        short1 = _mm256_or_pd(short1, _mm256_xor_pd(watched[1], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
+    }
+    return _mm256_movemask_pd(_mm256_and_pd(short0, short1)) == 0xf;
 }
 
 // Eight samples' sums of their grains' parts (parts[j]: sample j), each
@@ -242,6 +231,24 @@ struct GrainParts {
     alignas(32) float right[kGrainCount][kGrainCount];
     alignas(32) float gains[kGrainCount];
 };
+
+// The gains of the next `count` samples of the ramp, added one after another;
+// a whole run of eight as one unrolled stretch with the gain in a register.
+inline void rampGains(GrainParts& parts, int count, float& gain, float gainStep) {
+    float g = gain;
+    if (count == kGrainCount) {
+        for (int j = 0; j < kGrainCount; ++j) {
+            parts.gains[j] = g;
+            g += gainStep;
+        }
+    } else {
+        for (int j = 0; j < count; ++j) {
+            parts.gains[j] = g;
+            g += gainStep;
+        }
+    }
+    gain = g;
+}
 
 // Up to eight samples' grain parts summed and put out. Each sample's sum takes
 // its grains one after another from +0, as the scalar form adds them, but the
@@ -273,44 +280,70 @@ __attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int
     std::copy(out[2], out[2] + count, right);
 }
 
-// How a sub-block's grains play, and its gain ramp.
-struct GrainPlay {
-    bool allSounding;  // unmasked, the counts taken down when it ends; else masked sample by sample
-    float gain;        // of the next sample
-    float gainStep;
-};
+// `samples` samples from here with some grains free, where every playhead
+// (the free ones' too) is a number of at least 0 moving forward and no
+// sounding grain ends in them, by its count or at the sample's end: the free
+// grains play along unheard, unmasked like the rest, and get their lanes back
+// at the end, where the sounding ones' counts come down. False, with nothing
+// played, where that does not hold.
+__attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, GrainLanes& v, GrainParts& parts,
+                                                           int from, int to) {
+    const int samples = to - from;
+    const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
+    const __m256i lasting = _mm256_cmpgt_epi32(v.remaining, _mm256_set1_epi32(samples));
+    __m256d moving[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i half = h == 0 ? _mm256_castsi256_si128(sounding) : _mm256_extracti128_si256(sounding, 1);
+        moving[h] = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half));
+    }
+    // Sounding lanes must outlast the span; free ones need not.
+    const int outlasting =
+        _mm256_movemask_ps(_mm256_castsi256_ps(lasting)) | ~_mm256_movemask_ps(_mm256_castsi256_ps(sounding));
+    if ((outlasting & 0xff) != 0xff || !allOnward(run, v) || !noneReachTheEnd(run, v, samples, moving)) return false;
+    const GrainLanes before = v;
+    const __m256 heard = _mm256_castsi256_ps(sounding);
+    for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
+    v.windowSin = _mm256_blendv_ps(before.windowSin, v.windowSin, heard);
+    v.windowCos = _mm256_blendv_ps(before.windowCos, v.windowCos, heard);
+    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(before.position[h], v.position[h], moving[h]);
+    v.remaining = _mm256_sub_epi32(v.remaining, _mm256_and_si256(sounding, _mm256_set1_epi32(samples)));
+    return true;
+}
 
 // Samples `from` to `to` of a run of eight played, with no grain starting
-// among them: unmasked while all sound, masked from where a playhead reaches
-// the sample's end. `before`: the samples of the sub-block before this run.
-__attribute__((target("avx2"))) inline void playGrainSpan(const GrainRun& run, GrainLanes& v, GrainPlay& play,
-                                                          GrainParts& parts, int before, int from, int to) {
+// among them: unmasked while all sound (allSounding), masked from where a
+// playhead reaches the sample's end; where none can reach it in the span,
+// nothing watches for it. `before`: the samples of the sub-block before this run.
+// (Kept inline: called apart, the lanes would go through memory at each call.)
+__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v,
+                                                                         bool& allSounding, GrainParts& parts,
+                                                                         int before, int from, int to) {
     int j = from;
-    if (play.allSounding) {
+    if (allSounding) {
+        if (noneReachTheEnd(run, v, to - from)) {
+            for (; j < to; ++j) playAllGrains(run, v, parts.left[j], parts.right[j]);
+            return;
+        }
         __m256i ended;
         bool reachedEnd = false;
         while (j < to && !reachedEnd) {
-            reachedEnd = playAllGrains(run, v, parts.left[j], parts.right[j], ended);
-            parts.gains[j++] = play.gain;
-            play.gain += play.gainStep;
+            reachedEnd = playAllGrainsToTheEnd(run, v, parts.left[j], parts.right[j], ended);
+            ++j;
         }
         if (reachedEnd) {
             const __m256i played = _mm256_set1_epi32(before + j);
             v.remaining = _mm256_andnot_si256(ended, _mm256_sub_epi32(v.remaining, played));
-            play.allSounding = false;
+            allSounding = false;
         }
     }
-    for (; j < to; ++j) {
-        playSomeGrains(run, v, parts.left[j], parts.right[j]);
-        parts.gains[j] = play.gain;
-        play.gain += play.gainStep;
-    }
+    if (j < to && playSteadySpan(run, v, parts, j, to)) return;
+    for (; j < to; ++j) playSomeGrains(run, v, parts.left[j], parts.right[j]);
 }
 
 }  // namespace
 
-// The last frame of the longest copy the lanes read: its taps' byte offsets
-// fit in 32 bits.
+// The last frame of the longest copy the lanes read: its frames fit in the
+// lanes' signed 32-bit whole parts.
 constexpr double kLongestLaneCopy = 1e9;
 
 // A sub-block of Grains with the eight grains side by side in vector lanes,
@@ -330,15 +363,14 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     const Reader reader = readerFor(sample, step);
     if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
     const double last = static_cast<double>(sample.frames) - 1;
-    const GrainRun run = {reinterpret_cast<const char*>(reader.left - 1),
-                          reader.right ? reinterpret_cast<const char*>(reader.right - 1) : nullptr,
+    const GrainRun run = {reader.left - 1,
+                          reader.right ? reader.right - 1 : nullptr,
                           _mm256_set1_pd(reader.scale),
                           _mm256_set1_pd(reader.last),
                           _mm256_set1_pd(static_cast<double>(step)),
                           _mm256_set1_pd(last),
                           _mm256_set1_ps(st.grainGain)};
 
-    GrainRows rows;
     GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
 
@@ -348,51 +380,37 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     // reaches the sample's end and the masked form takes over. Playheads
     // that start at 0 or on and step forward stay there.
     const __m256i runLength = _mm256_set1_epi32(n);
-    const __m256d zeroD = _mm256_setzero_pd();
-    const __m256d onward = _mm256_and_pd(_mm256_cmp_pd(run.step, zeroD, _CMP_GE_OQ),
-                                         _mm256_and_pd(_mm256_cmp_pd(v.position[0], zeroD, _CMP_GE_OQ),
-                                                       _mm256_cmp_pd(v.position[1], zeroD, _CMP_GE_OQ)));
-    GrainPlay play = {_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
-                          _mm256_movemask_pd(onward) == 0xf,
-                      gain, gainStep};
+    bool allSounding = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, runLength))) == 0xff &&
+                       allOnward(run, v);
 
     GrainParts parts;
     for (int first = 0; first < n; first += kGrainCount) {
         const int count = std::min(kGrainCount, n - first);
+        rampGains(parts, count, gain, gainStep);
         int j = 0;
         while (j < count) {
             // The clock runs on to the next grain due among these samples
             // (none: `due` is `count`); the grains play up to it.
-            int due = j;
-            while (due < count && !grainDue(pb, st)) ++due;
-            playGrainSpan(run, v, play, parts, first, j, due);
+            const int due = j + grainClockRun(pb, st, count - j);
+            playGrainSpan(run, v, allSounding, parts, first, j, due);
             if (due == count) break;
             // With all eight sounding none is free: the grain due starts nowhere.
-            if (!play.allSounding) {
+            if (!allSounding) {
                 const int free =
                     ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256())));
-                const int started = startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; });
-                if (started >= 0) {
-                    rowsFrom(v, rows);
-                    rows.take(pb.grains[started], started);
-                    v = lanesFrom(rows);
-                }
+                // The grain starts in the rows, which take the lanes first.
+                keepLanes(v, pb.grains);
+                if (startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; }) >= 0)
+                    v = lanesOf(pb.grains);
             }
-            playGrainSpan(run, v, play, parts, first, due, due + 1);
+            playGrainSpan(run, v, allSounding, parts, first, due, due + 1);
             j = due + 1;
         }
         sumGrainParts(parts, count, heard + first, left + first, right + first);
     }
-    if (play.allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
+    if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
-    rowsFrom(v, rows);
-    for (int k = 0; k < kGrainCount; ++k) {
-        Grain& g = pb.grains[k];
-        g.position = rows.position[k];
-        g.windowSin = rows.windowSin[k];
-        g.windowCos = rows.windowCos[k];
-        g.remaining = rows.remaining[k];
-    }
+    keepLanes(v, pb.grains);
     return true;
 }
 

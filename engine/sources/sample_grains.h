@@ -39,6 +39,22 @@ inline bool grainDue(SamplePlayback& pb, const SampleSettings& st) {
     return true;
 }
 
+// The grain clock run on through up to `samples` samples, stopping at the
+// first where a grain is due: returns how many samples it passed before that
+// one (`samples` where none is due). A countdown of more than `samples` and
+// below 2^24 counts down by whole samples without rounding at any step, so it
+// is taken down once for the whole stretch: the same bits as sample by sample.
+inline int grainClockRun(SamplePlayback& pb, const SampleSettings& st, int samples) {
+    constexpr float kWholeSteps = 16777216.0f;  // 2^24: below it a float minus 1 is exact
+    if (!pb.retrigger && pb.grainCountdown > static_cast<float>(samples) && pb.grainCountdown < kWholeSteps) {
+        pb.grainCountdown -= static_cast<float>(samples);
+        return samples;
+    }
+    int passed = 0;
+    while (passed < samples && !grainDue(pb, st)) ++passed;
+    return passed;
+}
+
 // A due grain started in the first free grain (isFree(k) tells), with its
 // jittered start, window and pan. Returns the grain started, or -1 where
 // none is free (nothing changes then).
@@ -52,24 +68,24 @@ inline int startGrain(SamplePlayback& pb, const SampleSettings& st, double last,
             break;
         }
     if (free < 0) return -1;
-    Grain* g = &pb.grains[free];
+    GrainBank& g = pb.grains;
     const double span = static_cast<double>(step) * st.grainLength;
     const uint32_t r2 = nextRandom(r1);
     double start = static_cast<double>(st.position) * last +
                    0.2 * static_cast<double>(st.spray) * signedUnit(r2) * last - span / 2;
     start = std::max(std::min(start, last - span), 0.0);
-    g->position = start;
-    g->remaining = static_cast<int32_t>(st.grainLength);
+    g.position[free] = start;
+    g.remaining[free] = static_cast<int32_t>(st.grainLength);
     const double turn = kPiD / st.grainLength;
-    g->stepSin = static_cast<float>(std::sin(turn));
-    g->stepCos = static_cast<float>(std::cos(turn));
-    g->windowSin = 0;
-    g->windowCos = 1;
+    g.stepSin[free] = static_cast<float>(std::sin(turn));
+    g.stepCos[free] = static_cast<float>(std::cos(turn));
+    g.windowSin[free] = 0;
+    g.windowCos[free] = 1;
     const uint32_t r3 = nextRandom(r2);
     pb.grainRng = r3;
     const float d = 0.6f * st.spray * signedUnit(r3);
-    g->panL = d > 0 ? std::sqrt(1 - d) : 1.0f;
-    g->panR = d < 0 ? std::sqrt(1 + d) : 1.0f;
+    g.panL[free] = d > 0 ? std::sqrt(1 - d) : 1.0f;
+    g.panR[free] = d < 0 ? std::sqrt(1 + d) : 1.0f;
     return free;
 }
 
@@ -86,27 +102,28 @@ inline void renderGrains(SamplePlayback& pb, const Sample& sample, const SampleS
                          float step) {
     const double last = static_cast<double>(sample.frames) - 1;
 
-    scheduleGrain(pb, st, last, step, [&](int k) { return pb.grains[k].remaining <= 0; });
+    GrainBank& g = pb.grains;
+    scheduleGrain(pb, st, last, step, [&](int k) { return g.remaining[k] <= 0; });
 
     const Reader reader = readerFor(sample, step);
     // Sums kept in registers; the additions are the same, in the same order.
     float sumL = left, sumR = right;
-    for (Grain& g : pb.grains) {
-        if (g.remaining <= 0) continue;
+    for (int k = 0; k < kGrainCount; ++k) {
+        if (g.remaining[k] <= 0) continue;
         float l, r;
-        readFrame(reader, g.position, l, r);
+        readFrame(reader, g.position[k], l, r);
         // sin^2 over half a turn: a Hann window across the grain.
-        const float w = g.windowSin * g.windowSin * st.grainGain;
-        sumL += l * w * g.panL;
-        sumR += r * w * g.panR;
-        const float s = g.windowSin * g.stepCos + g.windowCos * g.stepSin;
-        g.windowCos = g.windowCos * g.stepCos - g.windowSin * g.stepSin;
-        g.windowSin = s;
-        g.position += step;
-        if (g.remaining < 2 || g.position >= last)
-            g.remaining = 0;
+        const float w = g.windowSin[k] * g.windowSin[k] * st.grainGain;
+        sumL += l * w * g.panL[k];
+        sumR += r * w * g.panR[k];
+        const float s = g.windowSin[k] * g.stepCos[k] + g.windowCos[k] * g.stepSin[k];
+        g.windowCos[k] = g.windowCos[k] * g.stepCos[k] - g.windowSin[k] * g.stepSin[k];
+        g.windowSin[k] = s;
+        g.position[k] += step;
+        if (g.remaining[k] < 2 || g.position[k] >= last)
+            g.remaining[k] = 0;
         else
-            --g.remaining;
+            --g.remaining[k];
     }
     left = sumL;
     right = sumR;

@@ -16,7 +16,7 @@ namespace corvalune {
 void startSamplePlayback(SamplePlayback& playback, bool fresh) {
     if (fresh) {
         playback.oldGain = 0;
-        for (Grain& g : playback.grains) g.remaining = 0;
+        for (int32_t& left : playback.grains.remaining) left = 0;
     } else if (!playback.retrigger && !playback.done) {
         // The running playhead fades out while the new one starts.
         playback.oldPosition = playback.position;

@@ -44,16 +44,20 @@ struct SampleLoopCache {
     float correlation = 0;
 };
 
-// One grain: a Hann-windowed read moving through the sample.
-struct Grain {
-    double position = 0;       // full-rate frames
-    float windowSin = 0;       // the window phasor
-    float windowCos = 1;
-    float stepSin = 0;         // its turn per sample, pi / grain length
-    float stepCos = 1;
-    int32_t remaining = 0;     // samples left, 0 = free
-    float panL = 1;
-    float panR = 1;
+// The eight grains of a playhead, each a Hann-windowed read moving through
+// the sample: field by field, a row of eight, grain k at index k. The lane
+// form plays the rows as they lie, so the grains stay in its layout from one
+// sub-block to the next.
+static_assert(kGrainCount == 8, "the rows' starting values and the lanes hold eight grains");
+struct GrainBank {
+    double position[kGrainCount] = {};  // full-rate frames
+    float windowSin[kGrainCount] = {};  // the window phasor
+    float windowCos[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
+    float stepSin[kGrainCount] = {};  // its turn per sample, pi / grain length
+    float stepCos[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
+    int32_t remaining[kGrainCount] = {};  // samples left, 0 = free
+    float panL[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
+    float panR[kGrainCount] = {1, 1, 1, 1, 1, 1, 1, 1};
 };
 
 // Playback state of a sample in one slot of one voice.
@@ -66,7 +70,7 @@ struct SamplePlayback {
     float oldGain = 0;         // 0 = no old playhead
     float grainCountdown = 0;  // samples until the next grain
     uint32_t grainRng = 0;     // grain random generator, seeded per voice by the engine
-    Grain grains[kGrainCount];
+    GrainBank grains;
 };
 
 // A voice start. A voice that was idle starts clean with every grain free; a

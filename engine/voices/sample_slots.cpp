@@ -76,9 +76,10 @@ int Synth::samplePlayheads(int slot, float* out, int capacity) const {
     for (const Voice& v : voices)
         if (v.state != VoiceState::kIdle && (!newest || v.startStamp > newest->startStamp)) newest = &v;
     if (!newest) return 0;
-    for (const Grain& g : newest->playback[slot].grains) {
+    const GrainBank& grains = newest->playback[slot].grains;
+    for (int k = 0; k < kGrainCount; ++k) {
         if (j >= capacity) break;
-        if (g.remaining > 0) out[j++] = static_cast<float>(g.position / frames);
+        if (grains.remaining[k] > 0) out[j++] = static_cast<float>(grains.position[k] / frames);
     }
     return j;
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/sources/sample.h"
+#include "engine/sources/sample_grains.h"
 #include "engine/sources/sample_loop.h"
 #include "engine/sources/sample_loop_lanes.h"
 #include "engine/sources/sample_playback.h"
@@ -381,21 +382,21 @@ TEST_F(SampleSource, GrainsFollowDensityJitterSprayAndPan) {
             }
             const SamplePlayback& pb = synth->voices[0].playback[0];
             int busy = 0;
+            const GrainBank& grains = pb.grains;
             for (int g = 0; g < kGrainCount; ++g) {
-                const Grain& grain = pb.grains[g];
-                if (grain.remaining > 0) ++busy;
-                if (grain.remaining > before[g]) {
-                    const int age = length - grain.remaining;
+                if (grains.remaining[g] > 0) ++busy;
+                if (grains.remaining[g] > before[g]) {
+                    const int age = length - grains.remaining[g];
                     starts.push_back(t + 16 - age);
-                    const double start = grain.position - age;
+                    const double start = grains.position[g] - age;
                     lowest = std::min(lowest, start);
                     highest = std::max(highest, start);
-                    leftOnly |= grain.panR < 1;
-                    rightOnly |= grain.panL < 1;
-                    EXPECT_GE(std::min(grain.panL, grain.panR), std::sqrt(1 - 0.6f * c.spray) - 1e-6f);
-                    EXPECT_EQ(std::max(grain.panL, grain.panR), 1.0f);
+                    leftOnly |= grains.panR[g] < 1;
+                    rightOnly |= grains.panL[g] < 1;
+                    EXPECT_GE(std::min(grains.panL[g], grains.panR[g]), std::sqrt(1 - 0.6f * c.spray) - 1e-6f);
+                    EXPECT_EQ(std::max(grains.panL[g], grains.panR[g]), 1.0f);
                 }
-                before[g] = grain.remaining;
+                before[g] = grains.remaining[g];
             }
             mostBusy = std::max(mostBusy, busy);
         }
@@ -504,9 +505,10 @@ TEST_F(SampleSource, PlayheadsAreReportedAsFractionsOfTheSample) {
     const int n = synth->playheads(0, heads, 8);
     const Voice& newest = synth->voices[2];
     int busy = 0;
-    for (const Grain& g : newest.playback[0].grains)
-        if (g.remaining > 0) {
-            EXPECT_FLOAT_EQ(heads[busy], static_cast<float>(g.position / kRate));
+    const GrainBank& grains = newest.playback[0].grains;
+    for (int g = 0; g < kGrainCount; ++g)
+        if (grains.remaining[g] > 0) {
+            EXPECT_FLOAT_EQ(heads[busy], static_cast<float>(grains.position[g] / kRate));
             ++busy;
         }
     EXPECT_EQ(n, busy);
@@ -687,12 +689,8 @@ int slotMatchesPlain(Synth& synth, const Sample& sample, int n, const std::strin
         const SamplePlayback& lanes = v.playback[0];
         bool same = true;
         for (int k = 0; k < 3; ++k) same = same && std::memcmp(want[k], got[k], sizeof(float) * n) == 0;
-        for (int g = 0; g < kGrainCount; ++g) {
-            const Grain& a = plain.grains[g];
-            const Grain& b = lanes.grains[g];
-            same = same && a.remaining == b.remaining && std::memcmp(&a.position, &b.position, 8) == 0 &&
-                   std::memcmp(&a.windowSin, &b.windowSin, 4) == 0 && std::memcmp(&a.windowCos, &b.windowCos, 4) == 0;
-        }
+        // Every field of every grain, free ones included, bit for bit.
+        same = same && std::memcmp(&plain.grains, &lanes.grains, sizeof(GrainBank)) == 0;
         same = same && plain.grainRng == lanes.grainRng && plain.grainCountdown == lanes.grainCountdown;
         same = same && std::memcmp(&plain.position, &lanes.position, 8) == 0 &&
                std::memcmp(&plain.oldPosition, &lanes.oldPosition, 8) == 0 &&
@@ -766,6 +764,34 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
         EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, bend), 2000);
         if (HasFailure()) return;
     }
+}
+
+// The grain clock taken through a stretch at once where no grain can be due
+// in it must leave the countdown, the random state and the due sample as the
+// clock ticked sample by sample does: countdowns just above and at the
+// stretch's length, fractions, one that rounds near 2^24, a pending restart
+// and a countdown that is not a number.
+TEST(GrainClock, AStretchRunsAsItsSamplesOneByOne) {
+    const float countdowns[] = {17.5f, 16, 16.25f, 15.9f, 3.1f, 0.4f, -2, 16777215.0f, 16777216.0f, 33554436.0f,
+                                std::nanf("")};
+    SampleSettings st;
+    st.grainInterval = 960;
+    for (float countdown : countdowns)
+        for (int retrigger = 0; retrigger < 2; ++retrigger)
+            for (int samples : {1, 8, 16}) {
+                SamplePlayback plain;
+                plain.grainCountdown = countdown;
+                plain.grainRng = 12345;
+                plain.retrigger = static_cast<uint8_t>(retrigger);
+                SamplePlayback run = plain;
+                int due = 0;
+                while (due < samples && !grainDue(plain, st)) ++due;
+                EXPECT_EQ(grainClockRun(run, st, samples), due) << countdown << " over " << samples;
+                EXPECT_EQ(std::memcmp(&run.grainCountdown, &plain.grainCountdown, sizeof(float)), 0)
+                    << countdown << " over " << samples;
+                EXPECT_EQ(run.grainRng, plain.grainRng);
+                EXPECT_EQ(run.retrigger, plain.retrigger);
+            }
 }
 
 // Loop and One-shot playback read a whole sub-block with the copy that suits
