@@ -98,14 +98,20 @@ float resonatorSample(ResonatorVoice& r, const ResonatorSettings& rs, bool gate,
 namespace {
 
 // A run of the internal exciter kExciter, its choice made once for the run.
+// It runs on a copy of the state whose address is never taken: through the
+// reference every field would go to memory and back at each sample (drive
+// might alias it), and the noise's and the breath's filters would wait on
+// the store every time.
 template <int kExciter>
-void exciterRun(ExciterState& exciter, const ResonatorSettings& rs, bool gate, float increment, float* drive, int n) {
+void exciterRun(ExciterState& state, const ResonatorSettings& rs, bool gate, float increment, float* drive, int n) {
     float level[kResonatorRun];
-    stepExciterEnvelopeRun(exciter, rs, gate, level, n);
+    stepExciterEnvelopeRun(state, rs, gate, level, n);
+    ExciterState exciter = state;
     for (int t = 0; t < n; ++t) {
         exciter.exLevel = level[t];
         drive[t] = internalExciterSample<kExciter>(exciter, rs, increment);
     }
+    state = exciter;
 }
 
 }  // namespace
@@ -115,43 +121,56 @@ void renderResonatorBlockPlain(ResonatorVoice& r, const ResonatorSettings& rs, b
     for (int t = 0; t < n; ++t) out[t] = resonatorSample(r, rs, gate, input ? input[t] : 0.0f, increment);
 }
 
+namespace {
+
+// The excitation of a run of m samples: the bow's velocity or the exciter's
+// drive. The exciter hears nothing of what it drives, so the whole run of it
+// can come before the body takes it.
+void exciterDrive(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, const float* input, float increment,
+                  float* drive, int m) {
+    if (rs.bowed) {
+        float level[kResonatorRun];
+        ExciterState exciter = r;
+        stepExciterEnvelopeRun(exciter, rs, gate, level, m);
+        for (int t = 0; t < m; ++t) {
+            exciter.exLevel = level[t];
+            drive[t] = bowVelocity(exciter);
+        }
+        static_cast<ExciterState&>(r) = exciter;
+    } else if (rs.inputSlot == kResonatorInternal) {
+        switch (internalExciter(rs)) {
+            case kExciterImpulse: exciterRun<kExciterImpulse>(r, rs, gate, increment, drive, m); break;
+            case kExciterNoise: exciterRun<kExciterNoise>(r, rs, gate, increment, drive, m); break;
+            case kExciterMallet: exciterRun<kExciterMallet>(r, rs, gate, increment, drive, m); break;
+            case kExciterPluck: exciterRun<kExciterPluck>(r, rs, gate, increment, drive, m); break;
+            case kExciterBlow: exciterRun<kExciterBlow>(r, rs, gate, increment, drive, m); break;
+            case kExciterParticle: exciterRun<kExciterParticle>(r, rs, gate, increment, drive, m); break;
+            default: exciterRun<kExciterBow>(r, rs, gate, increment, drive, m); break;
+        }
+    } else {
+        ExciterState exciter = r;
+        for (int t = 0; t < m; ++t) {
+            stepExciterEnvelope(exciter, rs, gate);
+            drive[t] = exciterSample(exciter, rs, input ? input[t] : 0.0f, increment);
+        }
+        static_cast<ExciterState&>(r) = exciter;
+    }
+}
+
+}  // namespace
+
 void renderResonatorBlock(ResonatorVoice& r, const ResonatorSettings& rs, bool gate, const float* input,
                           float increment, float* out, int n) {
     if (r.silent) {
         std::fill(out, out + n, 0.0f);
         return;
     }
-    // The exciter hears nothing of what it drives, so a run of its samples
-    // comes first (on a copy of its state, kept in registers), then the body
-    // takes the run as a whole.
+    // The exciter's run first (on a copy of its state, kept in registers),
+    // then the body takes the run as a whole.
     float drive[kResonatorRun];
     for (int start = 0; start < n; start += kResonatorRun) {
         const int m = std::min(kResonatorRun, n - start);
-        ExciterState exciter = r;
-        if (rs.bowed) {
-            float level[kResonatorRun];
-            stepExciterEnvelopeRun(exciter, rs, gate, level, m);
-            for (int t = 0; t < m; ++t) {
-                exciter.exLevel = level[t];
-                drive[t] = bowVelocity(exciter);
-            }
-        } else if (rs.inputSlot == kResonatorInternal) {
-            switch (internalExciter(rs)) {
-            case kExciterImpulse: exciterRun<kExciterImpulse>(exciter, rs, gate, increment, drive, m); break;
-            case kExciterNoise: exciterRun<kExciterNoise>(exciter, rs, gate, increment, drive, m); break;
-            case kExciterMallet: exciterRun<kExciterMallet>(exciter, rs, gate, increment, drive, m); break;
-            case kExciterPluck: exciterRun<kExciterPluck>(exciter, rs, gate, increment, drive, m); break;
-            case kExciterBlow: exciterRun<kExciterBlow>(exciter, rs, gate, increment, drive, m); break;
-            case kExciterParticle: exciterRun<kExciterParticle>(exciter, rs, gate, increment, drive, m); break;
-            default: exciterRun<kExciterBow>(exciter, rs, gate, increment, drive, m); break;
-            }
-        } else {
-            for (int t = 0; t < m; ++t) {
-                stepExciterEnvelope(exciter, rs, gate);
-                drive[t] = exciterSample(exciter, rs, input ? input[start + t] : 0.0f, increment);
-            }
-        }
-        static_cast<ExciterState&>(r) = exciter;
+        exciterDrive(r, rs, gate, input ? input + start : nullptr, increment, drive, m);
         float* o = out + start;
         if (rs.model == kResonatorString) {
             if (rs.bowed)
@@ -237,7 +256,6 @@ __attribute__((target("avx2"))) void bowedStringsLanes(ResonatorVoice* const* re
 
 namespace bowed_strings_detail {
 
-// One string alone fills one lane of eight: on its own it is faster.
 __attribute__((target("default"))) void bowedStrings(ResonatorVoice* const* resonators,
                                                      const ResonatorSettings* const* settings, bool gate,
                                                      float* const* out, int count, int n) {
@@ -246,9 +264,8 @@ __attribute__((target("default"))) void bowedStrings(ResonatorVoice* const* reso
 __attribute__((target("avx2"))) void bowedStrings(ResonatorVoice* const* resonators,
                                                   const ResonatorSettings* const* settings, bool gate,
                                                   float* const* out, int count, int n) {
-    if (count < 2) {
-        for (int l = 0; l < count; ++l)
-            renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
+    if (count < kStringLanesFrom) {
+        for (int l = 0; l < count; ++l) renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, 0, out[l], n);
         return;
     }
     for (int at = 0; at < count; at += kStringLanes)
@@ -260,6 +277,71 @@ __attribute__((target("avx2"))) void bowedStrings(ResonatorVoice* const* resonat
 void renderBowedStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
                         float* const* out, int count, int n) {
     bowed_strings_detail::bowedStrings(resonators, settings, gate, out, count, n);
+}
+
+void renderDrivenStringsPlain(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                              const float* increments, float* const* out, int count, int n) {
+    for (int l = 0; l < count; ++l)
+        renderResonatorBlockPlain(*resonators[l], *settings[l], gate, nullptr, increments[l], out[l], n);
+}
+
+namespace {
+
+// Every string's exciter over a run (the strings do not touch them), then
+// the strings side by side.
+__attribute__((target("avx2"))) void drivenStringsLanes(ResonatorVoice* const* resonators,
+                                                        const ResonatorSettings* const* settings, bool gate,
+                                                        const float* increments, float* const* out, int count, int n) {
+    StringLoopState* strings[kStringLanes];
+    float drivenGain[kStringLanes], gain[kStringLanes];
+    float* runOut[kStringLanes];
+    for (int l = 0; l < count; ++l) {
+        strings[l] = resonators[l];
+        drivenGain[l] = settings[l]->drivenGain;
+        gain[l] = exciterStringGain(*settings[l]);
+    }
+    static_assert(kStringRun == kResonatorRun);
+    for (int start = 0; start < n; start += kStringRun) {
+        const int m = std::min(kStringRun, n - start);
+        alignas(32) float excitation[kStringRun][kStringLanes] = {};
+        for (int l = 0; l < count; ++l) {
+            runOut[l] = out[l] + start;
+            float drive[kResonatorRun];
+            exciterDrive(*resonators[l], *settings[l], gate, nullptr, increments[l], drive, m);
+            for (int t = 0; t < m; ++t) excitation[t][l] = drive[t];
+        }
+        tickStringLanes(strings, drivenGain, gain, excitation, runOut, count, m);
+    }
+}
+
+}  // namespace
+
+namespace driven_strings_detail {
+
+__attribute__((target("default"))) void drivenStrings(ResonatorVoice* const* resonators,
+                                                      const ResonatorSettings* const* settings, bool gate,
+                                                      const float* increments, float* const* out, int count, int n) {
+    for (int l = 0; l < count; ++l)
+        renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, increments[l], out[l], n);
+}
+__attribute__((target("avx2"))) void drivenStrings(ResonatorVoice* const* resonators,
+                                                   const ResonatorSettings* const* settings, bool gate,
+                                                   const float* increments, float* const* out, int count, int n) {
+    if (count < kStringLanesFrom) {
+        for (int l = 0; l < count; ++l)
+            renderResonatorBlock(*resonators[l], *settings[l], gate, nullptr, increments[l], out[l], n);
+        return;
+    }
+    for (int at = 0; at < count; at += kStringLanes)
+        drivenStringsLanes(resonators + at, settings + at, gate, increments + at, out + at,
+                           std::min(kStringLanes, count - at), n);
+}
+
+}  // namespace driven_strings_detail
+
+void renderDrivenStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                         const float* increments, float* const* out, int count, int n) {
+    driven_strings_detail::drivenStrings(resonators, settings, gate, increments, out, count, n);
 }
 
 }  // namespace corvalune
