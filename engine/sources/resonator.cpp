@@ -194,8 +194,8 @@ void renderBowedStringsPlain(ResonatorVoice* const* resonators, const ResonatorS
 
 namespace {
 
-// Whether every bow's envelope is in its decay/sustain stage with the key
-// held, where a run cannot change its stage.
+// Whether every exciter's envelope is in its decay/sustain stage with the
+// key held, where a run cannot change its stage.
 bool heldSteady(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate, int count) {
     if (!gate) return false;
     for (int l = 0; l < count; ++l)
@@ -287,6 +287,82 @@ void renderDrivenStringsPlain(ResonatorVoice* const* resonators, const Resonator
 
 namespace {
 
+// The breaths of blown strings held in their decay/sustain stage over a run,
+// side by side, into excitation[t][l]: each lane does the envelope's step and
+// internalExciterSample<kExciterBlow>'s operations in their order, a new
+// target drawn where the lane's countdown runs out.
+__attribute__((target("avx2"))) void heldBreathLanes(ResonatorVoice* const* resonators,
+                                                     const ResonatorSettings* const* settings, int count,
+                                                     float (*excitation)[kStringLanes], int m) {
+    alignas(32) float sustains[kStringLanes] = {}, decays[kStringLanes] = {}, levels[kStringLanes] = {},
+                      filterCoefs[kStringLanes] = {}, targets[kStringLanes] = {}, pressures[kStringLanes] = {},
+                      filtered[kStringLanes] = {};
+    alignas(32) int32_t rngs[kStringLanes] = {}, countdowns[kStringLanes] = {}, counts[kStringLanes] = {};
+    for (int l = 0; l < count; ++l) {
+        const ResonatorVoice& r = *resonators[l];
+        sustains[l] = settings[l]->exSustain;
+        decays[l] = settings[l]->exDecayCoef;
+        filterCoefs[l] = settings[l]->exciterCoef;
+        levels[l] = r.exLevel;
+        targets[l] = r.blowTarget;
+        pressures[l] = r.blowPressure;
+        filtered[l] = r.exFiltered;
+        rngs[l] = static_cast<int32_t>(r.rng);
+        countdowns[l] = r.blowCountdown;
+        counts[l] = r.sampleCount;
+    }
+    const __m256 sustain = _mm256_load_ps(sustains), decay = _mm256_load_ps(decays);
+    const __m256 filterCoef = _mm256_load_ps(filterCoefs);
+    __m256 level = _mm256_load_ps(levels), target = _mm256_load_ps(targets), pressure = _mm256_load_ps(pressures),
+           filter = _mm256_load_ps(filtered);
+    __m256i rng = _mm256_load_si256(reinterpret_cast<const __m256i*>(rngs));
+    __m256i countdown = _mm256_load_si256(reinterpret_cast<const __m256i*>(countdowns));
+    __m256i sampleCount = _mm256_load_si256(reinterpret_cast<const __m256i*>(counts));
+    const __m256i multiplier = _mm256_set1_epi32(1664525), increment = _mm256_set1_epi32(1013904223);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256 unitScale = _mm256_set1_ps(1.0f / 2147483648.0f), half = _mm256_set1_ps(0.5f);
+    for (int t = 0; t < m; ++t) {
+        level = _mm256_add_ps(sustain, _mm256_mul_ps(_mm256_sub_ps(level, sustain), decay));
+        const __m256i before = countdown;
+        countdown = _mm256_sub_epi32(countdown, one);
+        const __m256i draw = _mm256_cmpgt_epi32(_mm256_set1_epi32(2), before);
+        rng = _mm256_blendv_epi8(rng, _mm256_add_epi32(_mm256_mullo_epi32(rng, multiplier), increment), draw);
+        const __m256 drawn =
+            _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(rng), unitScale), half), half);
+        target = _mm256_blendv_ps(target, drawn, _mm256_castsi256_ps(draw));
+        countdown = _mm256_blendv_epi8(
+            countdown, _mm256_add_epi32(_mm256_srli_epi32(rng, 22), _mm256_set1_epi32(2000)), draw);
+        pressure = _mm256_add_ps(pressure, _mm256_mul_ps(_mm256_sub_ps(target, pressure), _mm256_set1_ps(0.0008f)));
+        rng = _mm256_add_epi32(_mm256_mullo_epi32(rng, multiplier), increment);
+        filter = _mm256_add_ps(
+            filter, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(rng), unitScale), filter), filterCoef));
+        const __m256 a = _mm256_mul_ps(
+            _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.6f), pressure), _mm256_set1_ps(0.6f)), filter),
+            level);
+        sampleCount = _mm256_sub_epi32(
+            sampleCount, _mm256_cmpgt_epi32(_mm256_set1_epi32(exciter_detail::kCountLimit), sampleCount));
+        _mm256_store_ps(excitation[t],
+                        _mm256_mul_ps(a, _mm256_set1_ps(exciter_detail::kModalGain[kExciterBlow])));
+    }
+    _mm256_store_ps(levels, level);
+    _mm256_store_ps(targets, target);
+    _mm256_store_ps(pressures, pressure);
+    _mm256_store_ps(filtered, filter);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), rng);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(countdowns), countdown);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(counts), sampleCount);
+    for (int l = 0; l < count; ++l) {
+        ResonatorVoice& r = *resonators[l];
+        r.exLevel = levels[l];
+        r.blowTarget = targets[l];
+        r.blowPressure = pressures[l];
+        r.exFiltered = filtered[l];
+        r.rng = static_cast<uint32_t>(rngs[l]);
+        r.blowCountdown = countdowns[l];
+        r.sampleCount = counts[l];
+    }
+}
+
 // Every string's exciter over a run (the strings do not touch them), then
 // the strings side by side.
 __attribute__((target("avx2"))) void drivenStringsLanes(ResonatorVoice* const* resonators,
@@ -300,15 +376,21 @@ __attribute__((target("avx2"))) void drivenStringsLanes(ResonatorVoice* const* r
         drivenGain[l] = settings[l]->drivenGain;
         gain[l] = exciterStringGain(*settings[l]);
     }
+    bool blown = true;
+    for (int l = 0; l < count; ++l) blown = blown && internalExciter(*settings[l]) == kExciterBlow;
     static_assert(kStringRun == kResonatorRun);
     for (int start = 0; start < n; start += kStringRun) {
         const int m = std::min(kStringRun, n - start);
         alignas(32) float excitation[kStringRun][kStringLanes] = {};
-        for (int l = 0; l < count; ++l) {
-            runOut[l] = out[l] + start;
-            float drive[kResonatorRun];
-            exciterDrive(*resonators[l], *settings[l], gate, nullptr, increments[l], drive, m);
-            for (int t = 0; t < m; ++t) excitation[t][l] = drive[t];
+        for (int l = 0; l < count; ++l) runOut[l] = out[l] + start;
+        if (blown && heldSteady(resonators, settings, gate, count)) {
+            heldBreathLanes(resonators, settings, count, excitation, m);
+        } else {
+            for (int l = 0; l < count; ++l) {
+                float drive[kResonatorRun];
+                exciterDrive(*resonators[l], *settings[l], gate, nullptr, increments[l], drive, m);
+                for (int t = 0; t < m; ++t) excitation[t][l] = drive[t];
+            }
         }
         tickStringLanes(strings, drivenGain, gain, excitation, runOut, count, m);
     }

@@ -215,8 +215,9 @@ TEST(ResonatorBlock, BankFormsAgreeOnEverySize) {
         }
 }
 
-// Strings side by side against each rendered alone: bowed ones, and struck
-// or blown ones with every internal exciter. Eight of them, then five
+// Strings side by side against each rendered alone: bowed ones, struck or
+// blown ones with every internal exciter, and blown ones alone (their breaths
+// side by side too while the key is held). Eight of them, then five
 // (lanes left empty), chip lines and plain ones mixed, inverted reflections
 // among the struck, from a long line to a short one, released and excited
 // again, each dropping out of the group once it falls silent.
@@ -235,6 +236,7 @@ TEST(ResonatorBlock, StringsSideBySideMatchOneByOne) {
     const GroupCase cases[] = {
         {"bowed", true, {kBow, kBow, kBow, kBow, kBow, kBow, kBow, kBow}},
         {"struck and blown", false, {kBlow, kPluck, kImpulse, kNoise, kMallet, kParticle, kBlow, kPluck}},
+        {"blown", false, {kBlow, kBlow, kBlow, kBlow, kBlow, kBlow, kBlow, kBlow}},
     };
     for (const GroupCase& g : cases)
         for (const int strings : {8, 5}) {
