@@ -380,12 +380,12 @@ STRING_AVX2 inline __attribute__((always_inline)) __m256 laneLoopFilters(LaneLoo
     return y;
 }
 
-// Whether any chip lane's value would bend in its line (bbdStore), which it
+// The chip lanes whose value would bend in its line (bbdStore), which it
 // does only far above any note's level.
-STRING_AVX2 inline __attribute__((always_inline)) bool laneLineOver(const LaneLoop& s, __m256 v) {
+STRING_AVX2 inline __attribute__((always_inline)) __m256 laneOverKnee(const LaneLoop& s, __m256 v) {
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256 over = _mm256_cmp_ps(_mm256_and_ps(v, absMask), _mm256_set1_ps(kLineKnee), _CMP_GT_OQ);
-    return _mm256_movemask_ps(_mm256_and_ps(over, s.bbdOn)) != 0;
+    return _mm256_and_ps(over, s.bbdOn);
 }
 
 // What is heard from the sample `o` every lane's string gives: the chip's
@@ -519,7 +519,7 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
         const __m256 bridge = _mm256_sub_ps(force, tn);
         _mm256_store_ps(toNut, nut);
         _mm256_store_ps(toBridge, bridge);
-        if (s.anyChip && (laneLineOver(s, nut) || laneLineOver(s, bridge)))
+        if (s.anyChip && _mm256_movemask_ps(_mm256_or_ps(laneOverKnee(s, nut), laneOverKnee(s, bridge))) != 0)
             for (int l = 0; l < count; ++l)
                 if (s.lanes[l]->bbdOn) {
                     toNut[l] = bbdStore(toNut[l]);
@@ -557,13 +557,15 @@ STRING_AVX2 void tickLanes(StringLoopState* const* strings, const float* drivenG
                                             _mm256_mul_ps(_mm256_mul_ps(_mm256_load_ps(excitation[t]), driven), gain));
         alignas(32) float toLine[kStringLanes];
         _mm256_store_ps(toLine, stored);
-        if (s.anyChip && laneLineOver(s, stored))
+        __m256 written = stored;
+        if (s.anyChip && _mm256_movemask_ps(laneOverKnee(s, stored)) != 0) {
             for (int l = 0; l < count; ++l)
                 if (s.lanes[l]->bbdOn) toLine[l] = bbdStore(toLine[l]);
+            written = _mm256_load_ps(toLine);
+        }
         for (int l = 0; l < kStringLanes; ++l) s.line1[l][write[l]] = toLine[l];
         // The pick point lies behind the write, so its read sees the lines
         // as the string alone would.
-        const __m256 written = _mm256_load_ps(toLine);
         const __m256 o = _mm256_mul_ps(_mm256_sub_ps(written, laneReads(s.line1, pickAt)), _mm256_set1_ps(0.5f));
         s.writes = _mm256_and_si256(_mm256_add_epi32(s.writes, _mm256_set1_epi32(1)), s.lineMask);
         _mm256_store_ps(results[t], laneOutput(s, o));
