@@ -98,12 +98,16 @@ BENCHMARK(BM_ResonatorForm)
     ->ArgNames({"modalNoise_modalBow_stringBlow_stringBowBbd", "block"})
     ->ArgsProduct({{kModalNoise, kModalBow, kStringBlow, kStringBowBbd}, {0, 1}});
 
-// Eight bowed strings, chip lines on every other one, as one voice's
-// Resonator slots hold them: string by string (form 0) and side by side
-// (form 1), which must never be the slower. One second of output per
-// iteration.
-void BM_BowedStringsForm(benchmark::State& state) {
-    const bool lanes = state.range(0) != 0;
+// Strings as one voice's Resonator slots hold them, chip lines on every
+// other one, bowed or blown: sample by sample (form 0), as the engine
+// renders them (form 1: side by side from kStringLanesFrom strings on) and
+// string by string in blocks (form 2), which form 1 must never be slower
+// than. One second of output per iteration. Args: blown, the count, the form.
+void BM_StringsForm(benchmark::State& state) {
+    const bool blown = state.range(0) != 0;
+    const int strings = static_cast<int>(state.range(1));
+    const int form = static_cast<int>(state.range(2));
+    const bool lanes = form == 1;
     if (lanes && !__builtin_cpu_supports("avx2")) {
         state.SkipWithError("no AVX2 on this processor");
         return;
@@ -115,11 +119,12 @@ void BM_BowedStringsForm(benchmark::State& state) {
     std::vector<corvalune::ResonatorVoice> voices(kStrings);
     corvalune::ResonatorVoice* group[kStrings];
     const corvalune::ResonatorSettings* groupSettings[kStrings];
+    float increments[kStrings];
     float out[kStrings][corvalune::kControlInterval];
     float* groupOut[kStrings];
-    for (int s = 0; s < kStrings; ++s) {
+    for (int s = 0; s < strings; ++s) {
         corvalune::setupResonatorSettings(
-            settings[s], {.exciter = 6, .inputSlot = corvalune::kResonatorInternal, .gated = false,
+            settings[s], {.exciter = blown ? 4 : 6, .inputSlot = corvalune::kResonatorInternal, .gated = false,
                           .model = corvalune::kResonatorString, .bbd = s % 2 == 1, .exAttack = 0.01f,
                           .exDecay = 0.3f, .exSustain = 1, .colour = 0.5f, .structure = 0.3f, .brightness = 0.5f,
                           .damping = 0.3f, .strike = 0.3f, .sampleRate = kRate});
@@ -128,7 +133,8 @@ void BM_BowedStringsForm(benchmark::State& state) {
         r.line1 = lines.data() + 2 * kLine * s;
         r.line2 = r.line1 + kLine;
         corvalune::startResonatorVoice(r, true);
-        corvalune::retuneResonator(r, settings[s], (65.4f + 20 * static_cast<float>(s)) / kRate);
+        increments[s] = (65.4f + 20 * static_cast<float>(s)) / kRate;
+        corvalune::retuneResonator(r, settings[s], increments[s]);
         group[s] = &r;
         groupSettings[s] = &settings[s];
         groupOut[s] = out[s];
@@ -137,18 +143,26 @@ void BM_BowedStringsForm(benchmark::State& state) {
     for (auto _ : state) {
         const corvalune::DenormalFlush flush;
         for (int at = 0; at < kRate; at += kRun) {
-            if (lanes)
-                corvalune::renderBowedStrings(group, groupSettings, true, groupOut, kStrings, kRun);
+            if (form == 2)
+                for (int s = 0; s < strings; ++s)
+                    corvalune::renderResonatorBlock(*group[s], *groupSettings[s], true, nullptr, increments[s],
+                                                    groupOut[s], kRun);
+            else if (blown && lanes)
+                corvalune::renderDrivenStrings(group, groupSettings, true, increments, groupOut, strings, kRun);
+            else if (blown)
+                corvalune::renderDrivenStringsPlain(group, groupSettings, true, increments, groupOut, strings, kRun);
+            else if (lanes)
+                corvalune::renderBowedStrings(group, groupSettings, true, groupOut, strings, kRun);
             else
-                corvalune::renderBowedStringsPlain(group, groupSettings, true, groupOut, kStrings, kRun);
+                corvalune::renderBowedStringsPlain(group, groupSettings, true, groupOut, strings, kRun);
             benchmark::DoNotOptimize(out);
         }
     }
-    for (const corvalune::ResonatorVoice& r : voices)
-        if (r.silent) state.SkipWithError("a string fell silent");
-    state.SetItemsProcessed(static_cast<int64_t>(kRate) * kStrings * state.iterations());
+    for (int s = 0; s < strings; ++s)
+        if (voices[s].silent) state.SkipWithError("a string fell silent");
+    state.SetItemsProcessed(static_cast<int64_t>(kRate) * strings * state.iterations());
 }
 
-BENCHMARK(BM_BowedStringsForm)->ArgName("lanes")->Arg(0)->Arg(1);
+BENCHMARK(BM_StringsForm)->ArgNames({"blown", "strings", "form"})->ArgsProduct({{0, 1}, {2, 3, 4, 8}, {0, 1, 2}});
 
 }  // namespace

@@ -81,13 +81,33 @@ void renderResonatorBlockPlain(ResonatorVoice& resonator, const ResonatorSetting
 
 // Bowed strings (each string-model, bowed by its own exciter, not silent and
 // with both its lines) rendered together for n samples: resonator l with
-// settings[l] into out[l]. Where the processor has AVX2, eight strings run
-// side by side; the output is renderResonatorBlock's to the bit, which the
-// plain form gives string by string.
+// settings[l] into out[l]. Where the processor has AVX2 and the group holds
+// kStringLanesFrom strings or more, eight strings run side by side; the
+// output is renderResonatorBlock's to the bit, which the plain form gives
+// string by string.
+// Fewer strings leave too many of a register's eight lanes idle: one by one
+// they are faster.
+inline constexpr int kStringLanesFrom = 4;
 void renderBowedStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
                         float* const* out, int count, int n);
 void renderBowedStringsPlain(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
                              float* const* out, int count, int n);
+
+// Struck or blown strings (each string-model, driven by its own internal
+// exciter, not silent and with its first line), increments[l] the note of
+// string l, rendered together for n samples. As the bowed strings, eight run
+// side by side where they may; the output is renderResonatorBlock's to the
+// bit, which the plain form gives string by string.
+void renderDrivenStrings(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                         const float* increments, float* const* out, int count, int n);
+void renderDrivenStringsPlain(ResonatorVoice* const* resonators, const ResonatorSettings* const* settings, bool gate,
+                              const float* increments, float* const* out, int count, int n);
+
+// Whether renderDrivenStrings may take a resonator.
+inline bool isDrivenString(const ResonatorVoice& resonator, const ResonatorSettings& settings) {
+    return !resonator.silent && !settings.bowed && settings.model == kResonatorString &&
+           settings.inputSlot == kResonatorInternal && resonator.line1;
+}
 
 // Whether renderBowedStrings may take a resonator.
 inline bool isBowedString(const ResonatorVoice& resonator, const ResonatorSettings& settings) {

@@ -264,8 +264,7 @@ namespace {
 // One field of every string in a lane of its own, built in registers (eight
 // single stores read back as one vector would stall the load).
 template <class T>
-STRING_AVX2 inline __m256 gatherField(const StringLoopState* const (&lanes)[kStringLanes],
-                                      T StringLoopState::*field) {
+STRING_AVX2 inline __m256 gatherField(const StringLoopState* const (&lanes)[kStringLanes], T StringLoopState::*field) {
     const auto at = [&](int l) { return static_cast<float>(lanes[l]->*field); };
     return _mm256_setr_ps(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
 }
@@ -286,165 +285,151 @@ STRING_AVX2 inline __m256i laneInts(const StringLoopState* const (&lanes)[kStrin
                              get(*lanes[5]), get(*lanes[6]), get(*lanes[7]));
 }
 
-// The scalar samples' operations lane by lane, in their order: std::min(1, x)
-// is (x < 1 ? x : 1) and std::max(a, b) is (a < b ? b : a), which the
-// processor's min and max give with these operands; a branch becomes both
-// sides computed and the lane's own selected.
-STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction,
-                          const float (*velocity)[kStringLanes], float* const* out, int count, int n) {
-    using S = StringLoopState;
-    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    const __m256 signMask = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
-    const __m256 one = _mm256_set1_ps(1.0f);
-    // The lanes past `count` hold a string at rest, and read and write a
-    // line of one sample of their own (their mask is 0), so that every step
-    // runs all eight.
-    const StringLoopState rest;
+// Eight per-lane values given for the strings in use, 0 in the lanes past them.
+STRING_AVX2 inline __m256 laneValues(const float* values, int count) {
+    const auto at = [&](int l) { return l < count ? values[l] : 0.0f; };
+    return _mm256_setr_ps(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+// The loop of eight strings, one to a lane, over a run: its filters' state
+// held in registers, and the lines' indices stepping in lanes with only the
+// reads and writes lane by lane. The lanes past `count` hold a string at
+// rest with lines of one sample of their own (their mask is 0), so that
+// every step runs all eight.
+//
+// Each lane does the scalar sample's operations in their order:
+// std::min(1, x) is (x < 1 ? x : 1) and std::max(a, b) is (a < b ? b : a),
+// which the processor's min and max give with these operands; a branch
+// becomes both sides computed and the lane's own selected.
+struct LaneLoop {
     const StringLoopState* lanes[kStringLanes];
     float* line1[kStringLanes];
     float* line2[kStringLanes];
-    float spare[kStringLanes][2] = {};
-    for (int l = 0; l < kStringLanes; ++l) {
-        lanes[l] = l < count ? strings[l] : &rest;
-        line1[l] = l < count ? strings[l]->line1 : &spare[l][0];
-        line2[l] = l < count ? strings[l]->line2 : &spare[l][1];
-    }
-    // The lines' indices run in lanes too; only the reads and writes go
-    // lane by lane.
-    const __m256i lineMask = laneInts(lanes, [](const S& s) { return s.mask; });
-    const __m256i delays = laneInts(lanes, [](const S& s) { return s.delay; });
-    const __m256i bowOffsets = laneInts(lanes, [](const S& s) { return s.bowOffset; });
-    __m256i writes = laneInts(lanes, [](const S& s) { return s.writeIndex; });
-    __m256i rng = laneInts(lanes, [](const S& s) { return static_cast<int32_t>(s.bbdRng); });
-    const __m256i chip = laneInts(lanes, [](const S& s) { return s.bbdOn ? -1 : 0; });
-    const auto sharpness = [&](int l) { return l < count ? friction[l] : 0.0f; };
-    const __m256 fr = _mm256_setr_ps(sharpness(0), sharpness(1), sharpness(2), sharpness(3), sharpness(4),
-                                     sharpness(5), sharpness(6), sharpness(7));
-    alignas(32) int32_t write[kStringLanes];
-    const __m256 bbdOn = _mm256_castsi256_ps(chip);
-    const bool anyChip = _mm256_movemask_ps(bbdOn) != 0;
-    const __m256 tuneCoef = gatherField(lanes, &S::tuneCoef);
-    const __m256 lossCoef = gatherField(lanes, &S::lossCoef);
-    const __m256 bbdCoef = gatherField(lanes, &S::bbdCoef);
-    const __m256 dcGain = gatherField(lanes, &S::dcGain);
-    const __m256 dcCoef = gatherField(lanes, &S::dcCoef);
-    const __m256 d = gatherField(lanes, &S::dispersion);
-    const __m256 loopGain = gatherField(lanes, &S::loopGain);
-    __m256 tuneIn = gatherField(lanes, &S::tuneIn);
-    __m256 tuneOut = gatherField(lanes, &S::tuneOut);
-    __m256 lossState = gatherField(lanes, &S::lossState);
-    __m256 bbdLp1 = gatherField(lanes, &S::bbdLp1);
-    __m256 bbdLp2 = gatherField(lanes, &S::bbdLp2);
-    __m256 dcIn = gatherField(lanes, &S::dcIn);
-    __m256 dcOut = gatherField(lanes, &S::dcOut);
-    __m256 bbdNoise = gatherField(lanes, &S::bbdNoise);
-    __m256 energy = gatherField(lanes, &S::energy);
+    __m256i lineMask, delays, writes, rng;
+    __m256 bbdOn;
+    bool anyChip;
+    __m256 tuneCoef, lossCoef, bbdCoef, dcGain, dcCoef, d, loopGain;
+    __m256 tuneIn, tuneOut, lossState, bbdLp1, bbdLp2, dcIn, dcOut, bbdNoise, energy;
     __m256 dispIn[4], dispOut[4];
+};
+
+STRING_AVX2 inline __attribute__((always_inline)) void loadLaneLoop(LaneLoop& s, StringLoopState* const* strings,
+                                                                    const StringLoopState& rest,
+                                                                    float (&spare)[kStringLanes][2], int count) {
+    using S = StringLoopState;
+    for (int l = 0; l < kStringLanes; ++l) {
+        s.lanes[l] = l < count ? strings[l] : &rest;
+        s.line1[l] = l < count ? strings[l]->line1 : &spare[l][0];
+        s.line2[l] = l < count ? strings[l]->line2 : &spare[l][1];
+    }
+    s.lineMask = laneInts(s.lanes, [](const S& x) { return x.mask; });
+    s.delays = laneInts(s.lanes, [](const S& x) { return x.delay; });
+    s.writes = laneInts(s.lanes, [](const S& x) { return x.writeIndex; });
+    s.rng = laneInts(s.lanes, [](const S& x) { return static_cast<int32_t>(x.bbdRng); });
+    s.bbdOn = _mm256_castsi256_ps(laneInts(s.lanes, [](const S& x) { return x.bbdOn ? -1 : 0; }));
+    s.anyChip = _mm256_movemask_ps(s.bbdOn) != 0;
+    s.tuneCoef = gatherField(s.lanes, &S::tuneCoef);
+    s.lossCoef = gatherField(s.lanes, &S::lossCoef);
+    s.bbdCoef = gatherField(s.lanes, &S::bbdCoef);
+    s.dcGain = gatherField(s.lanes, &S::dcGain);
+    s.dcCoef = gatherField(s.lanes, &S::dcCoef);
+    s.d = gatherField(s.lanes, &S::dispersion);
+    s.loopGain = gatherField(s.lanes, &S::loopGain);
+    s.tuneIn = gatherField(s.lanes, &S::tuneIn);
+    s.tuneOut = gatherField(s.lanes, &S::tuneOut);
+    s.lossState = gatherField(s.lanes, &S::lossState);
+    s.bbdLp1 = gatherField(s.lanes, &S::bbdLp1);
+    s.bbdLp2 = gatherField(s.lanes, &S::bbdLp2);
+    s.dcIn = gatherField(s.lanes, &S::dcIn);
+    s.dcOut = gatherField(s.lanes, &S::dcOut);
+    s.bbdNoise = gatherField(s.lanes, &S::bbdNoise);
+    s.energy = gatherField(s.lanes, &S::energy);
     for (int k = 0; k < 4; ++k) {
-        const auto in = [&](int l) { return lanes[l]->dispIn[k]; };
-        const auto o = [&](int l) { return lanes[l]->dispOut[k]; };
-        dispIn[k] = _mm256_setr_ps(in(0), in(1), in(2), in(3), in(4), in(5), in(6), in(7));
-        dispOut[k] = _mm256_setr_ps(o(0), o(1), o(2), o(3), o(4), o(5), o(6), o(7));
+        const auto in = [&](int l) { return s.lanes[l]->dispIn[k]; };
+        const auto o = [&](int l) { return s.lanes[l]->dispOut[k]; };
+        s.dispIn[k] = _mm256_setr_ps(in(0), in(1), in(2), in(3), in(4), in(5), in(6), in(7));
+        s.dispOut[k] = _mm256_setr_ps(o(0), o(1), o(2), o(3), o(4), o(5), o(6), o(7));
     }
+}
 
-    alignas(32) float results[kStringRun][kStringLanes];
-    for (int t = 0; t < n; ++t) {
-        writes = _mm256_and_si256(writes, lineMask);
-        alignas(32) int32_t bridgeAt[kStringLanes], nutAt[kStringLanes];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(bridgeAt),
-                           _mm256_and_si256(_mm256_sub_epi32(writes, delays), lineMask));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(nutAt),
-                           _mm256_and_si256(_mm256_sub_epi32(writes, bowOffsets), lineMask));
-        // Built in registers: eight single stores read back as one vector
-        // would stall the load.
-        const __m256 f = _mm256_setr_ps(line1[0][bridgeAt[0]], line1[1][bridgeAt[1]], line1[2][bridgeAt[2]],
-                                        line1[3][bridgeAt[3]], line1[4][bridgeAt[4]], line1[5][bridgeAt[5]],
-                                        line1[6][bridgeAt[6]], line1[7][bridgeAt[7]]);
-        const __m256 tn = _mm256_setr_ps(line2[0][nutAt[0]], line2[1][nutAt[1]], line2[2][nutAt[2]],
-                                         line2[3][nutAt[3]], line2[4][nutAt[4]], line2[5][nutAt[5]],
-                                         line2[6][nutAt[6]], line2[7][nutAt[7]]);
-        // loopFilters
-        __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(tuneCoef, f), tuneIn), _mm256_mul_ps(tuneCoef, tuneOut));
-        tuneIn = f;
-        tuneOut = y;
-        lossState = _mm256_add_ps(lossState, _mm256_mul_ps(_mm256_sub_ps(y, lossState), lossCoef));
-        y = lossState;
-        if (anyChip) {
-            const __m256 lp1 = _mm256_add_ps(bbdLp1, _mm256_mul_ps(_mm256_sub_ps(y, bbdLp1), bbdCoef));
-            const __m256 lp2 = _mm256_add_ps(bbdLp2, _mm256_mul_ps(_mm256_sub_ps(lp1, bbdLp2), bbdCoef));
-            const __m256 blocked =
-                _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(lp2, dcIn), dcGain), _mm256_mul_ps(dcCoef, dcOut));
-            bbdLp1 = _mm256_blendv_ps(bbdLp1, lp1, bbdOn);
-            bbdLp2 = _mm256_blendv_ps(bbdLp2, lp2, bbdOn);
-            dcIn = _mm256_blendv_ps(dcIn, lp2, bbdOn);
-            dcOut = _mm256_blendv_ps(dcOut, blocked, bbdOn);
-            y = _mm256_blendv_ps(y, blocked, bbdOn);
-        }
-        for (int k = 0; k < 4; ++k) {
-            const __m256 x = y;
-            y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(d, x), dispIn[k]), _mm256_mul_ps(d, dispOut[k]));
-            dispIn[k] = x;
-            dispOut[k] = y;
-        }
-        // The bow (bowFriction).
-        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_load_ps(velocity[t]), _mm256_mul_ps(y, loopGain)), tn);
-        const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_and_ps(v, absMask), fr), _mm256_set1_ps(0.75f));
-        const __m256 q2 = _mm256_mul_ps(q, q);
-        const __m256 force = _mm256_mul_ps(v, _mm256_min_ps(_mm256_div_ps(one, _mm256_mul_ps(q2, q2)), one));
-        alignas(32) float toNut[kStringLanes], toBridge[kStringLanes];
-        _mm256_store_ps(toNut, _mm256_add_ps(_mm256_mul_ps(_mm256_xor_ps(y, signMask), loopGain), force));
-        _mm256_store_ps(toBridge, _mm256_sub_ps(force, tn));
-        if (anyChip) {
-            // The chip's line bends only far above any note's level.
-            const __m256 big = _mm256_set1_ps(kLineKnee);
-            const __m256 over =
-                _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(_mm256_load_ps(toNut), absMask), big, _CMP_GT_OQ),
-                             _mm256_cmp_ps(_mm256_and_ps(_mm256_load_ps(toBridge), absMask), big, _CMP_GT_OQ));
-            if (_mm256_movemask_ps(_mm256_and_ps(over, bbdOn)) != 0)
-                for (int l = 0; l < count; ++l)
-                    if (lanes[l]->bbdOn) {
-                        toNut[l] = bbdStore(toNut[l]);
-                        toBridge[l] = bbdStore(toBridge[l]);
-                    }
-        }
-        for (int l = 0; l < kStringLanes; ++l) {
-            line2[l][write[l]] = toNut[l];
-            line1[l][write[l]] = toBridge[l];
-        }
-        writes = _mm256_and_si256(_mm256_add_epi32(writes, _mm256_set1_epi32(1)), lineMask);
-        __m256 o = _mm256_mul_ps(_mm256_set1_ps(1.8f), f);
-        if (anyChip) {
-            // outputClip
-            const __m256 g = _mm256_mul_ps(_mm256_set1_ps(1.5f), o);
-            const __m256 g2 = _mm256_mul_ps(g, g);
-            const __m256 curve =
-                _mm256_div_ps(_mm256_mul_ps(g, _mm256_add_ps(g2, _mm256_set1_ps(27))),
-                              _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(9), g), g), _mm256_set1_ps(27)));
-            __m256 h = _mm256_blendv_ps(curve, _mm256_set1_ps(-1.0f),
-                                        _mm256_cmp_ps(g, _mm256_set1_ps(-3.0f), _CMP_LT_OQ));
-            h = _mm256_blendv_ps(h, one, _mm256_cmp_ps(g, _mm256_set1_ps(3.0f), _CMP_GT_OQ));
-            o = _mm256_blendv_ps(o, _mm256_div_ps(h, _mm256_set1_ps(1.5f)), bbdOn);
-        }
-        energy = _mm256_max_ps(_mm256_mul_ps(_mm256_set1_ps(0.9999f), energy), _mm256_and_ps(o, absMask));
-        if (anyChip) {
-            // bbdHiss, in the chip's lanes only.
-            const __m256i next = _mm256_add_epi32(_mm256_mullo_epi32(rng, _mm256_set1_epi32(1664525)),
-                                                  _mm256_set1_epi32(1013904223));
-            rng = _mm256_castps_si256(
-                _mm256_blendv_ps(_mm256_castsi256_ps(rng), _mm256_castsi256_ps(next), bbdOn));
-            const __m256 unit = _mm256_mul_ps(_mm256_cvtepi32_ps(rng), _mm256_set1_ps(1.0f / 2147483648.0f));
-            const __m256 noise = _mm256_add_ps(bbdNoise, _mm256_mul_ps(_mm256_sub_ps(unit, bbdNoise), bbdCoef));
-            bbdNoise = _mm256_blendv_ps(bbdNoise, noise, bbdOn);
-            o = _mm256_blendv_ps(o, _mm256_add_ps(o, _mm256_mul_ps(_mm256_set1_ps(kChipHissLevel), bbdNoise)),
-                                 bbdOn);
-        }
-        _mm256_store_ps(results[t], o);
+// loopFilters in every lane.
+STRING_AVX2 inline __attribute__((always_inline)) __m256 laneLoopFilters(LaneLoop& s, __m256 f) {
+    __m256 y =
+        _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(s.tuneCoef, f), s.tuneIn), _mm256_mul_ps(s.tuneCoef, s.tuneOut));
+    s.tuneIn = f;
+    s.tuneOut = y;
+    s.lossState = _mm256_add_ps(s.lossState, _mm256_mul_ps(_mm256_sub_ps(y, s.lossState), s.lossCoef));
+    y = s.lossState;
+    if (s.anyChip) {
+        const __m256 lp1 = _mm256_add_ps(s.bbdLp1, _mm256_mul_ps(_mm256_sub_ps(y, s.bbdLp1), s.bbdCoef));
+        const __m256 lp2 = _mm256_add_ps(s.bbdLp2, _mm256_mul_ps(_mm256_sub_ps(lp1, s.bbdLp2), s.bbdCoef));
+        const __m256 blocked =
+            _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(lp2, s.dcIn), s.dcGain), _mm256_mul_ps(s.dcCoef, s.dcOut));
+        s.bbdLp1 = _mm256_blendv_ps(s.bbdLp1, lp1, s.bbdOn);
+        s.bbdLp2 = _mm256_blendv_ps(s.bbdLp2, lp2, s.bbdOn);
+        s.dcIn = _mm256_blendv_ps(s.dcIn, lp2, s.bbdOn);
+        s.dcOut = _mm256_blendv_ps(s.dcOut, blocked, s.bbdOn);
+        y = _mm256_blendv_ps(y, blocked, s.bbdOn);
     }
+    for (int k = 0; k < 4; ++k) {
+        const __m256 x = y;
+        y = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(s.d, x), s.dispIn[k]), _mm256_mul_ps(s.d, s.dispOut[k]));
+        s.dispIn[k] = x;
+        s.dispOut[k] = y;
+    }
+    return y;
+}
 
+// The chip lanes whose value would bend in its line (bbdStore), which it
+// does only far above any note's level.
+STRING_AVX2 inline __attribute__((always_inline)) __m256 laneOverKnee(const LaneLoop& s, __m256 v) {
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 over = _mm256_cmp_ps(_mm256_and_ps(v, absMask), _mm256_set1_ps(kLineKnee), _CMP_GT_OQ);
+    return _mm256_and_ps(over, s.bbdOn);
+}
+
+// What is heard from the sample `o` every lane's string gives: the chip's
+// output clip, the energy followed and the chip's hiss (bbdOn's tail of
+// tickOnce and bowOnce).
+STRING_AVX2 inline __attribute__((always_inline)) __m256 laneOutput(LaneLoop& s, __m256 o) {
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    if (s.anyChip) {
+        // outputClip
+        const __m256 g = _mm256_mul_ps(_mm256_set1_ps(1.5f), o);
+        const __m256 g2 = _mm256_mul_ps(g, g);
+        const __m256 curve =
+            _mm256_div_ps(_mm256_mul_ps(g, _mm256_add_ps(g2, _mm256_set1_ps(27))),
+                          _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(9), g), g), _mm256_set1_ps(27)));
+        __m256 h = _mm256_blendv_ps(curve, _mm256_set1_ps(-1.0f), _mm256_cmp_ps(g, _mm256_set1_ps(-3.0f), _CMP_LT_OQ));
+        h = _mm256_blendv_ps(h, one, _mm256_cmp_ps(g, _mm256_set1_ps(3.0f), _CMP_GT_OQ));
+        o = _mm256_blendv_ps(o, _mm256_div_ps(h, _mm256_set1_ps(1.5f)), s.bbdOn);
+    }
+    s.energy = _mm256_max_ps(_mm256_mul_ps(_mm256_set1_ps(0.9999f), s.energy), _mm256_and_ps(o, absMask));
+    if (s.anyChip) {
+        // bbdHiss, in the chip's lanes only.
+        const __m256i next =
+            _mm256_add_epi32(_mm256_mullo_epi32(s.rng, _mm256_set1_epi32(1664525)), _mm256_set1_epi32(1013904223));
+        s.rng = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(s.rng), _mm256_castsi256_ps(next), s.bbdOn));
+        const __m256 unit = _mm256_mul_ps(_mm256_cvtepi32_ps(s.rng), _mm256_set1_ps(1.0f / 2147483648.0f));
+        const __m256 noise = _mm256_add_ps(s.bbdNoise, _mm256_mul_ps(_mm256_sub_ps(unit, s.bbdNoise), s.bbdCoef));
+        s.bbdNoise = _mm256_blendv_ps(s.bbdNoise, noise, s.bbdOn);
+        o = _mm256_blendv_ps(o, _mm256_add_ps(o, _mm256_mul_ps(_mm256_set1_ps(kChipHissLevel), s.bbdNoise)), s.bbdOn);
+    }
+    return o;
+}
+
+// The run's samples, one row of lanes per sample, out to each string, and
+// the loop's state back into the strings.
+STRING_AVX2 inline __attribute__((always_inline)) void storeLaneLoop(const LaneLoop& s,
+                                                                     float (&results)[kStringRun][kStringLanes],
+                                                                     StringLoopState* const* strings, float* const* out,
+                                                                     int count, int n) {
+    using S = StringLoopState;
     alignas(32) uint32_t rngs[kStringLanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), rng);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(write), writes);
+    alignas(32) int32_t write[kStringLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rngs), s.rng);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(write), s.writes);
     static_assert(kStringRun % kStringLanes == 0);
     if (n == kStringRun) {
         // Samples by lane into lanes by sample, eight by eight.
@@ -459,29 +444,133 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
             for (int t = 0; t < n; ++t) out[l][t] = results[t][l];
     }
     for (int l = 0; l < count; ++l) {
-        S& s = *strings[l];
-        s.writeIndex = write[l];
-        s.bbdRng = rngs[l];
-        if (n > 0) s.lineUsed = 1;
+        S& x = *strings[l];
+        x.writeIndex = write[l];
+        x.bbdRng = rngs[l];
+        if (n > 0) x.lineUsed = 1;
     }
-    scatterField(strings, count, &S::tuneIn, tuneIn);
-    scatterField(strings, count, &S::tuneOut, tuneOut);
-    scatterField(strings, count, &S::lossState, lossState);
-    scatterField(strings, count, &S::bbdLp1, bbdLp1);
-    scatterField(strings, count, &S::bbdLp2, bbdLp2);
-    scatterField(strings, count, &S::dcIn, dcIn);
-    scatterField(strings, count, &S::dcOut, dcOut);
-    scatterField(strings, count, &S::bbdNoise, bbdNoise);
-    scatterField(strings, count, &S::energy, energy);
+    scatterField(strings, count, &S::tuneIn, s.tuneIn);
+    scatterField(strings, count, &S::tuneOut, s.tuneOut);
+    scatterField(strings, count, &S::lossState, s.lossState);
+    scatterField(strings, count, &S::bbdLp1, s.bbdLp1);
+    scatterField(strings, count, &S::bbdLp2, s.bbdLp2);
+    scatterField(strings, count, &S::dcIn, s.dcIn);
+    scatterField(strings, count, &S::dcOut, s.dcOut);
+    scatterField(strings, count, &S::bbdNoise, s.bbdNoise);
+    scatterField(strings, count, &S::energy, s.energy);
     for (int k = 0; k < 4; ++k) {
         alignas(32) float in[kStringLanes], o[kStringLanes];
-        _mm256_store_ps(in, dispIn[k]);
-        _mm256_store_ps(o, dispOut[k]);
+        _mm256_store_ps(in, s.dispIn[k]);
+        _mm256_store_ps(o, s.dispOut[k]);
         for (int l = 0; l < count; ++l) {
             strings[l]->dispIn[k] = in[l];
             strings[l]->dispOut[k] = o[l];
         }
     }
+}
+
+// Eight line reads, one per lane at its own index, built in a register.
+STRING_AVX2 inline __attribute__((always_inline)) __m256 laneReads(float* const (&line)[kStringLanes],
+                                                                   const int32_t* at) {
+    return _mm256_setr_ps(line[0][at[0]], line[1][at[1]], line[2][at[2]], line[3][at[3]], line[4][at[4]],
+                          line[5][at[5]], line[6][at[6]], line[7][at[7]]);
+}
+
+// The step's line indices: where each lane writes, where it reads its
+// delayed sample (the loop's delay behind) and where its second read lies
+// (`back` behind).
+STRING_AVX2 inline __attribute__((always_inline)) void laneIndices(LaneLoop& s, __m256i back, int32_t* write,
+                                                                   int32_t* delayed, int32_t* behind) {
+    s.writes = _mm256_and_si256(s.writes, s.lineMask);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(write), s.writes);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(delayed),
+                       _mm256_and_si256(_mm256_sub_epi32(s.writes, s.delays), s.lineMask));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(behind),
+                       _mm256_and_si256(_mm256_sub_epi32(s.writes, back), s.lineMask));
+}
+
+// bowOnce, lane by lane.
+STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction, const float (*velocity)[kStringLanes],
+                          float* const* out, int count, int n) {
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 signMask = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const StringLoopState rest;
+    float spare[kStringLanes][2] = {};
+    LaneLoop s;
+    loadLaneLoop(s, strings, rest, spare, count);
+    const __m256i bowOffsets = laneInts(s.lanes, [](const StringLoopState& x) { return x.bowOffset; });
+    const __m256 fr = laneValues(friction, count);
+
+    alignas(32) float results[kStringRun][kStringLanes];
+    for (int t = 0; t < n; ++t) {
+        alignas(32) int32_t write[kStringLanes], bridgeAt[kStringLanes], nutAt[kStringLanes];
+        laneIndices(s, bowOffsets, write, bridgeAt, nutAt);
+        const __m256 f = laneReads(s.line1, bridgeAt);
+        const __m256 tn = laneReads(s.line2, nutAt);
+        const __m256 y = laneLoopFilters(s, f);
+        // The bow (bowFriction).
+        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_load_ps(velocity[t]), _mm256_mul_ps(y, s.loopGain)), tn);
+        const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_and_ps(v, absMask), fr), _mm256_set1_ps(0.75f));
+        const __m256 q2 = _mm256_mul_ps(q, q);
+        const __m256 force = _mm256_mul_ps(v, _mm256_min_ps(_mm256_div_ps(one, _mm256_mul_ps(q2, q2)), one));
+        alignas(32) float toNut[kStringLanes], toBridge[kStringLanes];
+        const __m256 nut = _mm256_add_ps(_mm256_mul_ps(_mm256_xor_ps(y, signMask), s.loopGain), force);
+        const __m256 bridge = _mm256_sub_ps(force, tn);
+        _mm256_store_ps(toNut, nut);
+        _mm256_store_ps(toBridge, bridge);
+        if (s.anyChip && _mm256_movemask_ps(_mm256_or_ps(laneOverKnee(s, nut), laneOverKnee(s, bridge))) != 0)
+            for (int l = 0; l < count; ++l)
+                if (s.lanes[l]->bbdOn) {
+                    toNut[l] = bbdStore(toNut[l]);
+                    toBridge[l] = bbdStore(toBridge[l]);
+                }
+        for (int l = 0; l < kStringLanes; ++l) {
+            s.line2[l][write[l]] = toNut[l];
+            s.line1[l][write[l]] = toBridge[l];
+        }
+        s.writes = _mm256_and_si256(_mm256_add_epi32(s.writes, _mm256_set1_epi32(1)), s.lineMask);
+        _mm256_store_ps(results[t], laneOutput(s, _mm256_mul_ps(_mm256_set1_ps(1.8f), f)));
+    }
+    storeLaneLoop(s, results, strings, out, count, n);
+}
+
+// tickOnce, lane by lane: the excitation times each string's driven gain
+// and its gain, added to what its loop brings back.
+STRING_AVX2 void tickLanes(StringLoopState* const* strings, const float* drivenGain, const float* excitationGain,
+                           const float (*excitation)[kStringLanes], float* const* out, int count, int n) {
+    const StringLoopState rest;
+    float spare[kStringLanes][2] = {};
+    LaneLoop s;
+    loadLaneLoop(s, strings, rest, spare, count);
+    const __m256i pickOffsets = laneInts(s.lanes, [](const StringLoopState& x) { return x.pickOffset; });
+    const __m256 sign = gatherField(s.lanes, &StringLoopState::sign);
+    const __m256 driven = laneValues(drivenGain, count);
+    const __m256 gain = laneValues(excitationGain, count);
+
+    alignas(32) float results[kStringRun][kStringLanes];
+    for (int t = 0; t < n; ++t) {
+        alignas(32) int32_t write[kStringLanes], readAt[kStringLanes], pickAt[kStringLanes];
+        laneIndices(s, pickOffsets, write, readAt, pickAt);
+        const __m256 y = laneLoopFilters(s, laneReads(s.line1, readAt));
+        const __m256 stored = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(y, s.loopGain), sign),
+                                            _mm256_mul_ps(_mm256_mul_ps(_mm256_load_ps(excitation[t]), driven), gain));
+        alignas(32) float toLine[kStringLanes];
+        _mm256_store_ps(toLine, stored);
+        __m256 written = stored;
+        if (s.anyChip && _mm256_movemask_ps(laneOverKnee(s, stored)) != 0) {
+            for (int l = 0; l < count; ++l)
+                if (s.lanes[l]->bbdOn) toLine[l] = bbdStore(toLine[l]);
+            written = _mm256_load_ps(toLine);
+        }
+        for (int l = 0; l < kStringLanes; ++l) s.line1[l][write[l]] = toLine[l];
+        // The pick point lies behind the write, so its read sees the lines
+        // as the string alone would.
+        const __m256 o = _mm256_mul_ps(_mm256_sub_ps(written, laneReads(s.line1, pickAt)), _mm256_set1_ps(0.5f));
+        s.writes = _mm256_and_si256(_mm256_add_epi32(s.writes, _mm256_set1_epi32(1)), s.lineMask);
+        _mm256_store_ps(results[t], laneOutput(s, o));
+    }
+    storeLaneLoop(s, results, strings, out, count, n);
 }
 
 #if !defined(__clang__)
@@ -491,9 +580,17 @@ STRING_AVX2 void bowLanes(StringLoopState* const* strings, const float* friction
 }  // namespace
 
 __attribute__((target("avx2"))) void bowStringLanes(StringLoopState* const* strings, const float* friction,
-                                                    const float (*velocity)[kStringLanes], float* const* out,
-                                                    int count, int n) {
+                                                    const float (*velocity)[kStringLanes], float* const* out, int count,
+                                                    int n) {
     bowLanes(strings, friction, velocity, out, std::min(count, kStringLanes), std::min(n, kStringRun));
+}
+
+__attribute__((target("avx2"))) void tickStringLanes(StringLoopState* const* strings, const float* drivenGain,
+                                                     const float* excitationGain,
+                                                     const float (*excitation)[kStringLanes], float* const* out,
+                                                     int count, int n) {
+    tickLanes(strings, drivenGain, excitationGain, excitation, out, std::min(count, kStringLanes),
+              std::min(n, kStringRun));
 }
 
 }  // namespace corvalune

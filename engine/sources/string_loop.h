@@ -95,7 +95,15 @@ void bowStringBlock(StringLoopState& string, const float* bowVelocity, float fri
 inline constexpr int kStringLanes = 8;
 inline constexpr int kStringRun = 16;
 __attribute__((target("avx2"))) void bowStringLanes(StringLoopState* const* strings, const float* friction,
-                                                    const float (*velocity)[kStringLanes], float* const* out,
-                                                    int count, int n);
+                                                    const float (*velocity)[kStringLanes], float* const* out, int count,
+                                                    int n);
+
+// Struck or blown strings side by side, as bowStringLanes: string l driven
+// by excitation[t][l] times drivenGain[l] and excitationGain[l], with
+// tickStringBlock's results to the bit. Each string needs its first line.
+__attribute__((target("avx2"))) void tickStringLanes(StringLoopState* const* strings, const float* drivenGain,
+                                                     const float* excitationGain,
+                                                     const float (*excitation)[kStringLanes], float* const* out,
+                                                     int count, int n);
 
 }  // namespace corvalune

@@ -132,28 +132,47 @@ void Synth::renderResonatorSlot(Voice& voice, int slot, const float (*heard)[kCo
 
 void Synth::renderResonatorSlots(Voice& voice, float (*heard)[kControlInterval], int slots, int n) {
     n = std::min(n, kControlInterval);
-    // The bowed strings render together, every other resonator on its own.
+    // The bowed strings render together, and the struck or blown ones, every
+    // other resonator on its own.
     ResonatorVoice* strings[kSlotCount] = {};
     const ResonatorSettings* stringSettings[kSlotCount] = {};
     float* stringOut[kSlotCount] = {};
     int stringSource[kSlotCount];
     int count = 0;
+    ResonatorVoice* driven[kSlotCount];
+    const ResonatorSettings* drivenSettings[kSlotCount];
+    float* drivenOut[kSlotCount];
+    float drivenIncrement[kSlotCount];
+    int drivenCount = 0;
+    // The sources in either group.
+    int grouped[kSlotCount];
+    int groupedCount = 0;
     for (int i = 0; i < slots; ++i) {
         if (!setup.slotIsResonator[i]) continue;
         const int s = setup.slotSource[i];
         ResonatorVoice& r = voice.resonator[s];
         attachStringLines(r);
-        const bool taken = std::find(stringSource, stringSource + count, s) != stringSource + count;
+        const bool taken = std::find(grouped, grouped + groupedCount, s) != grouped + groupedCount;
         if (!taken && isBowedString(r, resonatorSettings[s])) {
             strings[count] = &r;
             stringSettings[count] = &resonatorSettings[s];
             stringOut[count] = heard[i];
             stringSource[count++] = s;
+            grouped[groupedCount++] = s;
+        } else if (!taken && isDrivenString(r, resonatorSettings[s])) {
+            driven[drivenCount] = &r;
+            drivenSettings[drivenCount] = &resonatorSettings[s];
+            drivenOut[drivenCount] = heard[i];
+            drivenIncrement[drivenCount++] = voice.increment[i];
+            grouped[groupedCount++] = s;
         } else {
             renderResonatorSlot(voice, i, heard, heard[i], n);
         }
     }
-    renderBowedStrings(strings, stringSettings, voice.state != VoiceState::kReleased, stringOut, count, n);
+    const bool gate = voice.state != VoiceState::kReleased;
+    if (drivenCount > 0)
+        renderDrivenStrings(driven, drivenSettings, gate, drivenIncrement, drivenOut, drivenCount, n);
+    renderBowedStrings(strings, stringSettings, gate, stringOut, count, n);
     // The bow holds the string bent to one side while it draws.
     for (int k = 0; k < count; ++k) blockDc(voice.dcBlock[stringSource[k]], dcPole, stringOut[k], n);
 }

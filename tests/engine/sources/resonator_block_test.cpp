@@ -215,75 +215,99 @@ TEST(ResonatorBlock, BankFormsAgreeOnEverySize) {
         }
 }
 
-// Bowed strings side by side against each rendered alone: eight of them,
-// then three (lanes left empty), chip lines and plain ones mixed, from a long
-// line to a short one, released and bowed again, each dropping out of the
-// group once it falls silent.
-TEST(ResonatorBlock, BowedStringsSideBySideMatchOneByOne) {
+// Strings side by side against each rendered alone: bowed ones, struck or
+// blown ones with every internal exciter, and blown ones alone (their breaths
+// side by side too while the key is held). Eight of them, then five
+// (lanes left empty), chip lines and plain ones mixed, inverted reflections
+// among the struck, from a long line to a short one, released and excited
+// again, each dropping out of the group once it falls silent.
+TEST(ResonatorBlock, StringsSideBySideMatchOneByOne) {
     const DenormalFlush flush;
     const float notes[] = {41, 3000, 110, 523, 65, 1500, 220, 880};
     const int lengths[] = {16, 9, 1, 16, 14, 16, 4};
     constexpr int kSamples = 260000;
     constexpr int kHeld = 20000;
     constexpr int kSecond = 60000;
-    for (const int strings : {8, 3}) {
-        SCOPED_TRACE(testing::Message() << strings << " strings");
-        std::vector<ResonatorSettings> settings(strings);
-        std::vector<Twin> plain(strings);
-        for (int l = 0; l < strings; ++l) {
-            ResonatorControls c = controls(kBow, kResonatorString, l % 2 == 1, 0.2f + 0.1f * l, 0.12f * l);
-            c.colour = 0.1f * l;
-            setupResonatorSettings(settings[l], c);
-            startResonatorVoice(plain[l].r, true);
-        }
-        std::vector<Twin> lanes(plain);
-        int wrong = 0, sounding = 0, fell = 0;
-        std::string firstWrong;
-        for (int at = 0, b = 0; at < kSamples; ++b) {
-            const int n = std::min(lengths[b % std::size(lengths)], kSamples - at);
-            const bool strike = at <= kSecond && at + n > kSecond;
-            const bool gate = at < kHeld || (at > kSecond && at < kSecond + kHeld);
-            ResonatorVoice* groups[2][8];
-            const ResonatorSettings* groupSettings[8];
-            float outs[2][8][16];
-            float* groupOut[2][8];
-            int count = 0;
+    struct GroupCase {
+        const char* name;
+        bool bowed;
+        int exciters[8];
+    };
+    const GroupCase cases[] = {
+        {"bowed", true, {kBow, kBow, kBow, kBow, kBow, kBow, kBow, kBow}},
+        {"struck and blown", false, {kBlow, kPluck, kImpulse, kNoise, kMallet, kParticle, kBlow, kPluck}},
+        {"blown", false, {kBlow, kBlow, kBlow, kBlow, kBlow, kBlow, kBlow, kBlow}},
+    };
+    for (const GroupCase& g : cases)
+        for (const int strings : {8, 5}) {
+            SCOPED_TRACE(testing::Message() << g.name << ", " << strings << " strings");
+            const auto inGroup = [&](const ResonatorVoice& r, const ResonatorSettings& rs) {
+                return g.bowed ? isBowedString(r, rs) : isDrivenString(r, rs);
+            };
+            std::vector<ResonatorSettings> settings(strings);
+            std::vector<Twin> plain(strings);
             for (int l = 0; l < strings; ++l) {
-                for (Twin* t : {&plain[l], &lanes[l]}) {
-                    settleResonatorSilence(t->r, settings[l]);
-                    if (strike) startResonatorVoice(t->r, false);
-                    if (!t->r.silent) retuneResonator(t->r, settings[l], notes[l] / kRate);
-                }
-                ASSERT_EQ(isBowedString(plain[l].r, settings[l]), isBowedString(lanes[l].r, settings[l]));
-                if (!isBowedString(plain[l].r, settings[l])) {
-                    fell += plain[l].r.silent;
-                    continue;
-                }
-                groups[0][count] = &plain[l].r;
-                groups[1][count] = &lanes[l].r;
-                groupSettings[count] = &settings[l];
-                groupOut[0][count] = outs[0][count];
-                groupOut[1][count] = outs[1][count];
-                ++count;
+                ResonatorControls c = controls(g.exciters[l], kResonatorString, l % 2 == 1, 0.2f + 0.1f * l, 0.12f * l,
+                                               kResonatorInternal, l % 4 == 2);
+                c.colour = 0.1f * l;
+                setupResonatorSettings(settings[l], c);
+                startResonatorVoice(plain[l].r, true);
             }
-            renderBowedStringsPlain(groups[0], groupSettings, gate, groupOut[0], count, n);
-            renderBowedStrings(groups[1], groupSettings, gate, groupOut[1], count, n);
-            for (int k = 0; k < count; ++k)
-                for (int i = 0; i < n; ++i) {
-                    if (bits(outs[0][k][i]) != bits(outs[1][k][i]) && wrong++ == 0)
-                        firstWrong = "sample " + std::to_string(at + i) + " of string " + std::to_string(k);
-                    sounding += outs[0][k][i] != 0;
+            std::vector<Twin> lanes(plain);
+            int wrong = 0, sounding = 0, fell = 0;
+            std::string firstWrong;
+            for (int at = 0, b = 0; at < kSamples; ++b) {
+                const int n = std::min(lengths[b % std::size(lengths)], kSamples - at);
+                const bool strike = at <= kSecond && at + n > kSecond;
+                const bool gate = at < kHeld || (at > kSecond && at < kSecond + kHeld);
+                ResonatorVoice* groups[2][8];
+                const ResonatorSettings* groupSettings[8];
+                float increments[8];
+                float outs[2][8][16];
+                float* groupOut[2][8];
+                int count = 0;
+                for (int l = 0; l < strings; ++l) {
+                    for (Twin* t : {&plain[l], &lanes[l]}) {
+                        settleResonatorSilence(t->r, settings[l]);
+                        if (strike) startResonatorVoice(t->r, false);
+                        if (!t->r.silent) retuneResonator(t->r, settings[l], notes[l] / kRate);
+                    }
+                    ASSERT_EQ(inGroup(plain[l].r, settings[l]), inGroup(lanes[l].r, settings[l]));
+                    if (!inGroup(plain[l].r, settings[l])) {
+                        fell += plain[l].r.silent;
+                        continue;
+                    }
+                    groups[0][count] = &plain[l].r;
+                    groups[1][count] = &lanes[l].r;
+                    groupSettings[count] = &settings[l];
+                    increments[count] = notes[l] / kRate;
+                    groupOut[0][count] = outs[0][count];
+                    groupOut[1][count] = outs[1][count];
+                    ++count;
                 }
-            for (int l = 0; l < strings && firstWrong.empty(); ++l) {
-                const std::string where = stateDifference(plain[l], lanes[l]);
-                if (!where.empty())
-                    firstWrong = "string " + std::to_string(l) + "'s " + where + " after " + std::to_string(at + n);
+                if (g.bowed) {
+                    renderBowedStringsPlain(groups[0], groupSettings, gate, groupOut[0], count, n);
+                    renderBowedStrings(groups[1], groupSettings, gate, groupOut[1], count, n);
+                } else {
+                    renderDrivenStringsPlain(groups[0], groupSettings, gate, increments, groupOut[0], count, n);
+                    renderDrivenStrings(groups[1], groupSettings, gate, increments, groupOut[1], count, n);
+                }
+                for (int k = 0; k < count; ++k)
+                    for (int i = 0; i < n; ++i) {
+                        if (bits(outs[0][k][i]) != bits(outs[1][k][i]) && wrong++ == 0)
+                            firstWrong = "sample " + std::to_string(at + i) + " of string " + std::to_string(k);
+                        sounding += outs[0][k][i] != 0;
+                    }
+                for (int l = 0; l < strings && firstWrong.empty(); ++l) {
+                    const std::string where = stateDifference(plain[l], lanes[l]);
+                    if (!where.empty())
+                        firstWrong = "string " + std::to_string(l) + "'s " + where + " after " + std::to_string(at + n);
+                }
+                at += n;
             }
-            at += n;
+            EXPECT_EQ(wrong, 0) << "first at " << firstWrong;
+            EXPECT_EQ(firstWrong, "");
+            EXPECT_GT(sounding, strings * kSamples / 4);
+            EXPECT_GT(fell, 0);
         }
-        EXPECT_EQ(wrong, 0) << "first at " << firstWrong;
-        EXPECT_EQ(firstWrong, "");
-        EXPECT_GT(sounding, strings * kSamples / 4);
-        EXPECT_GT(fell, 0);
-    }
 }
