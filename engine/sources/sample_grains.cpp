@@ -74,6 +74,7 @@ struct GrainRun {
     __m256d copyLast;    // last frame of the copy
     __m256d step;        // full-rate frames per sample
     __m256d last;        // last full-rate frame
+    __m256d inside;      // last full-rate frame inside both the sample and the copy
     __m256 grainGain;
 };
 
@@ -82,8 +83,9 @@ struct GrainRun {
 // go to 0 (the mask; kNoneBelowZero where every position is known to be a
 // number of at least 0, which the mask would leave as it is), past the end to
 // the end (min returns its second operand unless the first is less: the
-// scalar comparison exactly).
-template <bool kNoneBelowZero>
+// scalar comparison exactly; kInsideCopy where every position is known to
+// lie inside, which the min would leave as it is).
+template <bool kNoneBelowZero, bool kInsideCopy = false>
 __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
                                                        __m256& partR) {
     __m128i whole[2];
@@ -91,7 +93,7 @@ __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, cons
     for (int h = 0; h < 2; ++h) {
         __m256d p = _mm256_mul_pd(v.position[h], run.scale);
         if (!kNoneBelowZero) p = _mm256_and_pd(p, _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
-        p = _mm256_min_pd(run.copyLast, p);
+        if (!kInsideCopy) p = _mm256_min_pd(run.copyLast, p);
         whole[h] = _mm256_cvttpd_epi32(p);
         fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
     }
@@ -154,12 +156,13 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 // this run, every playhead a number of at least 0 moving forward: nothing to
 // mask, the counts taken down at the end. kSomeSound: the grains free in
 // `sounding` play along unheard (their parts masked to +0, which changes no
-// sum), and the span puts their lanes back when it ends.
-template <bool kSomeSound = false>
+// sum), and the span puts their lanes back when it ends. kInsideCopy: every
+// playhead stays inside the copy (noneReachTheEnd of all eight lanes).
+template <bool kSomeSound = false, bool kInsideCopy = false>
 __attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
                                                           float* partR, __m256 sounding = __m256()) {
     __m256 l, r;
-    grainParts<true>(run, v, l, r);
+    grainParts<true, kInsideCopy>(run, v, l, r);
     if (kSomeSound) {
         l = _mm256_and_ps(sounding, l);
         r = _mm256_and_ps(sounding, r);
@@ -197,16 +200,17 @@ __attribute__((target("avx2"))) inline bool allOnward(const GrainRun& run, const
 }
 
 // True where no playhead, each a number of at least 0 moving forward, can
-// reach the sample's end within `samples` steps. The steps added one by one
-// round differently from their product, but by far less than the frame of
-// room asked for: the lanes take no copy longer than kLongestLaneCopy, so the
-// playheads stay below 2^33 and each addition is off by at most 2^-20.
+// reach the sample's end, nor read past the copy's, within `samples` steps.
+// The steps added one by one round differently from their product, but by
+// far less than the frame of room asked for: the lanes take no copy longer
+// than kLongestLaneCopy, so the playheads stay below 2^33 and each addition
+// is off by at most 2^-20.
 // Only the lanes in `watched` count (every lane where it is not given).
 __attribute__((target("avx2"))) inline bool noneReachTheEnd(const GrainRun& run, const GrainLanes& v, int samples,
                                                             const __m256d* watched = nullptr) {
     const __m256d reach = _mm256_add_pd(_mm256_mul_pd(run.step, _mm256_set1_pd(samples)), _mm256_set1_pd(1.0));
-    __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.last, _CMP_LT_OQ);
-    __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.last, _CMP_LT_OQ);
+    __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.inside, _CMP_LT_OQ);
+    __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.inside, _CMP_LT_OQ);
     if (watched) {
         short0 = _mm256_or_pd(short0, _mm256_xor_pd(watched[0], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
         short1 = _mm256_or_pd(short1, _mm256_xor_pd(watched[1], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
@@ -321,7 +325,7 @@ __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const G
     int j = from;
     if (allSounding) {
         if (noneReachTheEnd(run, v, to - from)) {
-            for (; j < to; ++j) playAllGrains(run, v, parts.left[j], parts.right[j]);
+            for (; j < to; ++j) playAllGrains<false, true>(run, v, parts.left[j], parts.right[j]);
             return;
         }
         __m256i ended;
@@ -369,6 +373,9 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                           _mm256_set1_pd(reader.last),
                           _mm256_set1_pd(static_cast<double>(step)),
                           _mm256_set1_pd(last),
+                          // Scaling by a power of 2 is exact: a position below this
+                          // one is read below the copy's last frame.
+                          _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
                           _mm256_set1_ps(st.grainGain)};
 
     GrainLanes v = lanesOf(pb.grains);
