@@ -229,19 +229,24 @@ __attribute__((target("avx2"))) inline __m256 sumGrainsInOrder(const float (*par
     return sum;
 }
 
-// The grains' parts of up to eight samples, and the gain of each sample.
+// The samples one pass of the lanes plays: a whole sub-block of the control
+// interval, so that the grains play it through in one go, with the checks
+// made once, and their sums come out eight samples at a time.
+constexpr int kPassSamples = 2 * kGrainCount;
+
+// The grains' parts of up to kPassSamples samples, and the gain of each sample.
 struct GrainParts {
-    alignas(32) float left[kGrainCount][kGrainCount];  // [sample][grain]
-    alignas(32) float right[kGrainCount][kGrainCount];
-    alignas(32) float gains[kGrainCount];
+    alignas(32) float left[kPassSamples][kGrainCount];  // [sample][grain]
+    alignas(32) float right[kPassSamples][kGrainCount];
+    alignas(32) float gains[kPassSamples];
 };
 
 // The gains of the next `count` samples of the ramp, added one after another;
-// a whole run of eight as one unrolled stretch with the gain in a register.
+// a whole pass as one unrolled stretch with the gain in a register.
 inline void rampGains(GrainParts& parts, int count, float& gain, float gainStep) {
     float g = gain;
-    if (count == kGrainCount) {
-        for (int j = 0; j < kGrainCount; ++j) {
+    if (count == kPassSamples) {
+        for (int j = 0; j < kPassSamples; ++j) {
             parts.gains[j] = g;
             g += gainStep;
         }
@@ -254,19 +259,20 @@ inline void rampGains(GrainParts& parts, int count, float& gain, float gainStep)
     gain = g;
 }
 
-// Up to eight samples' grain parts summed and put out. Each sample's sum takes
-// its grains one after another from +0, as the scalar form adds them, but the
-// eight samples side by side; only the first `count` samples are written.
-__attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int count, float* heard, float* left,
-                                                          float* right) {
+// Up to eight samples' grain parts, from row `first` on, summed and put out.
+// Each sample's sum takes its grains one after another from +0, as the scalar
+// form adds them, but the eight samples side by side; only the first `count`
+// samples are written.
+__attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int first, int count, float* heard,
+                                                          float* left, float* right) {
     // Rows past a short run's end are summed and dropped: zeros keep them defined.
-    for (int j = count; j < kGrainCount; ++j) {
+    for (int j = first + count; j < first + kGrainCount; ++j) {
         std::fill(parts.left[j], parts.left[j] + kGrainCount, 0.0f);
         std::fill(parts.right[j], parts.right[j] + kGrainCount, 0.0f);
         parts.gains[j] = 0;
     }
-    const __m256 sumL = sumGrainsInOrder(parts.left), sumR = sumGrainsInOrder(parts.right);
-    const __m256 g = _mm256_load_ps(parts.gains);
+    const __m256 sumL = sumGrainsInOrder(parts.left + first), sumR = sumGrainsInOrder(parts.right + first);
+    const __m256 g = _mm256_load_ps(parts.gains + first);
     const __m256 h = _mm256_mul_ps(_mm256_set1_ps(0.5f), _mm256_add_ps(sumL, sumR));
     const __m256 outL = _mm256_mul_ps(sumL, g), outR = _mm256_mul_ps(sumR, g);
     if (count == kGrainCount) {
@@ -314,10 +320,10 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, 
     return true;
 }
 
-// Samples `from` to `to` of a run of eight played, with no grain starting
-// among them: unmasked while all sound (allSounding), masked from where a
-// playhead reaches the sample's end; where none can reach it in the span,
-// nothing watches for it. `before`: the samples of the sub-block before this run.
+// Samples `from` to `to` of a pass played, with no grain starting among them:
+// unmasked while all sound (allSounding), masked from where a playhead
+// reaches the sample's end; where none can reach it in the span, nothing
+// watches for it. `before`: the samples of the sub-block before this pass.
 // (Kept inline: called apart, the lanes would go through memory at each call.)
 __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v,
                                                                          bool& allSounding, GrainParts& parts,
@@ -391,15 +397,15 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                        allOnward(run, v);
 
     GrainParts parts;
-    for (int first = 0; first < n; first += kGrainCount) {
-        const int count = std::min(kGrainCount, n - first);
+    for (int start = 0; start < n; start += kPassSamples) {
+        const int count = std::min(kPassSamples, n - start);
         rampGains(parts, count, gain, gainStep);
         int j = 0;
         while (j < count) {
             // The clock runs on to the next grain due among these samples
             // (none: `due` is `count`); the grains play up to it.
             const int due = j + grainClockRun(pb, st, count - j);
-            playGrainSpan(run, v, allSounding, parts, first, j, due);
+            playGrainSpan(run, v, allSounding, parts, start, j, due);
             if (due == count) break;
             // With all eight sounding none is free: the grain due starts nowhere.
             if (!allSounding) {
@@ -410,10 +416,13 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                 if (startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; }) >= 0)
                     v = lanesOf(pb.grains);
             }
-            playGrainSpan(run, v, allSounding, parts, first, due, due + 1);
+            playGrainSpan(run, v, allSounding, parts, start, due, due + 1);
             j = due + 1;
         }
-        sumGrainParts(parts, count, heard + first, left + first, right + first);
+        for (int first = 0; first < count; first += kGrainCount) {
+            const int at = start + first;
+            sumGrainParts(parts, first, std::min(kGrainCount, count - first), heard + at, left + at, right + at);
+        }
     }
     if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
