@@ -76,6 +76,7 @@ struct GrainRun {
     __m256d last;        // last full-rate frame
     __m256d inside;      // last full-rate frame inside both the sample and the copy
     __m256 grainGain;
+    bool fullRate;  // the copy is the sample itself (scale 1)
 };
 
 // Each lane's part of one sample, as the scalar read, windowed and panned.
@@ -84,14 +85,15 @@ struct GrainRun {
 // number of at least 0, which the mask would leave as it is), past the end to
 // the end (min returns its second operand unless the first is less: the
 // scalar comparison exactly; kInsideCopy where every position is known to
-// lie inside, which the min would leave as it is).
-template <bool kNoneBelowZero, bool kInsideCopy = false>
+// lie inside, which the min would leave as it is). kFullRate: the copy is the
+// sample itself, where scaling by 1 would change nothing.
+template <bool kNoneBelowZero, bool kInsideCopy = false, bool kFullRate = false>
 __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
                                                        __m256& partR) {
     __m128i whole[2];
     __m128 fraction[2];
     for (int h = 0; h < 2; ++h) {
-        __m256d p = _mm256_mul_pd(v.position[h], run.scale);
+        __m256d p = kFullRate ? v.position[h] : _mm256_mul_pd(v.position[h], run.scale);
         if (!kNoneBelowZero) p = _mm256_and_pd(p, _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
         if (!kInsideCopy) p = _mm256_min_pd(run.copyLast, p);
         whole[h] = _mm256_cvttpd_epi32(p);
@@ -158,11 +160,11 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 // `sounding` play along unheard (their parts masked to +0, which changes no
 // sum), and the span puts their lanes back when it ends. kInsideCopy: every
 // playhead stays inside the copy (noneReachTheEnd of all eight lanes).
-template <bool kSomeSound = false, bool kInsideCopy = false>
+template <bool kSomeSound = false, bool kInsideCopy = false, bool kFullRate = false>
 __attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
                                                           float* partR, __m256 sounding = __m256()) {
     __m256 l, r;
-    grainParts<true, kInsideCopy>(run, v, l, r);
+    grainParts<true, kInsideCopy, kFullRate>(run, v, l, r);
     if (kSomeSound) {
         l = _mm256_and_ps(sounding, l);
         r = _mm256_and_ps(sounding, r);
@@ -312,7 +314,12 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, 
     if ((outlasting & 0xff) != 0xff || !allOnward(run, v) || !noneReachTheEnd(run, v, samples, moving)) return false;
     const GrainLanes before = v;
     const __m256 heard = _mm256_castsi256_ps(sounding);
-    for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
+    // Where the copy is the sample itself and the free lanes too stay clear
+    // of its end, the reads need neither the scaling nor the clamp.
+    if (run.fullRate && noneReachTheEnd(run, v, samples))
+        for (int j = from; j < to; ++j) playAllGrains<true, true, true>(run, v, parts.left[j], parts.right[j], heard);
+    else
+        for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
     v.windowSin = _mm256_blendv_ps(before.windowSin, v.windowSin, heard);
     v.windowCos = _mm256_blendv_ps(before.windowCos, v.windowCos, heard);
     for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(before.position[h], v.position[h], moving[h]);
@@ -331,7 +338,10 @@ __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const G
     int j = from;
     if (allSounding) {
         if (noneReachTheEnd(run, v, to - from)) {
-            for (; j < to; ++j) playAllGrains<false, true>(run, v, parts.left[j], parts.right[j]);
+            if (run.fullRate)
+                for (; j < to; ++j) playAllGrains<false, true, true>(run, v, parts.left[j], parts.right[j]);
+            else
+                for (; j < to; ++j) playAllGrains<false, true>(run, v, parts.left[j], parts.right[j]);
             return;
         }
         __m256i ended;
@@ -382,7 +392,8 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                           // Scaling by a power of 2 is exact: a position below this
                           // one is read below the copy's last frame.
                           _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
-                          _mm256_set1_ps(st.grainGain)};
+                          _mm256_set1_ps(st.grainGain),
+                          reader.scale == 1};
 
     GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
