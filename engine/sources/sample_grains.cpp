@@ -74,7 +74,9 @@ struct GrainRun {
     __m256d copyLast;    // last frame of the copy
     __m256d step;        // full-rate frames per sample
     __m256d last;        // last full-rate frame
+    __m256d inside;      // last full-rate frame inside both the sample and the copy
     __m256 grainGain;
+    bool fullRate;  // the copy is the sample itself (scale 1)
 };
 
 // Each lane's part of one sample, as the scalar read, windowed and panned.
@@ -82,16 +84,18 @@ struct GrainRun {
 // go to 0 (the mask; kNoneBelowZero where every position is known to be a
 // number of at least 0, which the mask would leave as it is), past the end to
 // the end (min returns its second operand unless the first is less: the
-// scalar comparison exactly).
-template <bool kNoneBelowZero>
+// scalar comparison exactly; kInsideCopy where every position is known to
+// lie inside, which the min would leave as it is). kFullRate: the copy is the
+// sample itself, where scaling by 1 would change nothing.
+template <bool kNoneBelowZero, bool kInsideCopy = false, bool kFullRate = false>
 __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
                                                        __m256& partR) {
     __m128i whole[2];
     __m128 fraction[2];
     for (int h = 0; h < 2; ++h) {
-        __m256d p = _mm256_mul_pd(v.position[h], run.scale);
+        __m256d p = kFullRate ? v.position[h] : _mm256_mul_pd(v.position[h], run.scale);
         if (!kNoneBelowZero) p = _mm256_and_pd(p, _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_GE_OQ));
-        p = _mm256_min_pd(run.copyLast, p);
+        if (!kInsideCopy) p = _mm256_min_pd(run.copyLast, p);
         whole[h] = _mm256_cvttpd_epi32(p);
         fraction[h] = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole[h])));
     }
@@ -154,12 +158,13 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 // this run, every playhead a number of at least 0 moving forward: nothing to
 // mask, the counts taken down at the end. kSomeSound: the grains free in
 // `sounding` play along unheard (their parts masked to +0, which changes no
-// sum), and the span puts their lanes back when it ends.
-template <bool kSomeSound = false>
+// sum), and the span puts their lanes back when it ends. kInsideCopy: every
+// playhead stays inside the copy (noneReachTheEnd of all eight lanes).
+template <bool kSomeSound = false, bool kInsideCopy = false, bool kFullRate = false>
 __attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
                                                           float* partR, __m256 sounding = __m256()) {
     __m256 l, r;
-    grainParts<true>(run, v, l, r);
+    grainParts<true, kInsideCopy, kFullRate>(run, v, l, r);
     if (kSomeSound) {
         l = _mm256_and_ps(sounding, l);
         r = _mm256_and_ps(sounding, r);
@@ -197,16 +202,17 @@ __attribute__((target("avx2"))) inline bool allOnward(const GrainRun& run, const
 }
 
 // True where no playhead, each a number of at least 0 moving forward, can
-// reach the sample's end within `samples` steps. The steps added one by one
-// round differently from their product, but by far less than the frame of
-// room asked for: the lanes take no copy longer than kLongestLaneCopy, so the
-// playheads stay below 2^33 and each addition is off by at most 2^-20.
+// reach the sample's end, nor read past the copy's, within `samples` steps.
+// The steps added one by one round differently from their product, but by
+// far less than the frame of room asked for: the lanes take no copy longer
+// than kLongestLaneCopy, so the playheads stay below 2^33 and each addition
+// is off by at most 2^-20.
 // Only the lanes in `watched` count (every lane where it is not given).
 __attribute__((target("avx2"))) inline bool noneReachTheEnd(const GrainRun& run, const GrainLanes& v, int samples,
                                                             const __m256d* watched = nullptr) {
     const __m256d reach = _mm256_add_pd(_mm256_mul_pd(run.step, _mm256_set1_pd(samples)), _mm256_set1_pd(1.0));
-    __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.last, _CMP_LT_OQ);
-    __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.last, _CMP_LT_OQ);
+    __m256d short0 = _mm256_cmp_pd(_mm256_add_pd(v.position[0], reach), run.inside, _CMP_LT_OQ);
+    __m256d short1 = _mm256_cmp_pd(_mm256_add_pd(v.position[1], reach), run.inside, _CMP_LT_OQ);
     if (watched) {
         short0 = _mm256_or_pd(short0, _mm256_xor_pd(watched[0], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
         short1 = _mm256_or_pd(short1, _mm256_xor_pd(watched[1], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
@@ -225,19 +231,24 @@ __attribute__((target("avx2"))) inline __m256 sumGrainsInOrder(const float (*par
     return sum;
 }
 
-// The grains' parts of up to eight samples, and the gain of each sample.
+// The samples one pass of the lanes plays: a whole sub-block of the control
+// interval, so that the grains play it through in one go, with the checks
+// made once, and their sums come out eight samples at a time.
+constexpr int kPassSamples = 2 * kGrainCount;
+
+// The grains' parts of up to kPassSamples samples, and the gain of each sample.
 struct GrainParts {
-    alignas(32) float left[kGrainCount][kGrainCount];  // [sample][grain]
-    alignas(32) float right[kGrainCount][kGrainCount];
-    alignas(32) float gains[kGrainCount];
+    alignas(32) float left[kPassSamples][kGrainCount];  // [sample][grain]
+    alignas(32) float right[kPassSamples][kGrainCount];
+    alignas(32) float gains[kPassSamples];
 };
 
 // The gains of the next `count` samples of the ramp, added one after another;
-// a whole run of eight as one unrolled stretch with the gain in a register.
+// a whole pass as one unrolled stretch with the gain in a register.
 inline void rampGains(GrainParts& parts, int count, float& gain, float gainStep) {
     float g = gain;
-    if (count == kGrainCount) {
-        for (int j = 0; j < kGrainCount; ++j) {
+    if (count == kPassSamples) {
+        for (int j = 0; j < kPassSamples; ++j) {
             parts.gains[j] = g;
             g += gainStep;
         }
@@ -250,19 +261,20 @@ inline void rampGains(GrainParts& parts, int count, float& gain, float gainStep)
     gain = g;
 }
 
-// Up to eight samples' grain parts summed and put out. Each sample's sum takes
-// its grains one after another from +0, as the scalar form adds them, but the
-// eight samples side by side; only the first `count` samples are written.
-__attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int count, float* heard, float* left,
-                                                          float* right) {
+// Up to eight samples' grain parts, from row `first` on, summed and put out.
+// Each sample's sum takes its grains one after another from +0, as the scalar
+// form adds them, but the eight samples side by side; only the first `count`
+// samples are written.
+__attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int first, int count, float* heard,
+                                                          float* left, float* right) {
     // Rows past a short run's end are summed and dropped: zeros keep them defined.
-    for (int j = count; j < kGrainCount; ++j) {
+    for (int j = first + count; j < first + kGrainCount; ++j) {
         std::fill(parts.left[j], parts.left[j] + kGrainCount, 0.0f);
         std::fill(parts.right[j], parts.right[j] + kGrainCount, 0.0f);
         parts.gains[j] = 0;
     }
-    const __m256 sumL = sumGrainsInOrder(parts.left), sumR = sumGrainsInOrder(parts.right);
-    const __m256 g = _mm256_load_ps(parts.gains);
+    const __m256 sumL = sumGrainsInOrder(parts.left + first), sumR = sumGrainsInOrder(parts.right + first);
+    const __m256 g = _mm256_load_ps(parts.gains + first);
     const __m256 h = _mm256_mul_ps(_mm256_set1_ps(0.5f), _mm256_add_ps(sumL, sumR));
     const __m256 outL = _mm256_mul_ps(sumL, g), outR = _mm256_mul_ps(sumR, g);
     if (count == kGrainCount) {
@@ -302,7 +314,12 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, 
     if ((outlasting & 0xff) != 0xff || !allOnward(run, v) || !noneReachTheEnd(run, v, samples, moving)) return false;
     const GrainLanes before = v;
     const __m256 heard = _mm256_castsi256_ps(sounding);
-    for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
+    // Where the copy is the sample itself and the free lanes too stay clear
+    // of its end, the reads need neither the scaling nor the clamp.
+    if (run.fullRate && noneReachTheEnd(run, v, samples))
+        for (int j = from; j < to; ++j) playAllGrains<true, true, true>(run, v, parts.left[j], parts.right[j], heard);
+    else
+        for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
     v.windowSin = _mm256_blendv_ps(before.windowSin, v.windowSin, heard);
     v.windowCos = _mm256_blendv_ps(before.windowCos, v.windowCos, heard);
     for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(before.position[h], v.position[h], moving[h]);
@@ -310,10 +327,10 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, 
     return true;
 }
 
-// Samples `from` to `to` of a run of eight played, with no grain starting
-// among them: unmasked while all sound (allSounding), masked from where a
-// playhead reaches the sample's end; where none can reach it in the span,
-// nothing watches for it. `before`: the samples of the sub-block before this run.
+// Samples `from` to `to` of a pass played, with no grain starting among them:
+// unmasked while all sound (allSounding), masked from where a playhead
+// reaches the sample's end; where none can reach it in the span, nothing
+// watches for it. `before`: the samples of the sub-block before this pass.
 // (Kept inline: called apart, the lanes would go through memory at each call.)
 __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v,
                                                                          bool& allSounding, GrainParts& parts,
@@ -321,7 +338,10 @@ __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const G
     int j = from;
     if (allSounding) {
         if (noneReachTheEnd(run, v, to - from)) {
-            for (; j < to; ++j) playAllGrains(run, v, parts.left[j], parts.right[j]);
+            if (run.fullRate)
+                for (; j < to; ++j) playAllGrains<false, true, true>(run, v, parts.left[j], parts.right[j]);
+            else
+                for (; j < to; ++j) playAllGrains<false, true>(run, v, parts.left[j], parts.right[j]);
             return;
         }
         __m256i ended;
@@ -369,7 +389,11 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                           _mm256_set1_pd(reader.last),
                           _mm256_set1_pd(static_cast<double>(step)),
                           _mm256_set1_pd(last),
-                          _mm256_set1_ps(st.grainGain)};
+                          // Scaling by a power of 2 is exact: a position below this
+                          // one is read below the copy's last frame.
+                          _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
+                          _mm256_set1_ps(st.grainGain),
+                          reader.scale == 1};
 
     GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
@@ -384,15 +408,15 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                        allOnward(run, v);
 
     GrainParts parts;
-    for (int first = 0; first < n; first += kGrainCount) {
-        const int count = std::min(kGrainCount, n - first);
+    for (int start = 0; start < n; start += kPassSamples) {
+        const int count = std::min(kPassSamples, n - start);
         rampGains(parts, count, gain, gainStep);
         int j = 0;
         while (j < count) {
             // The clock runs on to the next grain due among these samples
             // (none: `due` is `count`); the grains play up to it.
             const int due = j + grainClockRun(pb, st, count - j);
-            playGrainSpan(run, v, allSounding, parts, first, j, due);
+            playGrainSpan(run, v, allSounding, parts, start, j, due);
             if (due == count) break;
             // With all eight sounding none is free: the grain due starts nowhere.
             if (!allSounding) {
@@ -403,10 +427,13 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                 if (startGrain(pb, st, last, step, [free](int k) { return (free >> k & 1) != 0; }) >= 0)
                     v = lanesOf(pb.grains);
             }
-            playGrainSpan(run, v, allSounding, parts, first, due, due + 1);
+            playGrainSpan(run, v, allSounding, parts, start, due, due + 1);
             j = due + 1;
         }
-        sumGrainParts(parts, count, heard + first, left + first, right + first);
+        for (int first = 0; first < count; first += kGrainCount) {
+            const int at = start + first;
+            sumGrainParts(parts, first, std::min(kGrainCount, count - first), heard + at, left + at, right + at);
+        }
     }
     if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
