@@ -178,7 +178,7 @@ BENCHMARK(BM_FilterJobsForm)
     ->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}, {0, 1}, {8, 16}});
 BENCHMARK(BM_LowPassSettleForm)
     ->ArgNames({"lanes", "filters", "voices"})
-    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}, {1, 16}});
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}, {1, 2, 16}});
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -180,7 +180,10 @@ void Synth::updateControl() {
     updateTickEnvelopes();
     setupSources(tick.wheelPosition);
     setupSourceKinds();
-    lowPassUnits = static_cast<int>(std::count_if(std::begin(filterUnits), std::end(filterUnits), settlesAsLowPass));
+    const auto lowPassUnits = std::count_if(std::begin(filterUnits), std::end(filterUnits), settlesAsLowPass);
+    const auto sounding = std::count_if(std::begin(voices), std::end(voices),
+                                        [](const Voice& v) { return v.state != VoiceState::kIdle; });
+    lowPassTogether = lowPassUnits * sounding >= kLowPassLanesFrom;
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) updateVoice(v, tick);
     settleGatheredLowPass(tick);

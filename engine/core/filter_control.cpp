@@ -134,11 +134,11 @@ void Synth::settleEachFilterPlain(Voice& v, float extraOctaves, float extraPosit
 // The same, with the low-pass filters gathered into the tick's lanes, to be
 // settled side by side with every voice's once the last voice has updated
 // (settleGatheredLowPass): each touches nothing but its own voice's filter,
-// so the order they settle in changes nothing. With fewer low-pass units in
-// the patch than kLowPassLanesFrom the gathering would only cost, and the
+// so the order they settle in changes nothing. With fewer low-pass filters
+// in the tick than kLowPassLanesFrom the gathering would only cost, and the
 // plain pass serves.
 void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) {
-    if (lowPassUnits < kLowPassLanesFrom) {
+    if (!lowPassTogether) {
         settleEachFilterPlain(v, extraOctaves, extraPosition);
         return;
     }

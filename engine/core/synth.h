@@ -255,7 +255,7 @@ public:
     int32_t lofiPlaces[Lofi::kPlaceCount] = {};
     EnvelopeRates ampRates[kSourceCount];
     FilterUnit filterUnits[kFilterUnitCount];
-    int lowPassUnits = 0;  // this tick: the units that settle as a low-pass
+    bool lowPassTogether = false;  // this tick: the voices' low-pass filters settle in lanes
     // This tick's low-pass filters of every voice, gathered as the voices
     // update and settled together after the last.
     LowPassLanes lowPassLanes;

@@ -236,10 +236,10 @@ inline bool settlesAsLowPass(const FilterUnit& unit) {
     return unit.on && (unit.type == kLp24 || unit.type == kLp12);
 }
 
-// The fewest low-pass filters the lanes settle faster than one by one
-// (BM_LowPassSettleForm times both): below it the lanes' fixed cost, the
-// tangents and powers of a whole register of lanes among it, outweighs what
-// they save on each filter.
+// The fewest low-pass filters of a tick, every voice's together, that the
+// lanes settle faster than one by one (BM_LowPassSettleForm times both):
+// below it the lanes' fixed cost, the tangents and powers of a whole
+// register of lanes among it, outweighs what they save on each filter.
 inline constexpr int kLowPassLanesFrom = 6;
 
 }  // namespace corvalune

@@ -44,16 +44,20 @@ inline Float4 clampLanes(Float4 x, Float4 lo, Float4 hi) {
 
 }  // namespace
 
+// (The powers read what the loop before them writes, every lane of it; the
+// compiler cannot see that and warns of a use before it is set. Zeroing a
+// row of every voice's lanes first cost more than a few filters' settling.)
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void settleLowPassLanes(LowPassLanes& in, float extraOctaves, float maxCutoff, float sampleRate) {
-    constexpr int kCap = LowPassLanes::kCapacity;
     constexpr int kW = LowPassLanes::kWidth;
     const int count = in.count;
+    constexpr int kCap = LowPassLanes::kCapacity;
     alignas(16) float level[kCap], cutoffOffset[kCap], keyOffset[kCap], envOffset[kCap], resOffset[kCap];
     alignas(16) int32_t resModulated[kCap];
-    // The powers read what the loop below writes, every lane of it: set to
-    // zeros first only so that no compiler takes them for unset.
-    alignas(16) float exponent[kCap] = {};
-    alignas(16) float scale[kCap], k[kCap], arg[kCap], g[kCap];
+    alignas(16) float exponent[kCap], scale[kCap], k[kCap], arg[kCap], g[kCap];
     alignas(16) int32_t bypass[kCap];
     for (int i = 0; i < count; ++i) {
         const FilterUnit& u = *in.unit[i];
@@ -105,5 +109,9 @@ void settleLowPassLanes(LowPassLanes& in, float extraOctaves, float maxCutoff, f
     tangentLanes(arg, g, padded);
     for (int i = 0; i < count; ++i) finish(in, i, bypass[i] != 0, k[i], g[i]);
 }
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace corvalune
