@@ -10,6 +10,7 @@
 #include "engine/core/synth.h"
 #include "engine/filters/filter.h"
 #include "engine/filters/filter_settling.h"
+#include "engine/filters/low_pass_lanes.h"
 
 // The heaviest patch a player can build for the voices (bench/heavy_patch.h),
 // held by 16 voices. The effects stay off (the chain still runs, as it
@@ -113,25 +114,29 @@ void BM_FilterJobsForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kJobs * kBlockSamples * state.iterations());
 }
 
-// One voice's low-pass filters (Arg 1: how many) settled one at a time
-// (lanes 0) and side by side (lanes 1), a second of control ticks per
-// iteration, their envelopes in the decay and their cutoffs moving. From
-// kLowPassLanesFrom filters on the lanes must never be the slower.
+// Voices' low-pass filters (Arg 1: how many a voice has, Arg 2: how many
+// voices) settled one at a time (lanes 0) and side by side, every voice's
+// together (lanes 1), a second of control ticks per iteration, their
+// envelopes in the decay and their cutoffs moving. From kLowPassLanesFrom
+// filters a voice the lanes must never be the slower.
 void BM_LowPassSettleForm(benchmark::State& state) {
     const bool lanes = state.range(0) != 0;
     const int kFilters = static_cast<int>(state.range(1));
+    const int kVoices = static_cast<int>(state.range(2));
+    constexpr int kMaxVoices = 16;
     constexpr int kTicks = kRate / corvalune::kControlInterval;
     corvalune::FilterUnit units[corvalune::kFilterUnitCount];
-    corvalune::FilterVoice filters[corvalune::kFilterUnitCount];
+    corvalune::FilterVoice filters[kMaxVoices][corvalune::kFilterUnitCount];
     for (int i = 0; i < kFilters; ++i) {
         units[i].on = true;
         units[i].type = i % 2;
         units[i].rates = corvalune::EnvelopeRates::compute(0.01f, 0, 0.5f + 0.1f * static_cast<float>(i), 2, 0.3f,
                                                            0.3f, 2, static_cast<float>(corvalune::kControlInterval) / kRate);
         units[i].resonanceModulated = i % 3 == 0;
-        corvalune::attackFromCurrent(filters[i].envelope);
+        for (int v = 0; v < kVoices; ++v) corvalune::attackFromCurrent(filters[v][i].envelope);
     }
-    const float note = 7;
+    const auto note = [](int v) { return static_cast<float>(7 + 3 * v); };
+    auto gathered = std::make_unique<corvalune::LowPassLanes>();
     int tick = 0;
     for (auto _ : state) {
         const corvalune::DenormalFlush flush;
@@ -140,24 +145,27 @@ void BM_LowPassSettleForm(benchmark::State& state) {
                 units[i].cutoffOffset = 0.5f * std::sin(0.01f * static_cast<float>(tick + 7 * i));
             const float cutoff = 2000, res = 0.4f, key = 0.5f, env = 0.3f;
             if (lanes) {
-                corvalune::LowPassLanes gathered;
-                for (int i = 0; i < kFilters; ++i) gathered.add(filters[i], units[i], cutoff, res, key, env);
-                corvalune::settleLowPassLanes(gathered, note, 0, 20000, kRate);
+                gathered->count = 0;
+                for (int v = 0; v < kVoices; ++v)
+                    for (int i = 0; i < kFilters; ++i)
+                        gathered->add(filters[v][i], units[i], cutoff, res, key, env, note(v));
+                corvalune::settleLowPassLanes(*gathered, 0, 20000, kRate);
             } else {
-                for (int i = 0; i < kFilters; ++i)
-                    corvalune::settleVoiceFilter(filters[i], units[i],
-                                                 {.cutoff = cutoff,
-                                                  .resonance = res,
-                                                  .keyTrack = key,
-                                                  .envelopeAmount = env,
-                                                  .noteSemitones = note,
-                                                  .maxCutoff = 20000,
-                                                  .sampleRate = kRate});
+                for (int v = 0; v < kVoices; ++v)
+                    for (int i = 0; i < kFilters; ++i)
+                        corvalune::settleVoiceFilter(filters[v][i], units[i],
+                                                     {.cutoff = cutoff,
+                                                      .resonance = res,
+                                                      .keyTrack = key,
+                                                      .envelopeAmount = env,
+                                                      .noteSemitones = note(v),
+                                                      .maxCutoff = 20000,
+                                                      .sampleRate = kRate});
             }
             benchmark::DoNotOptimize(filters);
         }
     }
-    state.SetItemsProcessed(static_cast<int64_t>(kTicks) * kFilters * state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(kTicks) * kFilters * kVoices * state.iterations());
 }
 
 BENCHMARK(BM_WorstCaseVoices)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
@@ -168,7 +176,9 @@ BENCHMARK(BM_SourceWorstCase)
 BENCHMARK(BM_FilterJobsForm)
     ->ArgNames({"type", "lanes", "chained", "jobs"})
     ->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}, {0, 1}, {8, 16}});
-BENCHMARK(BM_LowPassSettleForm)->ArgNames({"lanes", "filters"})->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}});
+BENCHMARK(BM_LowPassSettleForm)
+    ->ArgNames({"lanes", "filters", "voices"})
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}, {1, 2, 16}});
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -180,9 +180,13 @@ void Synth::updateControl() {
     updateTickEnvelopes();
     setupSources(tick.wheelPosition);
     setupSourceKinds();
-    lowPassUnits = static_cast<int>(std::count_if(std::begin(filterUnits), std::end(filterUnits), settlesAsLowPass));
+    const auto lowPassUnits = std::count_if(std::begin(filterUnits), std::end(filterUnits), settlesAsLowPass);
+    const auto sounding = std::count_if(std::begin(voices), std::end(voices),
+                                        [](const Voice& v) { return v.state != VoiceState::kIdle; });
+    lowPassTogether = lowPassUnits * sounding >= kLowPassLanesFrom;
     for (Voice& v : voices)
         if (v.state != VoiceState::kIdle) updateVoice(v, tick);
+    settleGatheredLowPass(tick);
     slicerControl();
     delay.update(delayControls(params, tempo()));
     updateReverb();
@@ -505,6 +509,15 @@ float Synth::driftOctaves(Voice& v, const ControlTick& tick) {
 // Every filter of the voice, with the mod wheel's cutoff and vowel parts.
 void Synth::settleVoiceFilters(Voice& v, const ControlTick& tick) {
     settleEachFilter(v, tick.wheelCutoffOctaves, tick.wheelVowel);
+}
+
+// The low-pass filters the voices' updates gathered, settled side by side:
+// each touches nothing but its own voice's filter, which nothing reads until
+// the voices render.
+void Synth::settleGatheredLowPass(const ControlTick& tick) {
+    if (lowPassLanes.count == 0) return;
+    settleLowPassLanes(lowPassLanes, tick.wheelCutoffOctaves, maxCutoff, sampleRate);
+    lowPassLanes.count = 0;
 }
 
 void Synth::updateReverb() {

@@ -131,13 +131,14 @@ void Synth::settleEachFilterPlain(Voice& v, float extraOctaves, float extraPosit
     eachVoiceFilter(v, filterUnits, setup, settle, [&](int slot) { setupAir(v, slot); });
 }
 
-// The same, with the low-pass filters gathered and settled side by side after
-// the others: each touches nothing but its own voice's filter, so the order
-// they settle in changes nothing. With fewer low-pass units in the patch
-// than kLowPassLanesFrom the gathering would only cost, and the plain pass
-// serves.
+// The same, with the low-pass filters gathered into the tick's lanes, to be
+// settled side by side with every voice's once the last voice has updated
+// (settleGatheredLowPass): each touches nothing but its own voice's filter,
+// so the order they settle in changes nothing. With fewer low-pass filters
+// in the tick than kLowPassLanesFrom the gathering would only cost, and the
+// plain pass serves.
 void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) {
-    if (lowPassUnits < kLowPassLanesFrom) {
+    if (!lowPassTogether) {
         settleEachFilterPlain(v, extraOctaves, extraPosition);
         return;
     }
@@ -155,7 +156,7 @@ void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) 
     // one loop that settles them, where their settling is inlined once.
     Entry others[kFilterUnitCount];
     int otherCount = 0;
-    LowPassLanes lanes;
+    LowPassLanes& lanes = lowPassLanes;
     const auto gather = [&](FilterVoice& filter, const FilterUnit& unit, int base, const float* voiceMod,
                             uint8_t flags) {
         if (!settlesAsLowPass(unit)) {
@@ -164,7 +165,8 @@ void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) 
         }
         const FilterSettings settings =
             filterSettings(params + base, voiceMod, flags, note, extraOctaves, extraPosition, top, rate);
-        lanes.add(filter, unit, settings.cutoff, settings.resonance, settings.keyTrack, settings.envelopeAmount);
+        lanes.add(filter, unit, settings.cutoff, settings.resonance, settings.keyTrack, settings.envelopeAmount,
+                  note);
     };
     eachVoiceFilter(v, filterUnits, setup, gather, [&](int slot) { setupAir(v, slot); });
     for (int i = 0; i < otherCount; ++i) {
@@ -173,7 +175,8 @@ void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) 
             *e.filter, *e.unit,
             filterSettings(params + e.base, e.voiceMod, e.flags, note, extraOctaves, extraPosition, top, rate));
     }
-    settleLowPassLanes(lanes, note, extraOctaves, top, rate);
 }
+
+static_assert(kVoiceCount * kFilterUnitCount <= LowPassLanes::kCapacity, "every voice's filters fit the lanes");
 
 }  // namespace corvalune

@@ -10,6 +10,7 @@
 #include "engine/effects/ensemble.h"
 #include "engine/modulation/envelope.h"
 #include "engine/filters/filter.h"
+#include "engine/filters/low_pass_lanes.h"
 #include "engine/modulation/lfo.h"
 #include "engine/effects/lofi.h"
 #include "engine/core/mod_counts.h"
@@ -254,7 +255,10 @@ public:
     int32_t lofiPlaces[Lofi::kPlaceCount] = {};
     EnvelopeRates ampRates[kSourceCount];
     FilterUnit filterUnits[kFilterUnitCount];
-    int lowPassUnits = 0;  // this tick: the units that settle as a low-pass
+    bool lowPassTogether = false;  // this tick: the voices' low-pass filters settle in lanes
+    // This tick's low-pass filters of every voice, gathered as the voices
+    // update and settled together after the last.
+    LowPassLanes lowPassLanes;
     float maxCutoff = 20000;
     FilterLfo lfos[4];
     EnvelopeRates env1Rates;
@@ -319,6 +323,7 @@ private:
     void settleVoiceFilters(Voice& v, const ControlTick& tick);
     void settleEachFilter(Voice& v, float extraOctaves, float extraPosition);
     void settleEachFilterPlain(Voice& v, float extraOctaves, float extraPosition);
+    void settleGatheredLowPass(const ControlTick& tick);
     void updateReverb();
     void updateEnsembleChorusPhaser();
 

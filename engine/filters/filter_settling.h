@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-
-#include <xmmintrin.h>
 
 #include "engine/core/dsp_math.h"
-#include "engine/core/exp2_lanes.h"
-#include "engine/core/tangent_lanes.h"
 #include "engine/filters/filter.h"
 
 // The filters at a control tick: a unit updated and a voice's filter settled,
@@ -241,126 +236,10 @@ inline bool settlesAsLowPass(const FilterUnit& unit) {
     return unit.on && (unit.type == kLp24 || unit.type == kLp12);
 }
 
-// The fewest low-pass filters the lanes settle faster than one by one
-// (BM_LowPassSettleForm times both): below it the lanes' fixed cost, the
-// tangents and powers of a whole register of lanes among it, outweighs what
-// they save on each filter.
+// The fewest low-pass filters of a tick, every voice's together, that the
+// lanes settle faster than one by one (BM_LowPassSettleForm times both):
+// below it the lanes' fixed cost, the tangents and powers of a whole
+// register of lanes among it, outweighs what they save on each filter.
 inline constexpr int kLowPassLanesFrom = 6;
-
-// The low-pass filters of one voice gathered to be settled side by side,
-// each with the cutoff, resonance, key tracking and envelope amount it hears.
-struct LowPassLanes {
-    static constexpr int kWidth = 4;
-    static constexpr int kCapacity = (kFilterUnitCount + kWidth - 1) / kWidth * kWidth;
-    int count = 0;
-    FilterVoice* filter[kCapacity];
-    const FilterUnit* unit[kCapacity];
-    alignas(16) float cutoff[kCapacity];
-    alignas(16) float resonance[kCapacity];
-    alignas(16) float keyTrack[kCapacity];
-    alignas(16) float envelopeAmount[kCapacity];
-
-    void add(FilterVoice& f, const FilterUnit& u, float c, float r, float key, float env) {
-        filter[count] = &f;
-        unit[count] = &u;
-        cutoff[count] = c;
-        resonance[count] = r;
-        keyTrack[count] = key;
-        envelopeAmount[count] = env;
-        ++count;
-    }
-};
-
-namespace filter_math {
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
-inline Float4 splat(float x) { return Float4{x, x, x, x}; }
-// clampf in each lane: max(lo, x) keeps x when x is not a number, as
-// clampf's comparisons do, and min(hi, .) likewise.
-inline Float4 clampLanes(Float4 x, Float4 lo, Float4 hi) {
-    return reinterpret_cast<Float4>(_mm_min_ps(reinterpret_cast<__m128>(hi),
-                                               _mm_max_ps(reinterpret_cast<__m128>(lo), reinterpret_cast<__m128>(x))));
-}
-}  // namespace filter_math
-
-// Settles each gathered filter exactly as settleVoiceFilter would: the
-// arithmetic runs four lanes to a register, and the powers and tangents in
-// lanes that give the maths library's bits.
-inline void settleLowPassLanes(LowPassLanes& in, float noteSemitones, float extraOctaves, float maxCutoff,
-                               float sampleRate) {
-    using filter_math::clampLanes;
-    using filter_math::Float4;
-    using filter_math::Int4;
-    using filter_math::splat;
-    constexpr int kCap = LowPassLanes::kCapacity;
-    constexpr int kW = LowPassLanes::kWidth;
-    const int count = in.count;
-    alignas(16) float level[kCap], cutoffOffset[kCap], keyOffset[kCap], envOffset[kCap], resOffset[kCap];
-    alignas(16) int32_t resModulated[kCap];
-    // The powers read what the loop below writes, every lane of it: set to
-    // zeros first only so that no compiler takes them for unset.
-    alignas(16) float exponent[kCap] = {};
-    alignas(16) float scale[kCap], k[kCap], arg[kCap], g[kCap];
-    alignas(16) int32_t bypass[kCap];
-    int padded = 0;
-    for (int i = 0; i < count; ++i) {
-        const FilterUnit& u = *in.unit[i];
-        FilterVoice& f = *in.filter[i];
-        f.envelope.advance(u.rates);
-        level[i] = f.envelope.level;
-        cutoffOffset[i] = u.cutoffOffset;
-        keyOffset[i] = u.keyOffset;
-        envOffset[i] = u.envelopeOffset;
-        resOffset[i] = u.resonanceOffset;
-        resModulated[i] = u.resonanceModulated ? -1 : 0;
-    }
-    // Unused lanes work on zeros and are never read.
-    for (padded = count; padded % kW != 0; ++padded) {
-        level[padded] = cutoffOffset[padded] = keyOffset[padded] = envOffset[padded] = resOffset[padded] = 0;
-        in.cutoff[padded] = in.resonance[padded] = in.keyTrack[padded] = in.envelopeAmount[padded] = 0;
-        resModulated[padded] = 0;
-    }
-    const auto load = [](const float* p) { Float4 x; std::memcpy(&x, p, sizeof x); return x; };
-    const auto store = [](float* p, Float4 x) { std::memcpy(p, &x, sizeof x); };
-    const Float4 zero = splat(0), one = splat(1), minusOne = splat(-1);
-    for (int i = 0; i < padded; i += kW) {
-        const Float4 key = clampLanes(load(in.keyTrack + i) + load(keyOffset + i), zero, one);
-        const Float4 env = clampLanes(load(in.envelopeAmount + i) + load(envOffset + i), minusOne, one) * splat(8);
-        const Float4 keyOctaves = splat(noteSemitones) * key / splat(12);
-        store(exponent + i, env * load(level + i) + keyOctaves + load(cutoffOffset + i) + splat(extraOctaves));
-    }
-    exp2Lanes(exponent, scale, padded);
-    const Float4 open = splat(0.995f * maxCutoff), top = splat(maxCutoff), bottom = splat(20);
-    for (int i = 0; i < padded; i += kW) {
-        const Float4 cutoff = load(in.cutoff + i) * load(scale + i);
-        Int4 modulated;
-        std::memcpy(&modulated, resModulated + i, sizeof modulated);
-        const Float4 res0 = load(in.resonance + i);
-        const Float4 res = modulated != 0 ? clampLanes(res0 + load(resOffset + i), zero, one) : res0;
-        const Int4 open4 = cutoff >= open;
-        std::memcpy(bypass + i, &open4, sizeof open4);
-        const Float4 r = clampLanes(res, zero, one);
-        store(k + i, (one - r) * splat(filter_math::kSqrt2) + splat(0.04f));
-        const Float4 fc = !(cutoff >= bottom) ? bottom : top < cutoff ? top : cutoff;
-        store(arg + i, splat(kPi) * fc / splat(sampleRate));
-    }
-    tangentLanes(arg, g, padded);
-    for (int i = 0; i < count; ++i) {
-        FilterVoice& filter = *in.filter[i];
-        const bool shut = bypass[i] != 0;
-        filter.bypass = shut;
-        // A low-pass that stood open comes back at rest on what it hears.
-        const bool wasOpen = filter.stoodOpen;
-        filter.stoodOpen = shut;
-        if (wasOpen && !shut) filter.channel[0].fromRest = filter.channel[1].fromRest = 1;
-        if (shut) continue;
-        filter.type = in.unit[i]->type;
-        filter.k = k[i];
-        filter.g = g[i];
-        filter.m0 = 0;
-        filter.m1 = 0;
-        filter.m2 = 1;
-    }
-}
 
 }  // namespace corvalune
