@@ -587,22 +587,18 @@ bool Synth::renderTableSlot(const Voice& v, int i, const VoiceMixing& mixing, co
                             const float* subPhase, const SlotMix& m, float* y, float* x, int n) const {
     static_assert(kMaxBlock == kWaveSlotRun);
     if (n != kWaveSlotRun || !mixing.tableSlot[i]) return false;
-    WaveSlotRun run = mixing.tableRun[i];
+    // Built field by field from the shared run rather than copied whole and
+    // then mostly written over: this runs for every slot of every voice.
+    const WaveSlotRun& shared = mixing.tableRun[i];
     const int level = std::clamp(v.bandLevel[i], 0, 9);
-    if (run.a && !has(v.voiceModFlags[i], VoiceMod::kPosition)) {
-        run.a += level * WavetableBank::kLevelStride;
-        run.b += level * WavetableBank::kLevelStride;
-    } else {
-        const WaveFrames frames = tableFrames(setup, *bank, i, slotPosition(setup, v, i), level, run.fraction);
-        run.a = frames.a;
-        run.b = frames.b;
-    }
-    run.phase = phase;
-    run.gain = m.gain;
-    run.gainStep = m.gainStep;
-    run.subPhase = subPhase;
-    run.subLevel = m.sub;
-    run.subStep = m.subStep;
+    WaveFrames frames;
+    float fraction = shared.fraction;
+    if (shared.a && !has(v.voiceModFlags[i], VoiceMod::kPosition))
+        frames = {shared.a + level * WavetableBank::kLevelStride, shared.b + level * WavetableBank::kLevelStride};
+    else
+        frames = tableFrames(setup, *bank, i, slotPosition(setup, v, i), level, fraction);
+    const WaveSlotRun run{frames.a, frames.b, fraction,   phase,    shared.folded, shared.fold,
+                          m.gain,   m.gainStep, shared.sine, subPhase, m.sub,         m.subStep};
     waveSlotRun(run, y, x);
     return true;
 }
