@@ -14,7 +14,8 @@ namespace grain_detail {
 namespace {
 
 // Where each lane's four frames start, in frames from the frame before the
-// first of a channel: the same for both channels. (32 bits are enough for the
+// first of a channel: the same for both channels (or where its cubic row
+// starts, in floats from the first row). (32 bits are enough for the
 // copies the lanes take; a 32-bit value comes out of a vector lane into an
 // address register with nothing more to do, and the address scales it to
 // bytes, so the lanes' frames go out as they are, half by half.)
@@ -31,6 +32,15 @@ __attribute__((target("avx2"))) inline __m256 cubicAt(const float* channel, cons
                                        loadTwoRows(at.in(channel, 2), at.in(channel, 6)),
                                        loadTwoRows(at.in(channel, 3), at.in(channel, 7))),
                       t);
+}
+
+// The same from each lane's row of coefficients, `at` counting floats from
+// the first row.
+__attribute__((target("avx2"))) inline __m256 cubicRowAt(const float* rows, const TapOffsets& at, __m256 t) {
+    return cubicRowLanes(
+        tapQuadsFromRows(loadTwoRows(at.in(rows, 0), at.in(rows, 4)), loadTwoRows(at.in(rows, 1), at.in(rows, 5)),
+                         loadTwoRows(at.in(rows, 2), at.in(rows, 6)), loadTwoRows(at.in(rows, 3), at.in(rows, 7))),
+        t);
 }
 
 // The eight grains of a run kept in registers, one grain per lane (positions
@@ -77,6 +87,14 @@ struct GrainRun {
     __m256d inside;      // last full-rate frame inside both the sample and the copy
     __m256 grainGain;
     bool fullRate;  // the copy is the sample itself (scale 1)
+    static constexpr bool kRows = false;
+};
+
+// A run whose reads take the copy's cubic rows rather than its frames.
+struct GrainRowRun : GrainRun {
+    const float* rows;
+    __m128i rowShift;  // frames to floats of rows: 8 floats a frame, 4 for a mono copy
+    static constexpr bool kRows = true;
 };
 
 // Each lane's part of one sample, as the scalar read, windowed and panned.
@@ -87,8 +105,8 @@ struct GrainRun {
 // scalar comparison exactly; kInsideCopy where every position is known to
 // lie inside, which the min would leave as it is). kFullRate: the copy is the
 // sample itself, where scaling by 1 would change nothing.
-template <bool kNoneBelowZero, bool kInsideCopy = false, bool kFullRate = false>
-__attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
+template <bool kNoneBelowZero, bool kInsideCopy = false, bool kFullRate = false, class Run>
+__attribute__((target("avx2"))) inline void grainParts(const Run& run, const GrainLanes& v, __m256& partL,
                                                        __m256& partR) {
     __m128i whole[2];
     __m128 fraction[2];
@@ -101,11 +119,19 @@ __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, cons
     }
     // Offsets worked out in the lanes: one load per lane and channel then.
     TapOffsets at;
-    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), whole[0]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), whole[1]);
     const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
-    const __m256 l = cubicAt(run.left, at, u);
-    const __m256 r = run.right ? cubicAt(run.right, at, u) : l;
+    __m256 l, r;
+    if constexpr (Run::kRows) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), _mm_sll_epi32(whole[0], run.rowShift));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), _mm_sll_epi32(whole[1], run.rowShift));
+        l = cubicRowAt(run.rows, at, u);
+        r = run.right ? cubicRowAt(run.rows + 4, at, u) : l;
+    } else {
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), whole[0]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), whole[1]);
+        l = cubicAt(run.left, at, u);
+        r = run.right ? cubicAt(run.right, at, u) : l;
+    }
     // sin^2 over half a turn: a Hann window across the grain.
     const __m256 w = _mm256_mul_ps(_mm256_mul_ps(v.windowSin, v.windowSin), run.grainGain);
     partL = _mm256_mul_ps(_mm256_mul_ps(l, w), v.panL);
@@ -130,8 +156,8 @@ __attribute__((target("avx2"))) inline __m256i narrowMasks(__m256d low, __m256d 
 // A sounding grain's playhead moves, and the grain ends when its last sample
 // has played or the playhead has reached the sample's end (a grain with 1
 // left ends either way: 1 - 1 is 0). As renderGrains does it.
-__attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                           float* partR) {
+template <class Run>
+__attribute__((target("avx2"))) inline void playSomeGrains(const Run& run, GrainLanes& v, float* partL, float* partR) {
     const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
     const __m256 active = _mm256_castsi256_ps(sounding);
     __m256 l, r;
@@ -160,9 +186,9 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 // `sounding` play along unheard (their parts masked to +0, which changes no
 // sum), and the span puts their lanes back when it ends. kInsideCopy: every
 // playhead stays inside the copy (noneReachTheEnd of all eight lanes).
-template <bool kSomeSound = false, bool kInsideCopy = false, bool kFullRate = false>
-__attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                          float* partR, __m256 sounding = __m256()) {
+template <bool kSomeSound = false, bool kInsideCopy = false, bool kFullRate = false, class Run>
+__attribute__((target("avx2"))) inline void playAllGrains(const Run& run, GrainLanes& v, float* partL, float* partR,
+                                                          __m256 sounding = __m256()) {
     __m256 l, r;
     grainParts<true, kInsideCopy, kFullRate>(run, v, l, r);
     if (kSomeSound) {
@@ -180,7 +206,8 @@ __attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, G
 
 // As playAllGrains, watching for the sample's end: true where a playhead
 // reached it, with `ended` its lanes (those grains end here).
-__attribute__((target("avx2"))) inline bool playAllGrainsToTheEnd(const GrainRun& run, GrainLanes& v, float* partL,
+template <class Run>
+__attribute__((target("avx2"))) inline bool playAllGrainsToTheEnd(const Run& run, GrainLanes& v, float* partL,
                                                                   float* partR, __m256i& ended) {
     playAllGrains(run, v, partL, partR);
     __m256d end[2];
@@ -298,8 +325,9 @@ __attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int
 // grains play along unheard, unmasked like the rest, and get their lanes back
 // at the end, where the sounding ones' counts come down. False, with nothing
 // played, where that does not hold.
-__attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, GrainLanes& v, GrainParts& parts,
-                                                           int from, int to) {
+template <class Run>
+__attribute__((target("avx2"))) inline bool playSteadySpan(const Run& run, GrainLanes& v, GrainParts& parts, int from,
+                                                           int to) {
     const int samples = to - from;
     const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
     const __m256i lasting = _mm256_cmpgt_epi32(v.remaining, _mm256_set1_epi32(samples));
@@ -332,7 +360,8 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, 
 // reaches the sample's end; where none can reach it in the span, nothing
 // watches for it. `before`: the samples of the sub-block before this pass.
 // (Kept inline: called apart, the lanes would go through memory at each call.)
-__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v,
+template <class Run>
+__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const Run& run, GrainLanes& v,
                                                                          bool& allSounding, GrainParts& parts,
                                                                          int before, int from, int to) {
     int j = from;
@@ -360,41 +389,11 @@ __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const G
     for (; j < to; ++j) playSomeGrains(run, v, parts.left[j], parts.right[j]);
 }
 
-}  // namespace
-
-// The last frame of the longest copy the lanes read: its frames fit in the
-// lanes' signed 32-bit whole parts.
-constexpr double kLongestLaneCopy = 1e9;
-
-// A sub-block of Grains with the eight grains side by side in vector lanes,
-// each lane doing the scalar read's operations; the sums still take the
-// grains one after another in their order (a silent grain adds +0, which
-// changes no sum). The output as renderGrains, one sample at a time under
-// the gain ramp, would give it. False where the processor lacks AVX2 or the
-// copy is empty or too long for 32-bit tap offsets: then the scalar path plays.
-__attribute__((target("default"))) bool grainLanes(SamplePlayback&, const Sample&, const SampleSettings&,
-                                                          float, int, float, float, float*, float*, float*) {
-    return false;
-}
-
-__attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample& sample,
-                                                       const SampleSettings& st, float step, int n, float gain,
-                                                       float gainStep, float* heard, float* left, float* right) {
-    const Reader reader = readerFor(sample, step);
-    if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
-    const double last = static_cast<double>(sample.frames) - 1;
-    const GrainRun run = {reader.left - 1,
-                          reader.right ? reader.right - 1 : nullptr,
-                          _mm256_set1_pd(reader.scale),
-                          _mm256_set1_pd(reader.last),
-                          _mm256_set1_pd(static_cast<double>(step)),
-                          _mm256_set1_pd(last),
-                          // Scaling by a power of 2 is exact: a position below this
-                          // one is read below the copy's last frame.
-                          _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
-                          _mm256_set1_ps(st.grainGain),
-                          reader.scale == 1};
-
+// The sub-block played in the lanes (see grainLanes).
+template <class Run>
+__attribute__((target("avx2"))) void playGrains(const Run& run, SamplePlayback& pb, const SampleSettings& st,
+                                                double last, float step, int n, float gain, float gainStep,
+                                                float* heard, float* left, float* right) {
     GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
 
@@ -438,6 +437,51 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
     keepLanes(v, pb.grains);
+}
+
+}  // namespace
+
+// The last frame of the longest copy the lanes read: its frames fit in the
+// lanes' signed 32-bit whole parts.
+constexpr double kLongestLaneCopy = 1e9;
+
+// A sub-block of Grains with the eight grains side by side in vector lanes,
+// each lane doing the scalar read's operations; the sums still take the
+// grains one after another in their order (a silent grain adds +0, which
+// changes no sum). The output as renderGrains, one sample at a time under
+// the gain ramp, would give it. The lanes read the copy's cubic rows where
+// the sample has them, its frames where not. False where the processor lacks
+// AVX2 or the copy is empty or too long for 32-bit tap offsets: then the
+// scalar path plays.
+__attribute__((target("default"))) bool grainLanes(SamplePlayback&, const Sample&, const SampleSettings&, float, int,
+                                                   float, float, float*, float*, float*) {
+    return false;
+}
+
+__attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample& sample, const SampleSettings& st,
+                                                float step, int n, float gain, float gainStep, float* heard,
+                                                float* left, float* right) {
+    const Reader reader = readerFor(sample, step);
+    if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
+    const double last = static_cast<double>(sample.frames) - 1;
+    const GrainRun run = {reader.left - 1,
+                          reader.right ? reader.right - 1 : nullptr,
+                          _mm256_set1_pd(reader.scale),
+                          _mm256_set1_pd(reader.last),
+                          _mm256_set1_pd(static_cast<double>(step)),
+                          _mm256_set1_pd(last),
+                          // Scaling by a power of 2 is exact: a position below this
+                          // one is read below the copy's last frame.
+                          _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
+                          _mm256_set1_ps(st.grainGain),
+                          reader.scale == 1};
+    const std::vector<float>& rows = sample.cubicRows[reader.copy];
+    if (rows.empty()) {
+        playGrains(run, pb, st, last, step, n, gain, gainStep, heard, left, right);
+    } else {
+        const GrainRowRun rowRun = {run, rows.data(), _mm_cvtsi32_si128(reader.right ? 3 : 2)};
+        playGrains(rowRun, pb, st, last, step, n, gain, gainStep, heard, left, right);
+    }
     return true;
 }
 
