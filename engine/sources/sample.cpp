@@ -61,7 +61,7 @@ void buildCubicRows(Sample& sample) {
     for (int c = 0; c < Sample::kCopies; ++c) {
         const int64_t frames = copyFrames(sample, c, 0);
         const int width = sample.channels >= 2 && copyFrames(sample, c, 1) == frames ? 2 : 1;
-        std::vector<float>& rows = sample.cubicRows[c];
+        auto& rows = sample.cubicRows[c];
         rows.assign(size_t(frames * 4 * width), 0.0f);
         for (int ch = 0; ch < width; ++ch) {
             const float* d = sample.levels[c][ch].data() + Sample::kLead;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/aligned_allocator.h"
+
 namespace corvalune {
 
 // A recording prepared for a "Sample" wave: at most 60 s of one or two
@@ -40,8 +42,9 @@ struct Sample {
     // so kept only for samples of up to kMostRowFrames frames (about 11 s at
     // 48 kHz, 29 MB in stereo); empty for longer ones, whose frames the lanes
     // read instead.
+    // Rows start on 32 bytes: a stereo frame's two rows are read as one.
     static constexpr int32_t kMostRowFrames = 1 << 19;
-    std::vector<float> cubicRows[kCopies];
+    std::vector<float, AlignedAllocator<float, 32>> cubicRows[kCopies];
     // Full-rate frames per loudness entry.
     int32_t hop = 1;
     // Prefix sums of the natural-log RMS of each hop, entry 0 being 0.

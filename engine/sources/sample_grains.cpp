@@ -43,6 +43,25 @@ __attribute__((target("avx2"))) inline __m256 cubicRowAt(const float* rows, cons
         t);
 }
 
+// Lanes first .. first + 3 of both channels from their stereo rows (the left
+// channel's coefficients, then the right's: 32 bytes, one load per lane):
+// left in the low half of each field, right in the high one.
+__attribute__((target("avx2"))) inline LaneTapQuad stereoRowQuads(const float* rows, const TapOffsets& at, int first) {
+    return tapQuadsFromRows(_mm256_loadu_ps(at.in(rows, first)), _mm256_loadu_ps(at.in(rows, first + 1)),
+                            _mm256_loadu_ps(at.in(rows, first + 2)), _mm256_loadu_ps(at.in(rows, first + 3)));
+}
+
+// Each lane's left and right read from its stereo row: lanes 0-3 and 4-7
+// evaluated as they lie, each at its lanes' fractions (t03, t47), and the
+// halves then brought together by channel.
+__attribute__((target("avx2"))) inline void cubicStereoRowAt(const float* rows, const TapOffsets& at, __m128 t03,
+                                                             __m128 t47, __m256& left, __m256& right) {
+    const __m256 low = cubicRowLanes(stereoRowQuads(rows, at, 0), _mm256_set_m128(t03, t03));
+    const __m256 high = cubicRowLanes(stereoRowQuads(rows, at, 4), _mm256_set_m128(t47, t47));
+    left = _mm256_permute2f128_ps(low, high, 0x20);
+    right = _mm256_permute2f128_ps(low, high, 0x31);
+}
+
 // The eight grains of a run kept in registers, one grain per lane (positions
 // in two halves of four doubles).
 struct GrainLanes {
@@ -90,11 +109,13 @@ struct GrainRun {
     static constexpr bool kRows = false;
 };
 
-// A run whose reads take the copy's cubic rows rather than its frames.
+// A run whose reads take the copy's cubic rows rather than its frames
+// (kStereo: a stereo copy's rows, both channels in one).
+template <bool kStereo>
 struct GrainRowRun : GrainRun {
     const float* rows;
-    __m128i rowShift;  // frames to floats of rows: 8 floats a frame, 4 for a mono copy
     static constexpr bool kRows = true;
+    static constexpr int kRowShift = kStereo ? 3 : 2;  // frames to floats of rows
 };
 
 // Each lane's part of one sample, as the scalar read, windowed and panned.
@@ -122,10 +143,14 @@ __attribute__((target("avx2"))) inline void grainParts(const Run& run, const Gra
     const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
     __m256 l, r;
     if constexpr (Run::kRows) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), _mm_sll_epi32(whole[0], run.rowShift));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), _mm_sll_epi32(whole[1], run.rowShift));
-        l = cubicRowAt(run.rows, at, u);
-        r = run.right ? cubicRowAt(run.rows + 4, at, u) : l;
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), _mm_slli_epi32(whole[0], Run::kRowShift));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), _mm_slli_epi32(whole[1], Run::kRowShift));
+        if constexpr (Run::kRowShift == 3) {
+            cubicStereoRowAt(run.rows, at, fraction[0], fraction[1], l, r);
+        } else {
+            l = cubicRowAt(run.rows, at, u);
+            r = l;
+        }
     } else {
         _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), whole[0]);
         _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), whole[1]);
@@ -340,17 +365,21 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const Run& run, Grain
     const int outlasting =
         _mm256_movemask_ps(_mm256_castsi256_ps(lasting)) | ~_mm256_movemask_ps(_mm256_castsi256_ps(sounding));
     if ((outlasting & 0xff) != 0xff || !allOnward(run, v) || !noneReachTheEnd(run, v, samples, moving)) return false;
-    const GrainLanes before = v;
     const __m256 heard = _mm256_castsi256_ps(sounding);
+    // The lanes and the run played from copies of their own, which the
+    // stores of the parts cannot touch: so they stay in registers, where
+    // through the references they would go to memory and back every sample.
+    GrainLanes w = v;
+    const Run r = run;
     // Where the copy is the sample itself and the free lanes too stay clear
     // of its end, the reads need neither the scaling nor the clamp.
-    if (run.fullRate && noneReachTheEnd(run, v, samples))
-        for (int j = from; j < to; ++j) playAllGrains<true, true, true>(run, v, parts.left[j], parts.right[j], heard);
+    if (r.fullRate && noneReachTheEnd(r, w, samples))
+        for (int j = from; j < to; ++j) playAllGrains<true, true, true>(r, w, parts.left[j], parts.right[j], heard);
     else
-        for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
-    v.windowSin = _mm256_blendv_ps(before.windowSin, v.windowSin, heard);
-    v.windowCos = _mm256_blendv_ps(before.windowCos, v.windowCos, heard);
-    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(before.position[h], v.position[h], moving[h]);
+        for (int j = from; j < to; ++j) playAllGrains<true>(r, w, parts.left[j], parts.right[j], heard);
+    v.windowSin = _mm256_blendv_ps(v.windowSin, w.windowSin, heard);
+    v.windowCos = _mm256_blendv_ps(v.windowCos, w.windowCos, heard);
+    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(v.position[h], w.position[h], moving[h]);
     v.remaining = _mm256_sub_epi32(v.remaining, _mm256_and_si256(sounding, _mm256_set1_epi32(samples)));
     return true;
 }
@@ -475,12 +504,15 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
                           _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
                           _mm256_set1_ps(st.grainGain),
                           reader.scale == 1};
-    const std::vector<float>& rows = sample.cubicRows[reader.copy];
-    if (rows.empty()) {
+    // (Emptiness asked of the vector itself: a cleared one may still hold its data.)
+    const auto& copyRows = sample.cubicRows[reader.copy];
+    const float* rows = copyRows.data();
+    if (copyRows.empty()) {
         playGrains(run, pb, st, last, step, n, gain, gainStep, heard, left, right);
+    } else if (reader.right) {
+        playGrains(GrainRowRun<true>{run, rows}, pb, st, last, step, n, gain, gainStep, heard, left, right);
     } else {
-        const GrainRowRun rowRun = {run, rows.data(), _mm_cvtsi32_si128(reader.right ? 3 : 2)};
-        playGrains(rowRun, pb, st, last, step, n, gain, gainStep, heard, left, right);
+        playGrains(GrainRowRun<false>{run, rows}, pb, st, last, step, n, gain, gainStep, heard, left, right);
     }
     return true;
 }

@@ -162,7 +162,7 @@ TEST(SampleBuild, KeepsEachFramesCubicRowInSamplesShortEnough) {
         ASSERT_NE(s, nullptr);
         const std::string where = std::to_string(c.channels) + " channels, " + std::to_string(c.frames) + " frames";
         for (int copy = 0; copy < Sample::kCopies; ++copy) {
-            const std::vector<float>& rows = s->cubicRows[copy];
+            const auto& rows = s->cubicRows[copy];
             if (!c.rows) {
                 EXPECT_TRUE(rows.empty()) << where;
                 continue;
