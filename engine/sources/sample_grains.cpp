@@ -106,6 +106,10 @@ struct GrainRun {
     __m256d inside;      // last full-rate frame inside both the sample and the copy
     __m256 grainGain;
     bool fullRate;  // the copy is the sample itself (scale 1)
+};
+
+// A run whose reads take the copy's frames.
+struct GrainFrameRun : GrainRun {
     static constexpr bool kRows = false;
 };
 
@@ -468,6 +472,25 @@ __attribute__((target("avx2"))) void playGrains(const Run& run, SamplePlayback& 
     keepLanes(v, pb.grains);
 }
 
+// A run of one of the kinds above for the copy `reader` reads (`more`: the
+// kind's own fields), built in place.
+template <class Run, class... More>
+__attribute__((target("avx2"))) inline Run runOf(const Reader& reader, const SampleSettings& st, double last,
+                                                 float step, More... more) {
+    return Run{{reader.left - 1,
+                reader.right ? reader.right - 1 : nullptr,
+                _mm256_set1_pd(reader.scale),
+                _mm256_set1_pd(reader.last),
+                _mm256_set1_pd(static_cast<double>(step)),
+                _mm256_set1_pd(last),
+                // Scaling by a power of 2 is exact: a position below this
+                // one is read below the copy's last frame.
+                _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
+                _mm256_set1_ps(st.grainGain),
+                reader.scale == 1},
+               more...};
+}
+
 }  // namespace
 
 // The last frame of the longest copy the lanes read: its frames fit in the
@@ -493,27 +516,17 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     const Reader reader = readerFor(sample, step);
     if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
     const double last = static_cast<double>(sample.frames) - 1;
-    const GrainRun run = {reader.left - 1,
-                          reader.right ? reader.right - 1 : nullptr,
-                          _mm256_set1_pd(reader.scale),
-                          _mm256_set1_pd(reader.last),
-                          _mm256_set1_pd(static_cast<double>(step)),
-                          _mm256_set1_pd(last),
-                          // Scaling by a power of 2 is exact: a position below this
-                          // one is read below the copy's last frame.
-                          _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
-                          _mm256_set1_ps(st.grainGain),
-                          reader.scale == 1};
     // (Emptiness asked of the vector itself: a cleared one may still hold its data.)
-    const auto& copyRows = sample.cubicRows[reader.copy];
-    const float* rows = copyRows.data();
-    if (copyRows.empty()) {
-        playGrains(run, pb, st, last, step, n, gain, gainStep, heard, left, right);
-    } else if (reader.right) {
-        playGrains(GrainRowRun<true>{run, rows}, pb, st, last, step, n, gain, gainStep, heard, left, right);
-    } else {
-        playGrains(GrainRowRun<false>{run, rows}, pb, st, last, step, n, gain, gainStep, heard, left, right);
-    }
+    const auto& rows = sample.cubicRows[reader.copy];
+    if (rows.empty())
+        playGrains(runOf<GrainFrameRun>(reader, st, last, step), pb, st, last, step, n, gain, gainStep, heard, left,
+                   right);
+    else if (reader.right)
+        playGrains(runOf<GrainRowRun<true>>(reader, st, last, step, rows.data()), pb, st, last, step, n, gain,
+                   gainStep, heard, left, right);
+    else
+        playGrains(runOf<GrainRowRun<false>>(reader, st, last, step, rows.data()), pb, st, last, step, n, gain,
+                   gainStep, heard, left, right);
     return true;
 }
 
