@@ -48,9 +48,12 @@ void BM_SamplePlaybackVoices(benchmark::State& state) {
 // One second of sub-blocks for every voice and slot in `mode` (1 Loop, 2
 // Grains), rendered in one of two forms: one sample at a time (the form for
 // processors without the vector instructions) or by renderSampleSlot, which
-// takes the lane form where the processor has it.
-void timeRenderForm(benchmark::State& state, int mode, bool lanes) {
+// takes the lane form where the processor has it. Without `cubicRows` the
+// sample has no cubic rows, as a long one has none, and the lanes read its frames.
+void timeRenderForm(benchmark::State& state, int mode, bool lanes, bool cubicRows = true) {
     const auto sample = recording();
+    if (!cubicRows)
+        for (auto& rows : sample->cubicRows) rows.clear();
     auto synth = samplePlayback(mode, sample.get());
     synth->updateControl();
     constexpr int n = corvalune::kControlInterval;
@@ -85,16 +88,17 @@ void timeRenderForm(benchmark::State& state, int mode, bool lanes) {
     reportSourceCost(state, seconds / state.iterations());
 }
 
-// The Grains render's two forms side by side: one sample at a time (Arg 0)
-// and the eight grains in AVX2 lanes (Arg 1). The lanes must never be the
-// slower of the two on the machine at hand.
+// The Grains render's forms side by side: one sample at a time (Arg 0), the
+// eight grains in AVX2 lanes reading the sample's cubic rows (Arg 1) and
+// reading its frames (Arg 2, a sample without rows). The lanes must never be
+// the slower on the machine at hand, nor the rows slower than the frames.
 void BM_GrainRenderForm(benchmark::State& state) {
     const bool lanes = state.range(0) != 0;
     if (lanes && !__builtin_cpu_supports("avx2")) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
-    timeRenderForm(state, 2, lanes);
+    timeRenderForm(state, 2, lanes, state.range(0) != 2);
 }
 
 // The Loop render's two forms side by side: one sample at a time (Arg 0) and
@@ -109,7 +113,7 @@ void BM_LoopRenderForm(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SamplePlaybackVoices)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrainRenderForm)->ArgName("lanes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrainRenderForm)->ArgName("lanes")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopRenderForm)->ArgName("lanes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

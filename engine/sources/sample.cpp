@@ -1,6 +1,7 @@
 #include "engine/sources/sample.h"
 
 #include "engine/core/dsp_math.h"
+#include "engine/sources/sample_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -54,6 +55,28 @@ void halve(const float* in, int64_t n, std::vector<float>& out) {
     }
 }
 
+// Every copy's cubic rows (see Sample::cubicRows), for a sample short enough.
+void buildCubicRows(Sample& sample) {
+    if (sample.frames > Sample::kMostRowFrames) return;
+    for (int c = 0; c < Sample::kCopies; ++c) {
+        const int64_t frames = copyFrames(sample, c, 0);
+        const int width = sample.channels >= 2 && copyFrames(sample, c, 1) == frames ? 2 : 1;
+        auto& rows = sample.cubicRows[c];
+        rows.assign(size_t(frames * 4 * width), 0.0f);
+        for (int ch = 0; ch < width; ++ch) {
+            const float* d = sample.levels[c][ch].data() + Sample::kLead;
+            for (int64_t i = 0; i < frames; ++i) {
+                const CubicRow k = cubicRow(d + i);
+                float* row = rows.data() + (i * width + ch) * 4;
+                row[0] = k.a;
+                row[1] = k.b;
+                row[2] = k.c;
+                row[3] = k.y0;
+            }
+        }
+    }
+}
+
 // Non-finite input counts as silence, so one bad decoded value cannot turn the
 // whole recording into NaN through the normalisation.
 float finite(float x) { return std::isfinite(x) ? x : 0.0f; }
@@ -90,6 +113,8 @@ std::shared_ptr<Sample> Sample::fromPcm(const float* const* channelData, int32_t
         const int64_t halfCount = int64_t(sample->levels[1][c].size()) - kLead - kTail;
         halve(sample->levels[1][c].data() + kLead, halfCount, sample->levels[2][c]);
     }
+
+    buildCubicRows(*sample);
 
     // Loudness per hop of 10 ms. 0.01 in double lies just above 0.01, so whole
     // rates such as 44100 give exactly 441.

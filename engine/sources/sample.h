@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/aligned_allocator.h"
+
 namespace corvalune {
 
 // A recording prepared for a "Sample" wave: at most 60 s of one or two
@@ -33,6 +35,16 @@ struct Sample {
     // [copy][channel]: copy c has ceil(frames / 2^c) samples starting at index
     // kLead. The channel-1 arrays of a mono sample stay empty.
     std::vector<float> levels[kCopies][2];
+    // [copy]: each frame's Catmull-Rom coefficients (cubicRow) for the grains'
+    // lanes, which then read one row per frame instead of four frames and the
+    // arithmetic: frame i's row of the left channel at 8 i, of the right at
+    // 8 i + 4 (a mono sample: 4 i, left only). Four times the copies' memory,
+    // so kept only for samples of up to kMostRowFrames frames (about 11 s at
+    // 48 kHz, 29 MB in stereo); empty for longer ones, whose frames the lanes
+    // read instead.
+    // Rows start on 32 bytes: a stereo frame's two rows are read as one.
+    static constexpr int32_t kMostRowFrames = 1 << 19;
+    std::vector<float, AlignedAllocator<float, 32>> cubicRows[kCopies];
     // Full-rate frames per loudness entry.
     int32_t hop = 1;
     // Prefix sums of the natural-log RMS of each hop, entry 0 being 0.

@@ -14,7 +14,8 @@ namespace grain_detail {
 namespace {
 
 // Where each lane's four frames start, in frames from the frame before the
-// first of a channel: the same for both channels. (32 bits are enough for the
+// first of a channel: the same for both channels (or where its cubic row
+// starts, in floats from the first row). (32 bits are enough for the
 // copies the lanes take; a 32-bit value comes out of a vector lane into an
 // address register with nothing more to do, and the address scales it to
 // bytes, so the lanes' frames go out as they are, half by half.)
@@ -31,6 +32,34 @@ __attribute__((target("avx2"))) inline __m256 cubicAt(const float* channel, cons
                                        loadTwoRows(at.in(channel, 2), at.in(channel, 6)),
                                        loadTwoRows(at.in(channel, 3), at.in(channel, 7))),
                       t);
+}
+
+// The same from each lane's row of coefficients, `at` counting floats from
+// the first row.
+__attribute__((target("avx2"))) inline __m256 cubicRowAt(const float* rows, const TapOffsets& at, __m256 t) {
+    return cubicRowLanes(
+        tapQuadsFromRows(loadTwoRows(at.in(rows, 0), at.in(rows, 4)), loadTwoRows(at.in(rows, 1), at.in(rows, 5)),
+                         loadTwoRows(at.in(rows, 2), at.in(rows, 6)), loadTwoRows(at.in(rows, 3), at.in(rows, 7))),
+        t);
+}
+
+// Lanes first .. first + 3 of both channels from their stereo rows (the left
+// channel's coefficients, then the right's: 32 bytes, one load per lane):
+// left in the low half of each field, right in the high one.
+__attribute__((target("avx2"))) inline LaneTapQuad stereoRowQuads(const float* rows, const TapOffsets& at, int first) {
+    return tapQuadsFromRows(_mm256_loadu_ps(at.in(rows, first)), _mm256_loadu_ps(at.in(rows, first + 1)),
+                            _mm256_loadu_ps(at.in(rows, first + 2)), _mm256_loadu_ps(at.in(rows, first + 3)));
+}
+
+// Each lane's left and right read from its stereo row: lanes 0-3 and 4-7
+// evaluated as they lie, each at its lanes' fractions (t03, t47), and the
+// halves then brought together by channel.
+__attribute__((target("avx2"))) inline void cubicStereoRowAt(const float* rows, const TapOffsets& at, __m128 t03,
+                                                             __m128 t47, __m256& left, __m256& right) {
+    const __m256 low = cubicRowLanes(stereoRowQuads(rows, at, 0), _mm256_set_m128(t03, t03));
+    const __m256 high = cubicRowLanes(stereoRowQuads(rows, at, 4), _mm256_set_m128(t47, t47));
+    left = _mm256_permute2f128_ps(low, high, 0x20);
+    right = _mm256_permute2f128_ps(low, high, 0x31);
 }
 
 // The eight grains of a run kept in registers, one grain per lane (positions
@@ -79,6 +108,20 @@ struct GrainRun {
     bool fullRate;  // the copy is the sample itself (scale 1)
 };
 
+// A run whose reads take the copy's frames.
+struct GrainFrameRun : GrainRun {
+    static constexpr bool kRows = false;
+};
+
+// A run whose reads take the copy's cubic rows rather than its frames
+// (kStereo: a stereo copy's rows, both channels in one).
+template <bool kStereo>
+struct GrainRowRun : GrainRun {
+    const float* rows;
+    static constexpr bool kRows = true;
+    static constexpr int kRowShift = kStereo ? 3 : 2;  // frames to floats of rows
+};
+
 // Each lane's part of one sample, as the scalar read, windowed and panned.
 // The read position is clamped inside the copy: not a number and below 0
 // go to 0 (the mask; kNoneBelowZero where every position is known to be a
@@ -87,8 +130,8 @@ struct GrainRun {
 // scalar comparison exactly; kInsideCopy where every position is known to
 // lie inside, which the min would leave as it is). kFullRate: the copy is the
 // sample itself, where scaling by 1 would change nothing.
-template <bool kNoneBelowZero, bool kInsideCopy = false, bool kFullRate = false>
-__attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, const GrainLanes& v, __m256& partL,
+template <bool kNoneBelowZero, bool kInsideCopy = false, bool kFullRate = false, class Run>
+__attribute__((target("avx2"))) inline void grainParts(const Run& run, const GrainLanes& v, __m256& partL,
                                                        __m256& partR) {
     __m128i whole[2];
     __m128 fraction[2];
@@ -101,11 +144,23 @@ __attribute__((target("avx2"))) inline void grainParts(const GrainRun& run, cons
     }
     // Offsets worked out in the lanes: one load per lane and channel then.
     TapOffsets at;
-    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), whole[0]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), whole[1]);
     const __m256 u = _mm256_set_m128(fraction[1], fraction[0]);
-    const __m256 l = cubicAt(run.left, at, u);
-    const __m256 r = run.right ? cubicAt(run.right, at, u) : l;
+    __m256 l, r;
+    if constexpr (Run::kRows) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), _mm_slli_epi32(whole[0], Run::kRowShift));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), _mm_slli_epi32(whole[1], Run::kRowShift));
+        if constexpr (Run::kRowShift == 3) {
+            cubicStereoRowAt(run.rows, at, fraction[0], fraction[1], l, r);
+        } else {
+            l = cubicRowAt(run.rows, at, u);
+            r = l;
+        }
+    } else {
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames), whole[0]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at.frames + 4), whole[1]);
+        l = cubicAt(run.left, at, u);
+        r = run.right ? cubicAt(run.right, at, u) : l;
+    }
     // sin^2 over half a turn: a Hann window across the grain.
     const __m256 w = _mm256_mul_ps(_mm256_mul_ps(v.windowSin, v.windowSin), run.grainGain);
     partL = _mm256_mul_ps(_mm256_mul_ps(l, w), v.panL);
@@ -130,8 +185,8 @@ __attribute__((target("avx2"))) inline __m256i narrowMasks(__m256d low, __m256d 
 // A sounding grain's playhead moves, and the grain ends when its last sample
 // has played or the playhead has reached the sample's end (a grain with 1
 // left ends either way: 1 - 1 is 0). As renderGrains does it.
-__attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                           float* partR) {
+template <class Run>
+__attribute__((target("avx2"))) inline void playSomeGrains(const Run& run, GrainLanes& v, float* partL, float* partR) {
     const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
     const __m256 active = _mm256_castsi256_ps(sounding);
     __m256 l, r;
@@ -160,9 +215,9 @@ __attribute__((target("avx2"))) inline void playSomeGrains(const GrainRun& run, 
 // `sounding` play along unheard (their parts masked to +0, which changes no
 // sum), and the span puts their lanes back when it ends. kInsideCopy: every
 // playhead stays inside the copy (noneReachTheEnd of all eight lanes).
-template <bool kSomeSound = false, bool kInsideCopy = false, bool kFullRate = false>
-__attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, GrainLanes& v, float* partL,
-                                                          float* partR, __m256 sounding = __m256()) {
+template <bool kSomeSound = false, bool kInsideCopy = false, bool kFullRate = false, class Run>
+__attribute__((target("avx2"))) inline void playAllGrains(const Run& run, GrainLanes& v, float* partL, float* partR,
+                                                          __m256 sounding = __m256()) {
     __m256 l, r;
     grainParts<true, kInsideCopy, kFullRate>(run, v, l, r);
     if (kSomeSound) {
@@ -180,7 +235,8 @@ __attribute__((target("avx2"))) inline void playAllGrains(const GrainRun& run, G
 
 // As playAllGrains, watching for the sample's end: true where a playhead
 // reached it, with `ended` its lanes (those grains end here).
-__attribute__((target("avx2"))) inline bool playAllGrainsToTheEnd(const GrainRun& run, GrainLanes& v, float* partL,
+template <class Run>
+__attribute__((target("avx2"))) inline bool playAllGrainsToTheEnd(const Run& run, GrainLanes& v, float* partL,
                                                                   float* partR, __m256i& ended) {
     playAllGrains(run, v, partL, partR);
     __m256d end[2];
@@ -298,8 +354,9 @@ __attribute__((target("avx2"))) inline void sumGrainParts(GrainParts& parts, int
 // grains play along unheard, unmasked like the rest, and get their lanes back
 // at the end, where the sounding ones' counts come down. False, with nothing
 // played, where that does not hold.
-__attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, GrainLanes& v, GrainParts& parts,
-                                                           int from, int to) {
+template <class Run>
+__attribute__((target("avx2"))) inline bool playSteadySpan(const Run& run, GrainLanes& v, GrainParts& parts, int from,
+                                                           int to) {
     const int samples = to - from;
     const __m256i sounding = _mm256_cmpgt_epi32(v.remaining, _mm256_setzero_si256());
     const __m256i lasting = _mm256_cmpgt_epi32(v.remaining, _mm256_set1_epi32(samples));
@@ -312,17 +369,21 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, 
     const int outlasting =
         _mm256_movemask_ps(_mm256_castsi256_ps(lasting)) | ~_mm256_movemask_ps(_mm256_castsi256_ps(sounding));
     if ((outlasting & 0xff) != 0xff || !allOnward(run, v) || !noneReachTheEnd(run, v, samples, moving)) return false;
-    const GrainLanes before = v;
     const __m256 heard = _mm256_castsi256_ps(sounding);
+    // The lanes and the run played from copies of their own, which the
+    // stores of the parts cannot touch: so they stay in registers, where
+    // through the references they would go to memory and back every sample.
+    GrainLanes w = v;
+    const Run r = run;
     // Where the copy is the sample itself and the free lanes too stay clear
     // of its end, the reads need neither the scaling nor the clamp.
-    if (run.fullRate && noneReachTheEnd(run, v, samples))
-        for (int j = from; j < to; ++j) playAllGrains<true, true, true>(run, v, parts.left[j], parts.right[j], heard);
+    if (r.fullRate && noneReachTheEnd(r, w, samples))
+        for (int j = from; j < to; ++j) playAllGrains<true, true, true>(r, w, parts.left[j], parts.right[j], heard);
     else
-        for (int j = from; j < to; ++j) playAllGrains<true>(run, v, parts.left[j], parts.right[j], heard);
-    v.windowSin = _mm256_blendv_ps(before.windowSin, v.windowSin, heard);
-    v.windowCos = _mm256_blendv_ps(before.windowCos, v.windowCos, heard);
-    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(before.position[h], v.position[h], moving[h]);
+        for (int j = from; j < to; ++j) playAllGrains<true>(r, w, parts.left[j], parts.right[j], heard);
+    v.windowSin = _mm256_blendv_ps(v.windowSin, w.windowSin, heard);
+    v.windowCos = _mm256_blendv_ps(v.windowCos, w.windowCos, heard);
+    for (int h = 0; h < 2; ++h) v.position[h] = _mm256_blendv_pd(v.position[h], w.position[h], moving[h]);
     v.remaining = _mm256_sub_epi32(v.remaining, _mm256_and_si256(sounding, _mm256_set1_epi32(samples)));
     return true;
 }
@@ -332,7 +393,8 @@ __attribute__((target("avx2"))) inline bool playSteadySpan(const GrainRun& run, 
 // reaches the sample's end; where none can reach it in the span, nothing
 // watches for it. `before`: the samples of the sub-block before this pass.
 // (Kept inline: called apart, the lanes would go through memory at each call.)
-__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const GrainRun& run, GrainLanes& v,
+template <class Run>
+__attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const Run& run, GrainLanes& v,
                                                                          bool& allSounding, GrainParts& parts,
                                                                          int before, int from, int to) {
     int j = from;
@@ -360,41 +422,11 @@ __attribute__((target("avx2"), always_inline)) inline void playGrainSpan(const G
     for (; j < to; ++j) playSomeGrains(run, v, parts.left[j], parts.right[j]);
 }
 
-}  // namespace
-
-// The last frame of the longest copy the lanes read: its frames fit in the
-// lanes' signed 32-bit whole parts.
-constexpr double kLongestLaneCopy = 1e9;
-
-// A sub-block of Grains with the eight grains side by side in vector lanes,
-// each lane doing the scalar read's operations; the sums still take the
-// grains one after another in their order (a silent grain adds +0, which
-// changes no sum). The output as renderGrains, one sample at a time under
-// the gain ramp, would give it. False where the processor lacks AVX2 or the
-// copy is empty or too long for 32-bit tap offsets: then the scalar path plays.
-__attribute__((target("default"))) bool grainLanes(SamplePlayback&, const Sample&, const SampleSettings&,
-                                                          float, int, float, float, float*, float*, float*) {
-    return false;
-}
-
-__attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample& sample,
-                                                       const SampleSettings& st, float step, int n, float gain,
-                                                       float gainStep, float* heard, float* left, float* right) {
-    const Reader reader = readerFor(sample, step);
-    if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
-    const double last = static_cast<double>(sample.frames) - 1;
-    const GrainRun run = {reader.left - 1,
-                          reader.right ? reader.right - 1 : nullptr,
-                          _mm256_set1_pd(reader.scale),
-                          _mm256_set1_pd(reader.last),
-                          _mm256_set1_pd(static_cast<double>(step)),
-                          _mm256_set1_pd(last),
-                          // Scaling by a power of 2 is exact: a position below this
-                          // one is read below the copy's last frame.
-                          _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
-                          _mm256_set1_ps(st.grainGain),
-                          reader.scale == 1};
-
+// The sub-block played in the lanes (see grainLanes).
+template <class Run>
+__attribute__((target("avx2"))) void playGrains(const Run& run, SamplePlayback& pb, const SampleSettings& st,
+                                                double last, float step, int n, float gain, float gainStep,
+                                                float* heard, float* left, float* right) {
     GrainLanes v = lanesOf(pb.grains);
     pb.oldGain = 0;
 
@@ -438,6 +470,63 @@ __attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample
     if (allSounding) v.remaining = _mm256_sub_epi32(v.remaining, runLength);
 
     keepLanes(v, pb.grains);
+}
+
+// A run of one of the kinds above for the copy `reader` reads (`more`: the
+// kind's own fields), built in place.
+template <class Run, class... More>
+__attribute__((target("avx2"))) inline Run runOf(const Reader& reader, const SampleSettings& st, double last,
+                                                 float step, More... more) {
+    return Run{{reader.left - 1,
+                reader.right ? reader.right - 1 : nullptr,
+                _mm256_set1_pd(reader.scale),
+                _mm256_set1_pd(reader.last),
+                _mm256_set1_pd(static_cast<double>(step)),
+                _mm256_set1_pd(last),
+                // Scaling by a power of 2 is exact: a position below this
+                // one is read below the copy's last frame.
+                _mm256_set1_pd(std::min(last, reader.last / reader.scale)),
+                _mm256_set1_ps(st.grainGain),
+                reader.scale == 1},
+               more...};
+}
+
+}  // namespace
+
+// The last frame of the longest copy the lanes read: its frames fit in the
+// lanes' signed 32-bit whole parts.
+constexpr double kLongestLaneCopy = 1e9;
+
+// A sub-block of Grains with the eight grains side by side in vector lanes,
+// each lane doing the scalar read's operations; the sums still take the
+// grains one after another in their order (a silent grain adds +0, which
+// changes no sum). The output as renderGrains, one sample at a time under
+// the gain ramp, would give it. The lanes read the copy's cubic rows where
+// the sample has them, its frames where not. False where the processor lacks
+// AVX2 or the copy is empty or too long for 32-bit tap offsets: then the
+// scalar path plays.
+__attribute__((target("default"))) bool grainLanes(SamplePlayback&, const Sample&, const SampleSettings&, float, int,
+                                                   float, float, float*, float*, float*) {
+    return false;
+}
+
+__attribute__((target("avx2"))) bool grainLanes(SamplePlayback& pb, const Sample& sample, const SampleSettings& st,
+                                                float step, int n, float gain, float gainStep, float* heard,
+                                                float* left, float* right) {
+    const Reader reader = readerFor(sample, step);
+    if (reader.last < 0 || reader.last > kLongestLaneCopy) return false;
+    const double last = static_cast<double>(sample.frames) - 1;
+    // (Emptiness asked of the vector itself: a cleared one may still hold its data.)
+    const auto& rows = sample.cubicRows[reader.copy];
+    if (rows.empty())
+        playGrains(runOf<GrainFrameRun>(reader, st, last, step), pb, st, last, step, n, gain, gainStep, heard, left,
+                   right);
+    else if (reader.right)
+        playGrains(runOf<GrainRowRun<true>>(reader, st, last, step, rows.data()), pb, st, last, step, n, gain,
+                   gainStep, heard, left, right);
+    else
+        playGrains(runOf<GrainRowRun<false>>(reader, st, last, step, rows.data()), pb, st, last, step, n, gain,
+                   gainStep, heard, left, right);
     return true;
 }
 

@@ -19,19 +19,27 @@ inline int64_t copyFrames(const Sample& sample, int c, int channel) {
     return std::min(n, stored);
 }
 
-// Catmull-Rom through the frames i - 1 .. i + 2 around d[0].
-inline float cubicFrame(const float* d, float t) {
+// The Catmull-Rom through the frames i - 1 .. i + 2 around d[0] as a
+// polynomial in the fraction t: ((a t + b) t + c) t + y0. The coefficients
+// hang on the four frames alone, so they can be worked out once per frame.
+struct CubicRow {
+    float a, b, c, y0;
+};
+
+inline CubicRow cubicRow(const float* d) {
     const float ym1 = d[-1], y0 = d[0], y1 = d[1], y2 = d[2];
-    return ((((y2 - ym1) * 0.5f + (y0 - y1) * 1.5f) * t + (-0.5f * y2 + 2 * y1 - 2.5f * y0 + ym1)) * t +
-            (y1 - ym1) * 0.5f) *
-               t +
-           y0;
+    return {(y2 - ym1) * 0.5f + (y0 - y1) * 1.5f, -0.5f * y2 + 2 * y1 - 2.5f * y0 + ym1, (y1 - ym1) * 0.5f, y0};
 }
+
+inline float cubicAt(const CubicRow& k, float t) { return ((k.a * t + k.b) * t + k.c) * t + k.y0; }
+
+inline float cubicFrame(const float* d, float t) { return cubicAt(cubicRow(d), t); }
 
 // The copy that suits one step, chosen once for every read made with it.
 struct Reader {
     const float* left = nullptr;   // first frame of each channel
     const float* right = nullptr;  // null for a mono sample
+    int copy = 0;                  // 0 full rate, 1 half, 2 quarter
     double scale = 1;              // full-rate frames to frames of the copy
     double last = -1;              // last frame of the copy, -1 when it is empty
 };
@@ -46,6 +54,7 @@ inline Reader readerFor(const Sample& sample, float step) {
         r.right = sample.levels[c][1].data() + Sample::kLead;
     // 1 / 2^c, without a division at every run.
     constexpr double kScale[3] = {1.0, 0.5, 0.25};
+    r.copy = c;
     r.scale = kScale[c];
     r.last = static_cast<double>(frames - 1);
     return r;

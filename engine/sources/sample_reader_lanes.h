@@ -30,6 +30,14 @@ __attribute__((target("avx2"))) inline __m256 cubicLanes(const LaneTapQuad& y, _
                          y0);
 }
 
+// The same from each lane's row of coefficients (cubicRow): `row` holds a,
+// b, c and y0 of the eight lanes in its four fields, in that order.
+__attribute__((target("avx2"))) inline __m256 cubicRowLanes(const LaneTapQuad& row, __m256 t) {
+    const __m256 a = row.before, b = row.at, c = row.next, y0 = row.after;
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, t), b), t), c), t),
+                         y0);
+}
+
 // index[k]: the frame lane k reads around in data (as readFrame() picks it),
 // t: its fraction.
 template <class Index>

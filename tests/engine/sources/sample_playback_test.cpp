@@ -736,7 +736,8 @@ int runMatchesPlain(Synth& synth, const Sample& sample, int note, const std::str
 // root and transposed onto the decimated copies, odd and even sample lengths,
 // grains running into the sample's end by their count and (the pitch swept
 // up under them) by their playhead, with all eight busy or some free, sub-blocks
-// of every length, the release included.
+// of every length, the release included; the lanes reading the sample's cubic
+// rows and, from a sample without them (as a long one is), its frames.
 TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
     struct Case {
         int channels, note, frames;
@@ -746,24 +747,31 @@ TEST_F(SampleSource, GrainLanesMatchTheSampleBySamplePath) {
                           {2, 117, kRate, 0.1f, 0.5f, 0.5f, 50, 0},    {1, 45, kRate, 1, 0.3f, 0, 80, 0},
                           {2, 69, kRate / 2 + 7, 1, 0.2f, 0.1f, 50, 12}, {2, 86, kRate / 3 + 2, 0.8f, 0.1f, 0.6f, 50, 7},
                           {1, 100, kRate / 4 + 1, 1, 0.5f, 0, 20, 5}};
-    for (const Case& c : cases) {
-        restart();
-        std::vector<std::vector<float>> channels = {smoothNoise(c.frames, 5)};
-        if (c.channels == 2) channels.push_back(tone(330, c.frames, kRate));
-        load(makeSample(channels, kRate));
-        set("osc1Mode", 2);
-        set("osc1Pos", c.position);
-        set("osc1Grain", c.grain);
-        set("osc1Spray", c.spray);
-        set("osc1Density", c.density);
-        settle();
-        const std::string label = "note " + std::to_string(c.note) + " frames " + std::to_string(c.frames);
-        // A bend (semitones) sweeps the pitch up and down, so that playheads
-        // speed up and slow down mid-way.
-        const auto bend = [&](int tick) { synth->pitchBend = c.bend * std::sin(0.01f * static_cast<float>(tick)); };
-        EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, bend), 2000);
-        if (HasFailure()) return;
-    }
+    for (const Case& c : cases)
+        for (const bool rows : {true, false}) {
+            restart();
+            std::vector<std::vector<float>> channels = {smoothNoise(c.frames, 5)};
+            if (c.channels == 2) channels.push_back(tone(330, c.frames, kRate));
+            std::shared_ptr<Sample> s = makeSample(channels, kRate);
+            for (int copy = 0; copy < Sample::kCopies; ++copy) {
+                ASSERT_FALSE(s->cubicRows[copy].empty());
+                if (!rows) s->cubicRows[copy].clear();
+            }
+            load(s);
+            set("osc1Mode", 2);
+            set("osc1Pos", c.position);
+            set("osc1Grain", c.grain);
+            set("osc1Spray", c.spray);
+            set("osc1Density", c.density);
+            settle();
+            const std::string label = "note " + std::to_string(c.note) + " frames " + std::to_string(c.frames) +
+                                      (rows ? " rows" : " frames read");
+            // A bend (semitones) sweeps the pitch up and down, so that playheads
+            // speed up and slow down mid-way.
+            const auto bend = [&](int tick) { synth->pitchBend = c.bend * std::sin(0.01f * static_cast<float>(tick)); };
+            EXPECT_GT(runMatchesPlain(*synth, *sample, c.note, label, bend), 2000);
+            if (HasFailure()) return;
+        }
 }
 
 // The grain clock taken through a stretch at once where no grain can be due

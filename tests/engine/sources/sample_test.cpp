@@ -1,5 +1,6 @@
-#include "engine/core/dsp_math.h"
 #include "engine/sources/sample.h"
+#include "engine/core/dsp_math.h"
+#include "engine/sources/sample_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,47 @@ TEST(SampleBuild, KeepsAtMostAMinuteInThreeCopies) {
     EXPECT_EQ(bodySize(*shortest, 1, 0), 2);
     EXPECT_EQ(bodySize(*shortest, 2, 0), 1);
     EXPECT_EQ(body(*shortest, 0, 0)[3], 1.0f);
+}
+
+// Every frame of every copy has its Catmull-Rom row, the bits cubicRow gives
+// (the left channel's, then in stereo the right's), in short samples up to
+// the longest kept; a longer one has none.
+TEST(SampleBuild, KeepsEachFramesCubicRowInSamplesShortEnough) {
+    struct Case {
+        int channels;
+        int64_t frames;
+        bool rows;
+    };
+    const Case cases[] = {{1, 1001, true},
+                          {2, 4, true},
+                          {2, 4801, true},
+                          {1, Sample::kMostRowFrames, true},
+                          {2, Sample::kMostRowFrames + 1, false}};
+    for (const Case& c : cases) {
+        const std::vector<float> left = noise(c.frames, 3), right = tone(330, 48000, c.frames);
+        const float* channels[2] = {left.data(), right.data()};
+        const auto s = Sample::fromPcm(channels, c.channels, c.frames, 48000, "Pad A3.wav");
+        ASSERT_NE(s, nullptr);
+        const std::string where = std::to_string(c.channels) + " channels, " + std::to_string(c.frames) + " frames";
+        for (int copy = 0; copy < Sample::kCopies; ++copy) {
+            const auto& rows = s->cubicRows[copy];
+            if (!c.rows) {
+                EXPECT_TRUE(rows.empty()) << where;
+                continue;
+            }
+            const int64_t frames = bodySize(*s, copy, 0);
+            ASSERT_EQ(int64_t(rows.size()), frames * 4 * c.channels) << where;
+            bool same = true;
+            for (int64_t i = 0; i < frames; ++i)
+                for (int ch = 0; ch < c.channels; ++ch) {
+                    const CubicRow want = cubicRow(body(*s, copy, ch) + i);
+                    const float* got = rows.data() + (i * c.channels + ch) * 4;
+                    same = same && sameBits(got[0], want.a) && sameBits(got[1], want.b) && sameBits(got[2], want.c) &&
+                           sameBits(got[3], want.y0);
+                }
+            EXPECT_TRUE(same) << where << ", copy " << copy;
+        }
+    }
 }
 
 TEST(SampleBuild, NormalisesBothChannelsByOnePeak) {
