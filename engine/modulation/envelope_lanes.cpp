@@ -14,6 +14,16 @@ void advanceEnvelopesPlain(Envelope* const* envelopes, const EnvelopeRates* cons
 
 namespace {
 
+// The side-by-side step an envelope takes in its stage, if any.
+enum class LaneStep { kAlone, kExpDecay, kExpRelease, kLogAttack };
+
+LaneStep laneStepOf(const Envelope& e, const EnvelopeRates& r) {
+    if (e.stage == EnvelopeStage::kDecay && r.decayCurve == 2) return LaneStep::kExpDecay;
+    if (e.stage == EnvelopeStage::kRelease && r.releaseCurve == 2) return LaneStep::kExpRelease;
+    if (e.stage == EnvelopeStage::kAttack && r.attackCurve == 1) return LaneStep::kLogAttack;
+    return LaneStep::kAlone;
+}
+
 constexpr int kLanesPerRegister = 4;
 // Where the Log attack aims; it ends on crossing 1.
 constexpr float kLogAttackAim = 1.2f;
@@ -131,21 +141,24 @@ void advanceEnvelopesLanes(Envelope* const* envelopes, const EnvelopeRates* cons
     for (int k = 0; k < count; ++k) {
         const Envelope& e = *envelopes[k];
         const EnvelopeRates& r = *rates[k];
-        if (e.stage == EnvelopeStage::kDecay && r.decayCurve == 2) {
-            const int lane = exp.add(e, k);
-            exp.target[lane] = r.sustain;
-            exp.coef[lane] = r.decayCoef;
-            exp.floor[lane] = -std::numeric_limits<float>::infinity();
-        } else if (e.stage == EnvelopeStage::kRelease && r.releaseCurve == 2) {
-            const int lane = exp.add(e, k);
-            exp.coef[lane] = r.releaseCoef;
-            exp.floor[lane] = kReleaseEnd;
-            exp.release[lane] = true;
-            ++exp.releases;
-        } else if (e.stage == EnvelopeStage::kAttack && r.attackCurve == 1) {
-            attack.coef[attack.add(e, k)] = r.attackCoef;
-        } else {
-            envelopes[k]->advance(r, n, levels[k]);
+        switch (laneStepOf(e, r)) {
+            case LaneStep::kExpDecay: {
+                const int lane = exp.add(e, k);
+                exp.target[lane] = r.sustain;
+                exp.coef[lane] = r.decayCoef;
+                exp.floor[lane] = -std::numeric_limits<float>::infinity();
+                break;
+            }
+            case LaneStep::kExpRelease: {
+                const int lane = exp.add(e, k);
+                exp.coef[lane] = r.releaseCoef;
+                exp.floor[lane] = kReleaseEnd;
+                exp.release[lane] = true;
+                ++exp.releases;
+                break;
+            }
+            case LaneStep::kLogAttack: attack.coef[attack.add(e, k)] = r.attackCoef; break;
+            case LaneStep::kAlone: envelopes[k]->advance(r, n, levels[k]); break;
         }
     }
     constexpr int kRegisters = kEnvelopeLanes / kLanesPerRegister;
@@ -184,6 +197,41 @@ void advanceEnvelopesLanes(Envelope* const* envelopes, const EnvelopeRates* cons
         else
             envelopes[k]->level = attack.level[lane];
     }
+}
+
+// What a sub-block of each stage costs the envelopes one by one, against
+// what the lanes cost, as BM_AmpEnvelopesForm times them: a Log attack's own
+// steps cost about four times an Exp release's, an Exp decay's twice; the
+// lanes cost about ten such units for a kind of step, paid again for the
+// attacks beside the Exp stages. An Exp release alone is so cheap (a
+// multiply and a test a sample) that eight of them only break even.
+bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* const* rates, int count) {
+    int alone = 0;
+    bool expSteps = false, attackSteps = false;
+    for (int k = 0; k < count; ++k) switch (laneStepOf(*envelopes[k], *rates[k])) {
+            case LaneStep::kExpDecay:
+                alone += 2;
+                expSteps = true;
+                break;
+            case LaneStep::kExpRelease:
+                alone += 1;
+                expSteps = true;
+                break;
+            case LaneStep::kLogAttack:
+                alone += 4;
+                attackSteps = true;
+                break;
+            case LaneStep::kAlone: break;
+        }
+    return alone >= (expSteps && attackSteps ? 14 : 10);
+}
+
+void advanceEnvelopes(Envelope* const* envelopes, const EnvelopeRates* const* rates, float* const* levels, int count,
+                      int n) {
+    if (envelopeLanesPay(envelopes, rates, count))
+        advanceEnvelopesLanes(envelopes, rates, levels, count, n);
+    else
+        advanceEnvelopesPlain(envelopes, rates, levels, count, n);
 }
 
 }  // namespace corvalune

@@ -9,9 +9,6 @@ namespace corvalune {
 
 // The most envelopes one call steps: a voice's sources.
 inline constexpr int kEnvelopeLanes = 8;
-// The fewest envelopes the lanes step faster than one by one
-// (BM_AmpEnvelopesForm times both).
-inline constexpr int kEnvelopeLanesFrom = 5;
 
 // count distinct envelopes (at most kEnvelopeLanes) stepped n times each, levels[k]
 // receiving envelope k's level after each of its steps: each envelope's own
@@ -24,5 +21,13 @@ void advanceEnvelopesPlain(Envelope* const* envelopes, const EnvelopeRates* cons
 // side by side, four to a register; the others take their own advance.
 void advanceEnvelopesLanes(Envelope* const* envelopes, const EnvelopeRates* const* rates, float* const* levels,
                            int count, int n);
+
+// Whether the lanes step these envelopes, in the stages they are in, faster
+// than each on its own (BM_AmpEnvelopesForm times both forms).
+bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* const* rates, int count);
+
+// The same steps again, side by side where that pays, else one by one.
+void advanceEnvelopes(Envelope* const* envelopes, const EnvelopeRates* const* rates, float* const* levels, int count,
+                      int n);
 
 }  // namespace corvalune

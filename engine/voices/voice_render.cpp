@@ -283,12 +283,7 @@ struct Synth::VoicePass {
             rates[i] = &synth.ampRates[s];
             levels[i] = buf.envLevel[i];
         }
-        // Fewer envelopes than a register holds would only pay for the moves
-        // in and out of the lanes.
-        if (mixing.slots < kEnvelopeLanesFrom)
-            advanceEnvelopesPlain(envelopes, rates, levels, mixing.slots, n);
-        else
-            advanceEnvelopesLanes(envelopes, rates, levels, mixing.slots, n);
+        advanceEnvelopes(envelopes, rates, levels, mixing.slots, n);
     }
 
     PASS_STEP bool sourceFiltered(int i) const {

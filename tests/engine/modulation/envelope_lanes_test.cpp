@@ -44,7 +44,8 @@ Envelope envelopeOf(EnvelopeStage stage, float level) {
 
 }  // namespace
 
-// The side-by-side steps give each envelope's own steps to the bit: every
+// The side-by-side steps, and the voice's choice between them and the plain
+// ones, give each envelope's own steps to the bit: every
 // stage and curve, Log attacks that cross 1 within a sub-block and run into
 // their decay, Exp releases that end within one and rest at 0, one held just
 // at the end, levels of -0,
@@ -63,54 +64,52 @@ TEST(EnvelopeLanes, EqualEachEnvelopeAlone) {
     static_assert(sizeof starts / sizeof starts[0] == kHeldAtTheEnd + 1, "the held release starts at the end");
     constexpr int kStarts = sizeof starts / sizeof starts[0];
     // Each start meets rates of every curve.
+    using Advance = void (*)(Envelope* const*, const EnvelopeRates* const*, float* const*, int, int);
+    constexpr Advance kForms[] = {advanceEnvelopesLanes, advanceEnvelopes};
+    constexpr int kFormCount = sizeof kForms / sizeof kForms[0];
     for (int count = 0; count <= kEnvelopeLanes; ++count)
         for (int offset = 0; offset < kStarts; ++offset)
             for (int shift = 0; shift < 3; ++shift) {
-                Envelope alone[kEnvelopeLanes], lanes[kEnvelopeLanes];
+                // [0] each alone, then one set per form.
+                Envelope envelopes[1 + kFormCount][kEnvelopeLanes];
                 EnvelopeRates rates[kEnvelopeLanes];
                 for (int k = 0; k < count; ++k) {
-                    alone[k] = lanes[k] = starts[(k + offset) % kStarts];
                     const int start = (k + offset) % kStarts;
+                    for (auto& set : envelopes) set[k] = starts[start];
                     rates[k] = ratesOf(start + shift, start == kHeldAtTheEnd);
                 }
                 int block = 0;
                 for (int n : {16, 5, 1, 16, 3, 4, 16, 7, 15, 16, 2, 16, 16, 8, 13, 6, 16, 11, 9, 14, 10, 12, 16}) {
-                    float aloneLevels[kEnvelopeLanes][kLongest], laneLevels[kEnvelopeLanes][kLongest];
-                    Envelope* alonePointers[kEnvelopeLanes];
-                    Envelope* lanePointers[kEnvelopeLanes];
+                    float levels[1 + kFormCount][kEnvelopeLanes][kLongest];
                     const EnvelopeRates* ratePointers[kEnvelopeLanes];
-                    float* aloneRows[kEnvelopeLanes];
-                    float* laneRows[kEnvelopeLanes];
-                    for (int k = 0; k < count; ++k) {
-                        alonePointers[k] = &alone[k];
-                        lanePointers[k] = &lanes[k];
-                        ratePointers[k] = &rates[k];
-                        aloneRows[k] = aloneLevels[k];
-                        laneRows[k] = laneLevels[k];
+                    for (int k = 0; k < count; ++k) ratePointers[k] = &rates[k];
+                    for (int f = 0; f <= kFormCount; ++f) {
+                        Envelope* pointers[kEnvelopeLanes];
+                        float* rows[kEnvelopeLanes];
+                        for (int k = 0; k < count; ++k) {
+                            pointers[k] = &envelopes[f][k];
+                            rows[k] = levels[f][k];
+                        }
+                        (f == 0 ? advanceEnvelopesPlain : kForms[f - 1])(pointers, ratePointers, rows, count, n);
                     }
-                    advanceEnvelopesPlain(alonePointers, ratePointers, aloneRows, count, n);
-                    advanceEnvelopesLanes(lanePointers, ratePointers, laneRows, count, n);
-                    for (int k = 0; k < count; ++k) {
-                        for (int t = 0; t < n; ++t)
-                            ASSERT_TRUE(sameBits(aloneLevels[k][t], laneLevels[k][t]))
-                                << "count " << count << " offset " << offset << " shift " << shift << " block " << block
-                                << " envelope " << k << " sample " << t << ": " << aloneLevels[k][t] << " vs "
-                                << laneLevels[k][t];
-                        ASSERT_TRUE(sameState(alone[k], lanes[k]))
-                            << "count " << count << " offset " << offset << " shift " << shift << " block " << block
-                            << " envelope " << k;
-                    }
+                    for (int f = 1; f <= kFormCount; ++f)
+                        for (int k = 0; k < count; ++k) {
+                            for (int t = 0; t < n; ++t)
+                                ASSERT_TRUE(sameBits(levels[0][k][t], levels[f][k][t]))
+                                    << "form " << f << " count " << count << " offset " << offset << " shift "
+                                    << shift << " block " << block << " envelope " << k << " sample " << t << ": "
+                                    << levels[0][k][t] << " vs " << levels[f][k][t];
+                            ASSERT_TRUE(sameState(envelopes[0][k], envelopes[f][k]))
+                                << "form " << f << " count " << count << " offset " << offset << " shift " << shift
+                                << " block " << block << " envelope " << k;
+                        }
                     // Some notes let go halfway, some envelopes start again.
-                    if (block == 10)
-                        for (int k = 0; k < count; k += 2) {
-                            releaseFromCurrent(alone[k]);
-                            releaseFromCurrent(lanes[k]);
-                        }
-                    if (block == 16)
-                        for (int k = 1; k < count; k += 3) {
-                            attackFromCurrent(alone[k]);
-                            attackFromCurrent(lanes[k]);
-                        }
+                    for (auto& set : envelopes) {
+                        if (block == 10)
+                            for (int k = 0; k < count; k += 2) releaseFromCurrent(set[k]);
+                        if (block == 16)
+                            for (int k = 1; k < count; k += 3) attackFromCurrent(set[k]);
+                    }
                     ++block;
                 }
             }
