@@ -90,4 +90,10 @@ __attribute__((target("avx2"))) inline void tapEightInto(const DelayLine* const*
     _mm256_storeu_ps(out, tapEight(lines, write, mask, _mm256_loadu_ps(length)));
 }
 
+// The same with the lengths of lines 0 to 3 and 4 to 7 in two registers.
+__attribute__((target("avx2"))) inline void tapEightInto(const DelayLine* const* lines, int32_t write, int32_t mask,
+                                                         __m128 lengthLow, __m128 lengthHigh, float* out) {
+    _mm256_storeu_ps(out, tapEight(lines, write, mask, _mm256_set_m128(lengthHigh, lengthLow)));
+}
+
 }  // namespace corvalune

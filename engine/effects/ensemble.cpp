@@ -106,27 +106,31 @@ inline __attribute__((always_inline)) void Ensemble::render(float l, float r, fl
     if constexpr (kTaps != Taps::kEach) {
         // A tap reads only its own line, so every line is pushed first; all
         // six are pushed together and share their write position. The last
-        // two lanes read line 5 again, unused.
-        alignas(16) float d[8];
+        // two lanes read line 5 again, unused. The read lengths are gathered
+        // into lanes in registers: stored one by one and loaded as a vector,
+        // the load would wait for every store to reach the cache, a stall on
+        // each sample that cost the lanes more than they save.
         for (int ch = 0; ch < 2; ++ch) {
             const float w = bbdInput(in[ch], b);
-            for (int j = 0; j < 3; ++j) {
-                lines[ch][j].push(w);
-                d[3 * ch + j] = base + slowDepth * slow[ch][j] + fastDepth * fast[ch][j];
-            }
+            for (int j = 0; j < 3; ++j) lines[ch][j].push(w);
         }
-        d[6] = d[7] = d[5];
+        const auto low = [](const float(&m)[2][3]) { return _mm_setr_ps(m[0][0], m[0][1], m[0][2], m[1][0]); };
+        const auto high = [](const float(&m)[2][3]) { return _mm_setr_ps(m[1][1], m[1][2], m[1][2], m[1][2]); };
+        const __m128 baseLanes = _mm_set1_ps(base), slowLanes = _mm_set1_ps(slowDepth);
+        const __m128 fastLanes = _mm_set1_ps(fastDepth);
+        const auto length = [&](__m128 s, __m128 f) {
+            return _mm_add_ps(_mm_add_ps(baseLanes, _mm_mul_ps(slowLanes, s)), _mm_mul_ps(fastLanes, f));
+        };
+        const __m128 lengthLow = length(low(slow), low(fast)), lengthHigh = length(high(slow), high(fast));
         const int32_t write = lines[0][0].write, mask = lines[0][0].mask;
-        alignas(16) float tapped[8];
+        alignas(32) float tapped[8];
         if constexpr (kTaps == Taps::kEight) {
             const DelayLine* const taps[8] = {&lines[0][0], &lines[0][1], &lines[0][2], &lines[1][0],
                                               &lines[1][1], &lines[1][2], &lines[1][2], &lines[1][2]};
-            tapEightInto(taps, write, mask, d, tapped);
+            tapEightInto(taps, write, mask, lengthLow, lengthHigh, tapped);
         } else {
-            _mm_store_ps(tapped,
-                         tapFour(lines[0][0], lines[0][1], lines[0][2], lines[1][0], write, mask, _mm_load_ps(d)));
-            _mm_store_ps(tapped + 4,
-                         tapFour(lines[1][1], lines[1][2], lines[1][2], lines[1][2], write, mask, _mm_load_ps(d + 4)));
+            _mm_store_ps(tapped, tapFour(lines[0][0], lines[0][1], lines[0][2], lines[1][0], write, mask, lengthLow));
+            _mm_store_ps(tapped + 4, tapFour(lines[1][1], lines[1][2], lines[1][2], lines[1][2], write, mask, lengthHigh));
         }
         for (int ch = 0; ch < 2; ++ch) {
             float sum = 0;
