@@ -322,10 +322,13 @@ struct VoxLanes {
     // so the bits are the same; but the formants have more additions than
     // products, and the adders, not the recursions' latency, are what a
     // sample of them waits on.
+    // (The scalar is what passes through the empty statement: a register of
+    // eight lanes does not, where the statement's function is not built for
+    // AVX.)
     static LANE_INLINE V opaqueTwo() {
-        V two = splat<V>(2);
+        float two = 2;
         asm("" : "+x"(two));
-        return two;
+        return splat<V>(two);
     }
     // How a register's lanes take the formants: every used lane mixing them
     // with what it hears, every one taking them alone, or lanes that differ,
