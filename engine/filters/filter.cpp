@@ -843,8 +843,7 @@ concept SteppedLanes = requires(Lanes lanes, V x) { lanes.step(x); };
 // lanes' samples. Stepped kernels take every register and both filters of a
 // chain in the one pass: each filter's recursion waits on its own last
 // sample, and the other filters' work fills that wait. Block kernels (Vox)
-// take two registers side by side, a chain's first filters and then its
-// second.
+// take two registers of single jobs side by side.
 template <int kRegs, class Lanes, class V>
 LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chained, V (&x)[kRegs][kLaneBlock],
                           int n) {
@@ -860,7 +859,6 @@ LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chai
         }
     } else if constexpr (kRegs == 2) {
         Lanes::runPair(lanes[0], x[0], lanes[1], x[1], n);
-        if (chained) Lanes::runPair(then[0], x[0], then[1], x[1], n);
     } else {
         static_assert(kRegs == 1);
         lanes[0].run(x[0], n);
@@ -882,8 +880,8 @@ LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chai
 template <class Lanes, class V, int kRegs = 1>
 LANE_INLINE void runLanesInline(const FilterJob* const* jobs, int count, int n) {
     constexpr int kLanes = kLanesOf<V>;
-    // (Stepped chains run a register at a time: see runGroup.)
-    const bool chained = (kRegs == 1 || !SteppedLanes<Lanes, V>) && jobs[0]->thenFilter != nullptr;
+    // (Chains run a register at a time: see runGroup.)
+    const bool chained = kRegs == 1 && jobs[0]->thenFilter != nullptr;
     Lanes lanes[kRegs], then[kRegs];
     int used[kRegs];
     FilterChannel* results[kRegs][kLanes];
@@ -957,18 +955,18 @@ LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, 
 
 // A type's jobs (all chained or all single), a register at a time; in eight
 // lanes single state-variable jobs take two registers at a time where there
-// are more than one holds, and Vox jobs, chained or single, too (kVoxPairs).
-// (A stepped chain already has two filters to step side by side; two
-// registers of chains hold more states than the processor has registers, and
-// measured slower than one register after the other. A Vox chain runs its
-// first filters over the block and then its second, so two registers hold
-// no more states than two single jobs.)
+// are more than one holds, and single Vox jobs too (kVoxPairs). (A chain
+// already has two filters to step side by side; two registers of chains hold
+// more states than the processor has registers, and measured slower than one
+// register after the other. Vox chains run their two filters one after the
+// other, but two registers of them, a filter of each side by side, took more
+// instructions and measured no faster on the heaviest patch that has them.)
 template <class V, bool kVoxPairs>
 LANE_INLINE void runGroup(int32_t type, const FilterJob* const* group, int size, int n) {
     constexpr int kLanes = kLanesOf<V>;
     int at = 0;
     if constexpr (kLanes == 8) {
-        if (kVoxPairs && type == kVox)
+        if (kVoxPairs && type == kVox && group[0]->thenFilter == nullptr)
             for (; size - at > kLanes; at += 2 * kLanes)
                 runLanesWide<VoxLanes<V>, 2>(group + at, size - at < 2 * kLanes ? size - at : 2 * kLanes, n);
         if (type != kVox && type != kAllPass && group[0]->thenFilter == nullptr)

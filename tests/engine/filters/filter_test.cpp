@@ -869,10 +869,10 @@ TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
 
 // A register of Vox lanes mixes as a whole (every lane by its wet amount),
 // not at all (every lane wholly wet) or lane by lane, and eight lanes run two
-// registers of Vox jobs side by side: single jobs and chains, the two
-// registers (and a chain's two filters) under every pairing of the three,
-// in one register, a part of one, two, and one and a part, give each
-// filter's own output and states bit for bit.
+// registers of single Vox jobs side by side: single jobs and chains, the two
+// registers (and a chain's two filters) under every pairing of the three, in
+// one register, a part of one, two, and one and a part, give each filter's
+// own output and states bit for bit.
 TEST(FilterJobs, VoxRegistersOfEveryMixEqualEachFilterAlone) {
     constexpr int kMostJobs = 16;
     constexpr int kLongest = 16;
