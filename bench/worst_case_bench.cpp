@@ -68,12 +68,15 @@ void BM_WorstCaseControlTicks(benchmark::State& state) {
 // The filter job runner's two forms side by side on a voice's worst loads
 // (eight sources' filters of one type, 16 jobs where the sources are stereo,
 // each job one filter or a chain of two in series): four filters per SSE
-// register (lanes 0) and eight per AVX2 register (lanes 1). Args: the filter
-// type, lanes, chained, jobs. The eight lanes must never be the slower on
-// the machine at hand.
+// register (lanes 0) and eight per AVX2 register (lanes 1), and eight with
+// single Vox jobs a register at a time (lanes 2: what lanes 1 runs two
+// registers side by side). Args: the filter type, lanes, chained, jobs. The
+// eight lanes must never be the slower on the machine at hand, nor lanes 1
+// than lanes 2.
 void BM_FilterJobsForm(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
-    const bool lanes = state.range(1) != 0;
+    const int64_t form = state.range(1);
+    const bool lanes = form != 0;
     const bool chained = state.range(2) != 0;
     const int kJobs = static_cast<int>(state.range(3));
     if (lanes && !__builtin_cpu_supports("avx2")) {
@@ -104,7 +107,9 @@ void BM_FilterJobsForm(benchmark::State& state) {
         const corvalune::DenormalFlush flush;
         for (int b = 0; b < kBlocks; ++b) {
             std::copy(input.begin(), input.end(), signal.begin());
-            if (lanes)
+            if (form == 2)
+                corvalune::processFilterJobsLanesVoxSingly(jobs.data(), kJobs, kBlockSamples);
+            else if (lanes)
                 corvalune::processFilterJobsLanes(jobs.data(), kJobs, kBlockSamples);
             else
                 corvalune::processFilterJobsPlain(jobs.data(), kJobs, kBlockSamples);
@@ -175,7 +180,8 @@ BENCHMARK(BM_SourceWorstCase)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterJobsForm)
     ->ArgNames({"type", "lanes", "chained", "jobs"})
-    ->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}, {0, 1}, {8, 16}});
+    ->ArgsProduct({{0, 1, 3, 8, 9}, {0, 1}, {0, 1}, {8, 16}})
+    ->ArgsProduct({{9}, {2}, {0}, {8, 16}});
 BENCHMARK(BM_LowPassSettleForm)
     ->ArgNames({"lanes", "filters", "voices"})
     ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}, {1, 2, 16}});

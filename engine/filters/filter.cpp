@@ -193,6 +193,9 @@ namespace {
 typedef float F4 __attribute__((vector_size(16)));
 typedef float F8 __attribute__((vector_size(32)));
 
+
+
+
 #define LANE_INLINE inline __attribute__((always_inline))
 // Eight-lane values never cross a call (every kernel inlines into the AVX2
 // caller), so the calling convention of AVX values does not matter here.
@@ -301,36 +304,104 @@ struct VoxLanes {
         }
     }
     // One sample's formants, before the wet mix.
-    LANE_INLINE V formants(V x) {
+    // (svfLanes' steps, with the states doubled by `two`: see opaqueTwo.)
+    LANE_INLINE V formants(V x, V two) {
         V sum{};
         for (int j = 0; j < 3; ++j) {
-            V bp;
-            svfLanes(a1[j], a2[j], a3[j], s1[j], s2[j], x, bp);
+            const V d = x - s2[j];
+            const V bp = a1[j] * s1[j] + a2[j] * d;
+            const V lp = s2[j] + a2[j] * s1[j] + a3[j] * d;
+            s1[j] = two * bp - s1[j];
+            s2[j] = two * lp - s2[j];
             sum += weight[j] * bp * gain[j];
         }
         return sum * splat<V>(4);
     }
-    // Lanes that all mix, or all take the formants alone, do so sample by
-    // sample; lanes that differ keep the formants in y and mix one by one.
-    LANE_INLINE void run(V* x, int n) {
+    // A 2 the compiler cannot see: doubled by it, a value is doubled by the
+    // multipliers, where the compiler would add it to itself. Both are exact,
+    // so the bits are the same; but the formants have more additions than
+    // products, and the adders, not the recursions' latency, are what a
+    // sample of them waits on.
+    // (The scalar is what passes through the empty statement: a register of
+    // eight lanes does not, where the statement's function is not built for
+    // AVX.)
+    static LANE_INLINE V opaqueTwo() {
+        float two = 2;
+        asm("" : "+x"(two));
+        return splat<V>(two);
+    }
+    // How a register's lanes take the formants: every used lane mixing them
+    // with what it hears, every one taking them alone, or lanes that differ,
+    // which keep the formants in y through the block and mix one by one.
+    enum Mix { kAllMix, kNoMix, kLaneMix };
+    LANE_INLINE Mix mix() const {
         int mixing = 0;
         for (int l = 0; l < used; ++l) mixing += wet[l] < 1;
-        if (mixing == used) {
-            const V w = wet;
-            for (int t = 0; t < n; ++t) {
-                const V out = formants(x[t]);
-                x[t] = x[t] + (out - x[t]) * w;
-            }
-        } else if (mixing == 0) {
-            for (int t = 0; t < n; ++t) x[t] = formants(x[t]);
-        } else {
-            for (int t = 0; t < n; ++t) y[t] = formants(x[t]);
+        return mixing == used ? kAllMix : mixing == 0 ? kNoMix : kLaneMix;
+    }
+    // Sample t's formants, out, as the lanes take them (w: the wet amounts).
+    template <Mix kMix>
+    LANE_INLINE void put(V* x, int t, V out, V w) {
+        if constexpr (kMix == kAllMix)
+            x[t] = x[t] + (out - x[t]) * w;
+        else if constexpr (kMix == kNoMix)
+            x[t] = out;
+        else
+            y[t] = out;
+    }
+    template <Mix kMix>
+    LANE_INLINE void finish(V* x, int n) {
+        if constexpr (kMix == kLaneMix)
             for (int t = 0; t < n; ++t)
                 for (int l = 0; l < kLanes; ++l) {
                     const float in = x[t][l];
                     const float out = y[t][l];
                     x[t][l] = wet[l] < 1 ? in + (out - in) * wet[l] : out;
                 }
+    }
+    template <Mix kMix>
+    LANE_INLINE void runAs(V* x, int n) {
+        const V w = wet;
+        const V two = opaqueTwo();
+        for (int t = 0; t < n; ++t) put<kMix>(x, t, formants(x[t], two), w);
+        finish<kMix>(x, n);
+    }
+    LANE_INLINE void run(V* x, int n) {
+        switch (mix()) {
+            case kAllMix: runAs<kAllMix>(x, n); break;
+            case kNoMix: runAs<kNoMix>(x, n); break;
+            default: runAs<kLaneMix>(x, n); break;
+        }
+    }
+    // Two registers side by side, a sample of each in turn: each register's
+    // recursions wait on its own last sample, and the other's work fills that
+    // wait. Each lane's arithmetic is run's.
+    template <Mix kMixA, Mix kMixB>
+    static LANE_INLINE void runPairAs(VoxLanes& a, V* xa, VoxLanes& b, V* xb, int n) {
+        const V wa = a.wet, wb = b.wet;
+        const V two = opaqueTwo();
+        for (int t = 0; t < n; ++t) {
+            const V outA = a.formants(xa[t], two);
+            const V outB = b.formants(xb[t], two);
+            a.template put<kMixA>(xa, t, outA, wa);
+            b.template put<kMixB>(xb, t, outB, wb);
+        }
+        a.template finish<kMixA>(xa, n);
+        b.template finish<kMixB>(xb, n);
+    }
+    template <Mix kMixA>
+    static LANE_INLINE void runPairWith(VoxLanes& a, V* xa, VoxLanes& b, V* xb, int n) {
+        switch (b.mix()) {
+            case kAllMix: runPairAs<kMixA, kAllMix>(a, xa, b, xb, n); break;
+            case kNoMix: runPairAs<kMixA, kNoMix>(a, xa, b, xb, n); break;
+            default: runPairAs<kMixA, kLaneMix>(a, xa, b, xb, n); break;
+        }
+    }
+    static LANE_INLINE void runPair(VoxLanes& a, V* xa, VoxLanes& b, V* xb, int n) {
+        switch (a.mix()) {
+            case kAllMix: runPairWith<kAllMix>(a, xa, b, xb, n); break;
+            case kNoMix: runPairWith<kNoMix>(a, xa, b, xb, n); break;
+            default: runPairWith<kLaneMix>(a, xa, b, xb, n); break;
         }
     }
     LANE_INLINE void store(int l, FilterChannel& s) const {
@@ -771,7 +842,8 @@ concept SteppedLanes = requires(Lanes lanes, V x) { lanes.step(x); };
 // kRegs registers' filters (and a chain's second filters, `then`) over the
 // lanes' samples. Stepped kernels take every register and both filters of a
 // chain in the one pass: each filter's recursion waits on its own last
-// sample, and the other filters' work fills that wait.
+// sample, and the other filters' work fills that wait. Block kernels (Vox)
+// take two registers of single jobs side by side.
 template <int kRegs, class Lanes, class V>
 LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chained, V (&x)[kRegs][kLaneBlock],
                           int n) {
@@ -785,6 +857,8 @@ LANE_INLINE void runBlock(Lanes (&lanes)[kRegs], Lanes (&then)[kRegs], bool chai
 #pragma GCC unroll 2
                 for (int r = 0; r < kRegs; ++r) x[r][t] = lanes[r].step(x[r][t]);
         }
+    } else if constexpr (kRegs == 2) {
+        Lanes::runPair(lanes[0], x[0], lanes[1], x[1], n);
     } else {
         static_assert(kRegs == 1);
         lanes[0].run(x[0], n);
@@ -881,14 +955,20 @@ LANE_INLINE void runType(int32_t type, const FilterJob* const* jobs, int count, 
 
 // A type's jobs (all chained or all single), a register at a time; in eight
 // lanes single state-variable jobs take two registers at a time where there
-// are more than one holds. (A chain already has two filters to step side by
-// side; two registers of chains hold more states than the processor has
-// registers, and measured slower than one register after the other.)
-template <class V>
+// are more than one holds, and single Vox jobs too (kVoxPairs). (A chain
+// already has two filters to step side by side; two registers of chains hold
+// more states than the processor has registers, and measured slower than one
+// register after the other. Vox chains run their two filters one after the
+// other, but two registers of them, a filter of each side by side, took more
+// instructions and measured no faster on the heaviest patch that has them.)
+template <class V, bool kVoxPairs>
 LANE_INLINE void runGroup(int32_t type, const FilterJob* const* group, int size, int n) {
     constexpr int kLanes = kLanesOf<V>;
     int at = 0;
     if constexpr (kLanes == 8) {
+        if (kVoxPairs && type == kVox && group[0]->thenFilter == nullptr)
+            for (; size - at > kLanes; at += 2 * kLanes)
+                runLanesWide<VoxLanes<V>, 2>(group + at, size - at < 2 * kLanes ? size - at : 2 * kLanes, n);
         if (type != kVox && type != kAllPass && group[0]->thenFilter == nullptr)
             for (; size - at > kLanes; at += 2 * kLanes) {
                 const int count = size - at < 2 * kLanes ? size - at : 2 * kLanes;
@@ -903,7 +983,7 @@ LANE_INLINE void runGroup(int32_t type, const FilterJob* const* group, int size,
 
 // Lanes share a kernel, so the jobs gather by type, and chained jobs apart
 // from single ones; their order does not matter.
-template <class V>
+template <class V, bool kVoxPairs = true>
 LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     const FilterJob* group[kMaxFilterJobs + kRestJobs];
     count = count < kMaxFilterJobs ? count : kMaxFilterJobs;
@@ -920,7 +1000,7 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
     }
     if (oneKind) {
         for (int j = count; j < count + kRestJobs; ++j) group[j] = &kRestJob;
-        runGroup<V>(firstType, group, count, n);
+        runGroup<V, kVoxPairs>(firstType, group, count, n);
         return;
     }
     bool done[kMaxFilterJobs] = {};
@@ -935,7 +1015,7 @@ LANE_INLINE void runJobs(const FilterJob* jobs, int count, int n) {
                 done[j] = true;
             }
         for (int j = size; j < size + kRestJobs; ++j) group[j] = &kRestJob;
-        runGroup<V>(type, group, size, n);
+        runGroup<V, kVoxPairs>(type, group, size, n);
     }
 }
 
@@ -945,6 +1025,10 @@ void processFilterJobsPlain(const FilterJob* jobs, int count, int n) { runJobs<F
 
 __attribute__((target("avx2"))) void processFilterJobsLanes(const FilterJob* jobs, int count, int n) {
     runJobs<F8>(jobs, count, n);
+}
+
+__attribute__((target("avx2"))) void processFilterJobsLanesVoxSingly(const FilterJob* jobs, int count, int n) {
+    runJobs<F8, false>(jobs, count, n);
 }
 
 __attribute__((target("default"))) void processFilterJobs(const FilterJob* jobs, int count, int n) {

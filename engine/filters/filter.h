@@ -191,6 +191,10 @@ void processFilterJobs(const FilterJob* jobs, int count, int n);
 // AVX2).
 void processFilterJobsPlain(const FilterJob* jobs, int count, int n);
 __attribute__((target("avx2"))) void processFilterJobsLanes(const FilterJob* jobs, int count, int n);
+// The eight lanes with single Vox jobs a register at a time, where the form
+// above runs two registers side by side: kept to test and time the pairs
+// against.
+__attribute__((target("avx2"))) void processFilterJobsLanesVoxSingly(const FilterJob* jobs, int count, int n);
 
 // The filter pairs of many signals, run together: addPair takes each pair in
 // turn with the pairing rule of filterPair (scratch holds n samples for a

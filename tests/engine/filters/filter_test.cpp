@@ -691,17 +691,21 @@ TEST(FilterBatch, BothChannelsOfAPairMatchTheStereoPair) {
 }
 
 // Each form of the job runner (four lanes, eight lanes where the processor
-// has them, and the one chosen at run time) gives, bit for bit, each filter's
-// own sample-by-sample output and states: every type, more filters of one type
-// than a register holds, cutoff and resonance moving from block to block,
-// filters starting from rest and stopping, blocks of odd lengths and longer
-// than the lanes' run.
+// has them, with Vox a register at a time or two side by side, and the one
+// chosen at run time) gives, bit for bit, each filter's own sample-by-sample
+// output and states: every type, more filters of one type than a register
+// holds, cutoff and resonance moving from block to block, filters starting
+// from rest and stopping, blocks of odd lengths and longer than the lanes'
+// run.
 constexpr size_t kChannelBytes = offsetof(FilterChannel, fromRest) + sizeof(FilterChannel::fromRest);
 
 using FilterJobRunner = void (*)(const FilterJob*, int, int);
 std::vector<FilterJobRunner> filterJobForms() {
     std::vector<FilterJobRunner> forms = {processFilterJobsPlain, processFilterJobs};
-    if (__builtin_cpu_supports("avx2")) forms.push_back(processFilterJobsLanes);
+    if (__builtin_cpu_supports("avx2")) {
+        forms.push_back(processFilterJobsLanes);
+        forms.push_back(processFilterJobsLanesVoxSingly);
+    }
     return forms;
 }
 
@@ -800,6 +804,24 @@ TEST(FilterJobs, ChainsEqualTheirTwoFiltersOneAfterTheOther) {
     }
 }
 
+// A job of the filters `jobbed` (the second only if chained) over signal's n
+// samples, and in reference what the filters `alone` make of them, one
+// sample at a time and one filter after the other.
+FilterJob referenceJob(FilterVoice (&alone)[2], FilterVoice (&jobbed)[2], bool chained, float* signal,
+                       float* reference, int n) {
+    for (int t = 0; t < n; ++t) {
+        float y = FilterVoice::tick(alone[0], alone[0].channel[0], signal[t]);
+        if (chained) y = FilterVoice::tick(alone[1], alone[1].channel[0], y);
+        reference[t] = y;
+    }
+    FilterJob job{&jobbed[0], &jobbed[0].channel[0], signal};
+    if (chained) {
+        job.thenFilter = &jobbed[1];
+        job.thenState = &jobbed[1].channel[0];
+    }
+    return job;
+}
+
 // The eight-lane forms move a register's coefficients and states in and out
 // as rows of neighbouring fields, and step single state-variable jobs two
 // registers at a time: every type in a full register and a part of one
@@ -826,17 +848,9 @@ TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
                                 f->setCoefficients(type, cutoff, res, 0.09f * static_cast<float>(j + block + m), 20000,
                                                    48000, key);
                         }
-                        for (int t = 0; t < n; ++t) {
+                        for (int t = 0; t < n; ++t)
                             signal[j][t] = static_cast<float>(std::sin(0.23 * (at + t) * (j % 4 + 1)) * (1 + j % 3));
-                            float y = FilterVoice::tick(alone[j][0], alone[j][0].channel[0], signal[j][t]);
-                            if (chained) y = FilterVoice::tick(alone[j][1], alone[j][1].channel[0], y);
-                            reference[j][t] = y;
-                        }
-                        jobs[j] = {&jobbed[j][0], &jobbed[j][0].channel[0], signal[j]};
-                        if (chained) {
-                            jobs[j].thenFilter = &jobbed[j][1];
-                            jobs[j].thenState = &jobbed[j][1].channel[0];
-                        }
+                        jobs[j] = referenceJob(alone[j], jobbed[j], chained, signal[j], reference[j], n);
                     }
                     run(jobs, jobCount, n);
                     for (int j = 0; j < jobCount; ++j) {
@@ -854,47 +868,55 @@ TEST(FilterJobs, FullAndPartRegistersOfEachTypeEqualEachFilterAlone) {
 }
 
 // A register of Vox lanes mixes as a whole (every lane by its wet amount),
-// not at all (every lane wholly wet) or lane by lane: chains of every pairing
-// of the three, in a full register and a part of one, give each filter's own
-// output and states bit for bit.
-TEST(FilterJobs, VoxChainsOfEveryMixEqualTheirFiltersOneAfterTheOther) {
-    constexpr int kMostJobs = 8;
+// not at all (every lane wholly wet) or lane by lane, and eight lanes run two
+// registers of single Vox jobs side by side: single jobs and chains, the two
+// registers (and a chain's two filters) under every pairing of the three, in
+// one register, a part of one, two, and one and a part, give each filter's
+// own output and states bit for bit.
+TEST(FilterJobs, VoxRegistersOfEveryMixEqualEachFilterAlone) {
+    constexpr int kMostJobs = 16;
     constexpr int kLongest = 16;
     // The wet amount of job j's filter under each way of mixing.
-    const auto wetOf = [](int mix, int j) { return mix == 0 ? 0.6f : mix == 1 ? 1.0f : j % 3 == 1 ? 1.0f : 0.3f; };
+    const auto wetOf = [](int mix, int j) {
+        return mix == 0 ? 0.4f + 0.03f * static_cast<float>(j) : mix == 1 ? 1.0f : j % 3 == 1 ? 1.0f : 0.3f;
+    };
     for (FilterJobRunner run : filterJobForms())
-        for (int jobCount : {8, 5})
-            for (int firstMix = 0; firstMix < 3; ++firstMix)
-                for (int thenMix = 0; thenMix < 3; ++thenMix) {
-                    FilterVoice alone[kMostJobs][2], jobbed[kMostJobs][2];
-                    int at = 0;
-                    for (int n : {16, 5, 16}) {
-                        FilterJob jobs[kMostJobs];
-                        float signal[kMostJobs][kLongest], reference[kMostJobs][kLongest];
-                        for (int j = 0; j < jobCount; ++j) {
-                            for (int m = 0; m < 2; ++m)
-                                for (FilterVoice* f : {&alone[j][m], &jobbed[j][m]})
-                                    f->setCoefficients(filter_types::kVox, 0, 0.3f + 0.05f * static_cast<float>(j + m),
-                                                       0.11f * static_cast<float>(j + 3 * m + at), 20000, 48000,
-                                                       wetOf(m == 0 ? firstMix : thenMix, j));
-                            for (int t = 0; t < n; ++t) {
-                                signal[j][t] = static_cast<float>(std::sin(0.37 * (at + t) * (j % 4 + 1)));
-                                const float y = FilterVoice::tick(alone[j][0], alone[j][0].channel[0], signal[j][t]);
-                                reference[j][t] = FilterVoice::tick(alone[j][1], alone[j][1].channel[0], y);
+        for (int jobCount : {16, 13, 8, 5})
+            for (bool chained : {false, true})
+                for (int mixA = 0; mixA < 3; ++mixA)
+                    for (int mixB = 0; mixB < 3; ++mixB) {
+                        // The first register's first filters mix as mixA, its second
+                        // filters as mixB; the second register's the other way round.
+                        const auto mixOf = [&](int j, int m) { return (j < 8) == (m == 0) ? mixA : mixB; };
+                        FilterVoice alone[kMostJobs][2], jobbed[kMostJobs][2];
+                        int at = 0;
+                        for (int n : {16, 5, 16}) {
+                            FilterJob jobs[kMostJobs];
+                            float signal[kMostJobs][kLongest], reference[kMostJobs][kLongest];
+                            for (int j = 0; j < jobCount; ++j) {
+                                for (int m = 0; m < 2; ++m)
+                                    for (FilterVoice* f : {&alone[j][m], &jobbed[j][m]})
+                                        f->setCoefficients(filter_types::kVox, 0,
+                                                           0.3f + 0.05f * static_cast<float>(j % 9 + m),
+                                                           0.11f * static_cast<float>(j + 3 * m + at), 20000, 48000,
+                                                           wetOf(mixOf(j, m), j));
+                                for (int t = 0; t < n; ++t)
+                                    signal[j][t] = static_cast<float>(std::sin(0.37 * (at + t) * (j % 4 + 1)));
+                                jobs[j] = referenceJob(alone[j], jobbed[j], chained, signal[j], reference[j], n);
                             }
-                            jobs[j] = {&jobbed[j][0], &jobbed[j][0].channel[0], signal[j], &jobbed[j][1],
-                                       &jobbed[j][1].channel[0]};
+                            run(jobs, jobCount, n);
+                            for (int j = 0; j < jobCount; ++j) {
+                                ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
+                                    << "mixes " << mixA << mixB << " chained " << chained << " job " << j << " of "
+                                    << jobCount;
+                                for (int m = 0; m < 2; ++m)
+                                    ASSERT_EQ(
+                                        std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes),
+                                        0)
+                                        << "mixes " << mixA << mixB << " chained " << chained << " job " << j
+                                        << " filter " << m;
+                            }
+                            at += n;
                         }
-                        run(jobs, jobCount, n);
-                        for (int j = 0; j < jobCount; ++j) {
-                            ASSERT_EQ(std::memcmp(signal[j], reference[j], sizeof(float) * n), 0)
-                                << "mixes " << firstMix << thenMix << " job " << j << " of " << jobCount;
-                            for (int m = 0; m < 2; ++m)
-                                ASSERT_EQ(std::memcmp(&jobbed[j][m].channel[0], &alone[j][m].channel[0], kChannelBytes),
-                                          0)
-                                    << "mixes " << firstMix << thenMix << " job " << j << " filter " << m;
-                        }
-                        at += n;
                     }
-                }
 }
