@@ -202,7 +202,7 @@ void advanceEnvelopesLanes(Envelope* const* envelopes, const EnvelopeRates* cons
 // What a sub-block of each stage costs the envelopes one by one, against
 // what the lanes cost, as BM_AmpEnvelopesForm times them: a Log attack's own
 // steps cost about four times an Exp release's, an Exp decay's twice; the
-// lanes cost about ten such units for a kind of step, paid again for the
+// lanes cost about twelve such units for a kind of step, and more for
 // attacks beside the Exp stages. An Exp release alone is so cheap (a
 // multiply and a test a sample) that eight of them only break even.
 bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* const* rates, int count) {
@@ -223,7 +223,7 @@ bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* con
                 break;
             case LaneStep::kAlone: break;
         }
-    return alone >= (expSteps && attackSteps ? 14 : 10);
+    return alone >= (expSteps && attackSteps ? 14 : 12);
 }
 
 void advanceEnvelopes(Envelope* const* envelopes, const EnvelopeRates* const* rates, float* const* levels, int count,
