@@ -7,8 +7,9 @@
 
 // The ensemble over one second of music, its six taps each read on its own
 // (taps 0), four lines a register (taps 1) and all in one register (taps 2).
-// Args: the BBD, taps. The lanes must never be the slower, and eight never
-// slower than four.
+// Args: the BBD, taps. The lanes must never be slower than each tap read on
+// its own. (Eight and four run close: on one processor eight led with the
+// BBD on, on another four did, by a few per cent.)
 
 namespace {
 
