@@ -193,9 +193,6 @@ namespace {
 typedef float F4 __attribute__((vector_size(16)));
 typedef float F8 __attribute__((vector_size(32)));
 
-
-
-
 #define LANE_INLINE inline __attribute__((always_inline))
 // Eight-lane values never cross a call (every kernel inlines into the AVX2
 // caller), so the calling convention of AVX values does not matter here.
@@ -304,7 +301,9 @@ struct VoxLanes {
         }
     }
     // One sample's formants, before the wet mix.
-    // (svfLanes' steps, with the states doubled by `two`: see opaqueTwo.)
+    // (svfLanes' steps, with the states doubled by `two`: see opaqueTwo.
+    // Called through svfLanes with `two` passed in, the pairs measured 2 %
+    // slower, so the steps stand here written out.)
     LANE_INLINE V formants(V x, V two) {
         V sum{};
         for (int j = 0; j < 3; ++j) {
