@@ -119,6 +119,25 @@ void BM_FilterJobsForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kJobs * kBlockSamples * state.iterations());
 }
 
+// The settling benches' units: the first `count` on, of the type typeOf(i)
+// gives, their envelopes (decays of their own lengths) attacking in each of
+// the voices; and, at every tick, their cutoffs moved by their LFOs.
+constexpr int kSettlingVoices = 16;
+template <class TypeOf>
+void startSettling(corvalune::FilterUnit* units, corvalune::FilterVoice (*filters)[corvalune::kFilterUnitCount],
+                   int count, int voices, TypeOf typeOf) {
+    for (int i = 0; i < count; ++i) {
+        units[i].on = true;
+        units[i].type = typeOf(i);
+        units[i].rates = corvalune::EnvelopeRates::compute(0.01f, 0, 0.5f + 0.1f * static_cast<float>(i), 2, 0.3f,
+                                                           0.3f, 2, static_cast<float>(corvalune::kControlInterval) / kRate);
+        for (int v = 0; v < voices; ++v) corvalune::attackFromCurrent(filters[v][i].envelope);
+    }
+}
+void moveUnits(corvalune::FilterUnit* units, int count, int tick) {
+    for (int i = 0; i < count; ++i) units[i].cutoffOffset = 0.5f * std::sin(0.01f * static_cast<float>(tick + 7 * i));
+}
+
 // Voices' low-pass filters (Arg 1: how many a voice has, Arg 2: how many
 // voices) settled one at a time (lanes 0) and side by side, every voice's
 // together (lanes 1), a second of control ticks per iteration, their
@@ -128,26 +147,18 @@ void BM_LowPassSettleForm(benchmark::State& state) {
     const bool lanes = state.range(0) != 0;
     const int kFilters = static_cast<int>(state.range(1));
     const int kVoices = static_cast<int>(state.range(2));
-    constexpr int kMaxVoices = 16;
     constexpr int kTicks = kRate / corvalune::kControlInterval;
     corvalune::FilterUnit units[corvalune::kFilterUnitCount];
-    corvalune::FilterVoice filters[kMaxVoices][corvalune::kFilterUnitCount];
-    for (int i = 0; i < kFilters; ++i) {
-        units[i].on = true;
-        units[i].type = i % 2;
-        units[i].rates = corvalune::EnvelopeRates::compute(0.01f, 0, 0.5f + 0.1f * static_cast<float>(i), 2, 0.3f,
-                                                           0.3f, 2, static_cast<float>(corvalune::kControlInterval) / kRate);
-        units[i].resonanceModulated = i % 3 == 0;
-        for (int v = 0; v < kVoices; ++v) corvalune::attackFromCurrent(filters[v][i].envelope);
-    }
+    corvalune::FilterVoice filters[kSettlingVoices][corvalune::kFilterUnitCount];
+    startSettling(units, filters, kFilters, kVoices, [](int i) { return i % 2; });
+    for (int i = 0; i < kFilters; ++i) units[i].resonanceModulated = i % 3 == 0;
     const auto note = [](int v) { return static_cast<float>(7 + 3 * v); };
     auto gathered = std::make_unique<corvalune::LowPassLanes>();
     int tick = 0;
     for (auto _ : state) {
         const corvalune::DenormalFlush flush;
         for (int t = 0; t < kTicks; ++t, ++tick) {
-            for (int i = 0; i < kFilters; ++i)
-                units[i].cutoffOffset = 0.5f * std::sin(0.01f * static_cast<float>(tick + 7 * i));
+            moveUnits(units, kFilters, tick);
             const float cutoff = 2000, res = 0.4f, key = 0.5f, env = 0.3f;
             if (lanes) {
                 gathered->count = 0;
@@ -173,6 +184,46 @@ void BM_LowPassSettleForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(kTicks) * kFilters * kVoices * state.iterations());
 }
 
+// Voices' Vox filters (Arg 1: how many a voice has, Arg 2: how many voices)
+// settled a second of control ticks per iteration, each unit's vowel moved
+// by its LFO at every tick, so that each tick works every unit's formants out
+// afresh: each where it is missed (lanes 0), or a voice's missed ones
+// gathered and worked out together at its end (lanes 1), their tangents side
+// by side from kVoxTangentLanesFrom set-ups. From two filters a voice the
+// gathering must never be the slower, nor the lanes from where they start;
+// a voice's lone set-up pays for the gathering (about a tenth of its time
+// on the processor measured).
+void BM_VoxSettleForm(benchmark::State& state) {
+    const bool lanes = state.range(0) != 0;
+    const int kFilters = static_cast<int>(state.range(1));
+    const int kVoices = static_cast<int>(state.range(2));
+    constexpr int kTicks = kRate / corvalune::kControlInterval;
+    corvalune::FilterUnit units[corvalune::kFilterUnitCount];
+    corvalune::FilterVoice filters[kSettlingVoices][corvalune::kFilterUnitCount];
+    startSettling(units, filters, kFilters, kVoices, [](int) { return corvalune::filter_types::kVox; });
+    int tick = 0;
+    for (auto _ : state) {
+        const corvalune::DenormalFlush flush;
+        for (int t = 0; t < kTicks; ++t, ++tick) {
+            moveUnits(units, kFilters, tick);
+            const corvalune::FilterSettings settings{.cutoff = 900,
+                                                     .resonance = 0.4f,
+                                                     .keyTrack = 0.5f,
+                                                     .envelopeAmount = 0,
+                                                     .maxCutoff = 20000,
+                                                     .sampleRate = kRate};
+            for (int v = 0; v < kVoices; ++v) {
+                corvalune::VoxSetUps later;
+                for (int i = 0; i < kFilters; ++i)
+                    corvalune::settleVoiceFilterInline(filters[v][i], units[i], settings, lanes ? &later : nullptr);
+                if (later.count > 0) corvalune::settleVoxSetUps(later);
+            }
+            benchmark::DoNotOptimize(filters);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(kTicks) * kFilters * kVoices * state.iterations());
+}
+
 BENCHMARK(BM_WorstCaseVoices)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SourceWorstCase)
     ->ArgNames({"wave_fm_pd_modal_string_loop_grains_air", "filter"})
@@ -185,6 +236,7 @@ BENCHMARK(BM_FilterJobsForm)
 BENCHMARK(BM_LowPassSettleForm)
     ->ArgNames({"lanes", "filters", "voices"})
     ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}, {1, 2, 16}});
+BENCHMARK(BM_VoxSettleForm)->ArgNames({"lanes", "filters", "voices"})->ArgsProduct({{0, 1}, {1, 2, 3, 4, 5, 6, 8, 18}, {1, 16}});
 BENCHMARK(BM_WorstCaseControlTicks)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -118,17 +118,21 @@ void Synth::settleFilter(const Voice& voice, FilterVoice& filter, const FilterUn
 }
 
 // Each filter settled as settleFilter settles it, here where the voice's note
-// and the engine's limits are read once for all eighteen.
+// and the engine's limits are read once for all eighteen, and the Vox
+// formants the voice's filters miss are worked out together at the end.
 void Synth::settleEachFilterPlain(Voice& v, float extraOctaves, float extraPosition) {
     const float note = noteSemitones(v, smoothedTune, pitchBend);
     const float top = maxCutoff;
     const float rate = sampleRate;
+    VoxSetUps later;
     const auto settle = [&](FilterVoice& filter, const FilterUnit& unit, int base, const float* voiceMod,
                             uint8_t flags) {
-        settleVoiceFilter(filter, unit,
-                          filterSettings(params + base, voiceMod, flags, note, extraOctaves, extraPosition, top, rate));
+        settleVoiceFilterInline(
+            filter, unit, filterSettings(params + base, voiceMod, flags, note, extraOctaves, extraPosition, top, rate),
+            &later);
     };
     eachVoiceFilter(v, filterUnits, setup, settle, [&](int slot) { setupAir(v, slot); });
+    if (later.count > 0) settleVoxSetUps(later);
 }
 
 // The same, with the low-pass filters gathered into the tick's lanes, to be
@@ -169,12 +173,15 @@ void Synth::settleEachFilter(Voice& v, float extraOctaves, float extraPosition) 
                   note);
     };
     eachVoiceFilter(v, filterUnits, setup, gather, [&](int slot) { setupAir(v, slot); });
+    VoxSetUps later;
     for (int i = 0; i < otherCount; ++i) {
         const Entry& e = others[i];
         settleVoiceFilterInline(
             *e.filter, *e.unit,
-            filterSettings(params + e.base, e.voiceMod, e.flags, note, extraOctaves, extraPosition, top, rate));
+            filterSettings(params + e.base, e.voiceMod, e.flags, note, extraOctaves, extraPosition, top, rate),
+            &later);
     }
+    if (later.count > 0) settleVoxSetUps(later);
 }
 
 static_assert(kVoiceCount * kFilterUnitCount <= LowPassLanes::kCapacity, "every voice's filters fit the lanes");

@@ -10,6 +10,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/filters/filter_settling.h"
+#include "engine/filters/vox_formants.h"
 
 namespace corvalune {
 namespace {
@@ -18,20 +19,6 @@ using filter_math::clampf;
 using namespace filter_types;
 
 using filter_math::kSqrt2;
-
-// Formants of the vowels A, E, I, O, U: frequencies in Hz and weights.
-constexpr float kFormantHz[3][5] = {
-    {800, 400, 280, 450, 325},
-    {1150, 1900, 2200, 800, 700},
-    {2900, 2750, 2950, 2830, 2700},
-};
-constexpr float kFormantGain[3][5] = {
-    {1, 1, 1, 1, 1},
-    {0.5f, 0.3f, 0.2f, 0.4f, 0.3f},
-    {0.2f, 0.22f, 0.25f, 0.1f, 0.08f},
-};
-// Damping of each formant band-pass: narrower bands higher up.
-constexpr float kFormantK[3] = {1.0f / 7, 1.0f / 9, 1.0f / 10};
 
 // Coefficients of the two all-pass chains whose outputs stay 90 degrees apart.
 constexpr float kHilbertA[4] = {0.47940090f, 0.87621850f, 0.97659755f, 0.99749923f};
@@ -70,28 +57,10 @@ void FilterVoice::setCoefficients(int32_t filterType, float cutoff, float resona
 
     if (filterType == kVox) {
         wet = clampf(keyTrack, 0, 1);
-        // Past either end the vowels run back, so a swing beyond U returns to O.
-        float t = position;
-        if (t < 0)
-            t = -t;
-        else if (t > 1)
-            t = 2 - t;
-        t = t > 1 ? 1.0f : t > 0 ? t : 0.0f;  // also takes a position that is not a number to A
-        const float P = 4 * t;
-        const int i = std::min(3, static_cast<int>(std::floor(P)));
-        const float f = P - static_cast<float>(i);
-        const float shift = std::exp2(2 * (resonance - 0.5f));
-        for (int j = 0; j < 3; ++j) {
-            const float lo = kFormantHz[j][i];
-            const float hi = kFormantHz[j][i + 1];
-            const float hz = std::min(lo * std::pow(hi / lo, f) * shift, 0.45f * sampleRate);
-            const float G = std::tan(kPi * hz / sampleRate);
-            FormantCoefficients& c = formant[j];
-            c.k = kFormantK[j];
-            c.a1 = 1 / ((c.k + G) * G + 1);
-            c.a2 = c.a1 * G;
-            c.gain = kFormantGain[j][i] + (kFormantGain[j][i + 1] - kFormantGain[j][i]) * f;
-        }
+        const VoxPlace place = voxPlace(resonance, position, sampleRate);
+        float tangent[3];
+        for (int j = 0; j < 3; ++j) tangent[j] = std::tan(place.tangentArgument[j]);
+        setVoxFormants(formant, place, tangent);
         return;
     }
 

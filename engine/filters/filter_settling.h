@@ -6,6 +6,7 @@
 
 #include "engine/core/dsp_math.h"
 #include "engine/filters/filter.h"
+#include "engine/filters/vox_set_ups.h"
 
 // The filters at a control tick: a unit updated and a voice's filter settled,
 // inline where the engine runs them for its eighteen units and every voice's
@@ -88,10 +89,12 @@ inline float heardResonance(const FilterUnit& unit, float resonance) {
 // A Vox filter's settling once its key tracking, exponent and resonance are
 // known. The voices of a unit share its memo: the cutoff's scale, its
 // position and the formants are worked out afresh only where their inputs
-// differ from the last filter's that set them.
+// differ from the last filter's that set them. Formants to be worked out
+// wait in `later`, where given, for settleVoxSetUps; until then the unit's
+// memo holds none.
 [[gnu::always_inline]] inline void settleVoxFilter(FilterVoice& filter, const FilterUnit& unit, float c0, float key,
                                                    float exponent, float res, float extraPosition, float maxCutoff,
-                                                   float sampleRate) {
+                                                   float sampleRate, VoxSetUps* later) {
     using filter_types::kVox;
     VoxMemo& memo = unit.voxMemo;
     const float offset = unit.cutoffOffset;
@@ -133,6 +136,11 @@ inline float heardResonance(const FilterUnit& unit, float resonance) {
         for (int j = 0; j < 3; ++j) filter.formant[j] = memo.formant[j];
         return;
     }
+    if (later != nullptr) {
+        memo.formantValid = false;
+        later->add(filter, unit, res, position, sampleRate);
+        return;
+    }
     filter.setCoefficients(kVox, cutoff, res, position, maxCutoff, sampleRate, key);
     memo.position = position;
     memo.resonance = res;
@@ -142,10 +150,13 @@ inline float heardResonance(const FilterUnit& unit, float resonance) {
 }
 
 // One voice's filter at a control tick: its envelope steps, and its bypass
-// and coefficients follow the unit and the voice's settings. Always inline:
-// the engine's one loop over a voice's other filters pays no call for it.
+// and coefficients follow the unit and the voice's settings (a Vox's
+// formants, where they are to be worked out, waiting in `later` if given).
+// Always inline: the engine's one loop over a voice's other filters pays no
+// call for it.
 [[gnu::always_inline]] inline void settleVoiceFilterInline(FilterVoice& filter, const FilterUnit& unit,
-                                                          const FilterSettings& settings) {
+                                                          const FilterSettings& settings,
+                                                          VoxSetUps* later = nullptr) {
     using filter_math::clampf;
     using filter_math::cutoffPosition;
     using namespace filter_types;
@@ -167,7 +178,7 @@ inline float heardResonance(const FilterUnit& unit, float resonance) {
         // zeros in their places.
         const float exponent = env * filter.envelope.level + 0.0f + 0.0f + extraOctaves;
         settleVoxFilter(filter, unit, c0, key, exponent, heardResonance(unit, settings.resonance),
-                        settings.extraPosition, maxCutoff, sampleRate);
+                        settings.extraPosition, maxCutoff, sampleRate, later);
         return;
     }
     const float keyOctaves = settings.noteSemitones * key / 12;

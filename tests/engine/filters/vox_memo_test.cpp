@@ -78,3 +78,60 @@ TEST(VoxMemo, EachVoiceSettlesAsWorkedOutAfresh) {
         expectSameVox(kept, alone);
     }
 }
+
+// A voice's Vox filters that miss their units' memos wait and are worked out
+// together: one alone, a few (the tangents one by one) and a whole voice's
+// (the tangents in lanes, past a register of eight), each must come out as
+// it does set up on its own, and leave its unit's memo to serve the next
+// voice as it would.
+TEST(VoxMemo, FormantsWorkedOutTogetherEqualEachFilterAlone) {
+    for (int count : {1, kVoxTangentLanesFrom - 1, kVoxTangentLanesFrom, kFilterUnitCount}) {
+        SCOPED_TRACE(count);
+        FilterUnit units[kFilterUnitCount], afresh[kFilterUnitCount];
+        FilterVoice gathered[2][kFilterUnitCount], alone[2][kFilterUnitCount];
+        for (int voice = 0; voice < 2; ++voice) {
+            VoxSetUps later;
+            for (int i = 0; i < count; ++i) {
+                for (FilterUnit* u : {&units[i], &afresh[i]}) {
+                    u->on = true;
+                    u->type = filter_types::kVox;
+                    u->cutoffOffset = 0.7f * static_cast<float>(i) - 3;
+                }
+                afresh[i].voxMemo = VoxMemo{};
+                const FilterSettings settings{.cutoff = 300.0f + 250.0f * static_cast<float>(i),
+                                              .resonance = 0.05f * static_cast<float>(i),
+                                              .keyTrack = 0.6f,
+                                              .envelopeAmount = 0.5f,
+                                              .extraPosition = 0.1f * static_cast<float>(voice),
+                                              .maxCutoff = 20000,
+                                              .sampleRate = 48000};
+                gathered[voice][i].envelope.level = alone[voice][i].envelope.level = 0.1f * static_cast<float>(i);
+                settleVoiceFilterInline(gathered[voice][i], units[i], settings, &later);
+                settleVoiceFilter(alone[voice][i], afresh[i], settings);
+            }
+            // The second voice hears what the first did but its vowel: none
+            // of its formants come from the memo.
+            EXPECT_EQ(later.count, count);
+            settleVoxSetUps(later);
+            EXPECT_EQ(later.count, 0);
+            for (int i = 0; i < count; ++i) expectSameVox(gathered[voice][i], alone[voice][i]);
+        }
+        // A third voice as the second: every formant from the memo.
+        VoxSetUps later;
+        for (int i = 0; i < count; ++i) {
+            FilterVoice third;
+            third.envelope.level = 0.1f * static_cast<float>(i);
+            settleVoiceFilterInline(third, units[i],
+                                    {.cutoff = 300.0f + 250.0f * static_cast<float>(i),
+                                     .resonance = 0.05f * static_cast<float>(i),
+                                     .keyTrack = 0.6f,
+                                     .envelopeAmount = 0.5f,
+                                     .extraPosition = 0.1f,
+                                     .maxCutoff = 20000,
+                                     .sampleRate = 48000},
+                                    &later);
+            expectSameVox(third, alone[1][i]);
+        }
+        EXPECT_EQ(later.count, 0);
+    }
+}
