@@ -14,7 +14,8 @@
 // and as the voice steps them (voice: side by side where envelopeLanesPay
 // says so). The counters are thread time per sub-block in ns; voice must
 // never be slower than plain. Args: the stage they hold (0 Log attack,
-// 1 Exp decay, 2 Exp release, 3 the three in turn), how many.
+// 1 Exp decay, 2 Exp release, 3 the three in turn, 4 an Exp decay at its
+// sustain, as a held note stands), how many.
 
 namespace {
 
@@ -41,11 +42,11 @@ void BM_AmpEnvelopesForm(benchmark::State& state) {
     Envelope start[kCount];
     for (int k = 0; k < kCount; ++k) {
         rates[k] = EnvelopeRates::compute(2 + 0.1f * static_cast<float>(k), 1, 3, 2, 0.5f, 20, 2, 1 / kRate);
-        const int held = stage == 3 ? k % 3 : stage;
+        const int held = stage == 3 ? k % 3 : stage == 4 ? 1 : stage;
         start[k].stage = held == 0   ? EnvelopeStage::kAttack
                          : held == 1 ? EnvelopeStage::kDecay
                                      : EnvelopeStage::kRelease;
-        start[k].level = 0.8f;
+        start[k].level = stage == 4 ? rates[k].sustain : 0.8f;
     }
     Envelope envelopes[kCount];
     float levels[kCount][kBlock];
@@ -86,4 +87,4 @@ void BM_AmpEnvelopesForm(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AmpEnvelopesForm)->ArgNames({"stage", "count"})->ArgsProduct({{0, 1, 2, 3}, {1, 2, 3, 4, 5, 6, 7, 8}});
+BENCHMARK(BM_AmpEnvelopesForm)->ArgNames({"stage", "count"})->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8}});

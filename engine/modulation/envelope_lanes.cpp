@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/dsp_math.h"
+
 namespace corvalune {
 
 void advanceEnvelopesPlain(Envelope* const* envelopes, const EnvelopeRates* const* rates, float* const* levels,
@@ -199,17 +201,33 @@ void advanceEnvelopesLanes(Envelope* const* envelopes, const EnvelopeRates* cons
     }
 }
 
+namespace {
+
+// An Exp decay whose next step lands on the bits it stands on (its sustain,
+// or a level a rounding holds beside it): every step after that lands there
+// too, so the sub-block is that level throughout. A held note spends its
+// life here.
+bool holdsItsLevel(const Envelope& e, const EnvelopeRates& r) {
+    return sameBits(expDecayStep(e.level, r.sustain, r.decayCoef), e.level);
+}
+
 // What a sub-block of each stage costs the envelopes one by one, against
 // what the lanes cost, as BM_AmpEnvelopesForm times them: a Log attack's own
 // steps cost about four times an Exp release's, an Exp decay's twice; the
 // lanes cost about twelve such units for a kind of step, and more for
 // attacks beside the Exp stages. An Exp release alone is so cheap (a
-// multiply and a test a sample) that eight of them only break even.
-bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* const* rates, int count) {
+// multiply and a test a sample) that eight of them only break even. An Exp
+// decay that holds its level costs neither form anything (a bit each in
+// `held`, where asked for).
+bool lanesPay(const Envelope* const* envelopes, const EnvelopeRates* const* rates, int count, unsigned* held) {
     int alone = 0;
     bool expSteps = false, attackSteps = false;
     for (int k = 0; k < count; ++k) switch (laneStepOf(*envelopes[k], *rates[k])) {
             case LaneStep::kExpDecay:
+                if (held != nullptr && holdsItsLevel(*envelopes[k], *rates[k])) {
+                    *held |= 1u << k;
+                    break;
+                }
                 alone += 2;
                 expSteps = true;
                 break;
@@ -226,12 +244,42 @@ bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* con
     return alone >= (expSteps && attackSteps ? 14 : 12);
 }
 
+}  // namespace
+
+bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* const* rates, int count) {
+    return lanesPay(envelopes, rates, count, nullptr);
+}
+
 void advanceEnvelopes(Envelope* const* envelopes, const EnvelopeRates* const* rates, float* const* levels, int count,
                       int n) {
-    if (envelopeLanesPay(envelopes, rates, count))
-        advanceEnvelopesLanes(envelopes, rates, levels, count, n);
+    unsigned held = 0;
+    const bool lanes = lanesPay(envelopes, rates, count, &held);
+    if (held == 0) {
+        if (lanes)
+            advanceEnvelopesLanes(envelopes, rates, levels, count, n);
+        else
+            advanceEnvelopesPlain(envelopes, rates, levels, count, n);
+        return;
+    }
+    // The others, without those that hold.
+    Envelope* moving[kEnvelopeLanes];
+    const EnvelopeRates* movingRates[kEnvelopeLanes];
+    float* movingLevels[kEnvelopeLanes];
+    int m = 0;
+    for (int k = 0; k < count; ++k) {
+        if ((held >> k) & 1) {
+            std::fill_n(levels[k], n, envelopes[k]->level);
+            continue;
+        }
+        moving[m] = envelopes[k];
+        movingRates[m] = rates[k];
+        movingLevels[m] = levels[k];
+        ++m;
+    }
+    if (lanes)
+        advanceEnvelopesLanes(moving, movingRates, movingLevels, m, n);
     else
-        advanceEnvelopesPlain(envelopes, rates, levels, count, n);
+        advanceEnvelopesPlain(moving, movingRates, movingLevels, m, n);
 }
 
 }  // namespace corvalune

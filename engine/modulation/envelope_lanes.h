@@ -26,7 +26,9 @@ void advanceEnvelopesLanes(Envelope* const* envelopes, const EnvelopeRates* cons
 // than each on its own (BM_AmpEnvelopesForm times both forms).
 bool envelopeLanesPay(const Envelope* const* envelopes, const EnvelopeRates* const* rates, int count);
 
-// The same steps again, side by side where that pays, else one by one.
+// The same steps again: an Exp decay that holds its level (a held note at
+// its sustain) fills its sub-block with it without stepping; the others
+// side by side where that pays, else one by one.
 void advanceEnvelopes(Envelope* const* envelopes, const EnvelopeRates* const* rates, float* const* levels, int count,
                       int n);
 

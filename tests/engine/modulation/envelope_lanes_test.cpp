@@ -18,7 +18,7 @@ bool sameState(const Envelope& a, const Envelope& b) {
            sameBits(a.time, b.time);
 }
 
-constexpr int kHeldAtTheEnd = 11;
+constexpr int kHeldAtTheEnd = 13;
 
 // Rates of every curve, a slow and a fast attack and release, sustains below
 // and above the level; one Exp release stands still.
@@ -47,8 +47,9 @@ Envelope envelopeOf(EnvelopeStage stage, float level) {
 // The side-by-side steps, and the voice's choice between them and the plain
 // ones, give each envelope's own steps to the bit: every
 // stage and curve, Log attacks that cross 1 within a sub-block and run into
-// their decay, Exp releases that end within one and rest at 0, one held just
-// at the end, levels of -0,
+// their decay, Exp decays at their sustain (or held a rounding beside it, one
+// above it) that the voice's choice fills without stepping, Exp releases that
+// end within one and rest at 0, one held just at the end, levels of -0,
 // 0 and NaN, fewer envelopes than the lanes hold, and sub-blocks of every
 // length up to the longest, with notes released on the way.
 TEST(EnvelopeLanes, EqualEachEnvelopeAlone) {
@@ -59,7 +60,8 @@ TEST(EnvelopeLanes, EqualEachEnvelopeAlone) {
         envelopeOf(EnvelopeStage::kRelease, -0.0f), envelopeOf(EnvelopeStage::kRelease, 0.0f),
         envelopeOf(EnvelopeStage::kDecay, kNan),    envelopeOf(EnvelopeStage::kIdle, 0.0f),
         envelopeOf(EnvelopeStage::kAttack, kNan),   envelopeOf(EnvelopeStage::kRelease, 0.7f),
-        envelopeOf(EnvelopeStage::kDecay, 0.2f),    envelopeOf(EnvelopeStage::kRelease, kReleaseEnd),
+        envelopeOf(EnvelopeStage::kDecay, 0.2f),    envelopeOf(EnvelopeStage::kDecay, 0.3f),
+        envelopeOf(EnvelopeStage::kDecay, 0.30000004f), envelopeOf(EnvelopeStage::kRelease, kReleaseEnd),
     };
     static_assert(sizeof starts / sizeof starts[0] == kHeldAtTheEnd + 1, "the held release starts at the end");
     constexpr int kStarts = sizeof starts / sizeof starts[0];
