@@ -50,6 +50,13 @@ struct VoxMemo {
     float setCutoff = 0, cutoffOffset = 0, extraPosition = 0;
 };
 
+// What one Vox filter worked out last, with the inputs it came from.
+struct VoxOwnMemo {
+    bool scaleValid = false, positionValid = false;
+    float exponent = 0, cutoffScale = 0;
+    float cutoff = 0, cutoffPosition = 0;
+};
+
 // The same for an All-pass unit: its phase follows the set cutoff and the
 // unit's modulation, which all its voices share unless a voice moves the
 // cutoff of its own, so one turn serves them all.
@@ -151,6 +158,11 @@ struct FilterVoice {
     float wet = 0;
     float cosTheta = 1, sinTheta = 0;
     FilterChannel channel[2];
+    // A Vox's own memo beside its unit's: the power of two of the exponent it
+    // last settled with, and the cutoff's position. A held note hears the
+    // same exponent and cutoff tick after tick, where its unit's memo holds
+    // whichever voice settled last.
+    VoxOwnMemo voxOwn;
 
     // Types: 0 LP 24, 1 LP 12, 2 BP, 3 HP, 4 Notch, 5 Peak, 6 Low shelf,
     // 7 High shelf, 8 All-pass, 9 Vox. `position` drives Vox (vowel) and

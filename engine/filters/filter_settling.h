@@ -119,17 +119,25 @@ inline float heardResonance(const FilterUnit& unit, float resonance) {
     memo.setCutoff = c0;
     memo.cutoffOffset = offset;
     memo.extraPosition = extraPosition;
+    VoxOwnMemo& own = filter.voxOwn;
     if (!(memo.cutoffValid && sameBits(memo.exponent, exponent))) {
         memo.exponent = exponent;
-        memo.cutoffScale = std::exp2(exponent);
+        memo.cutoffScale = own.scaleValid && sameBits(own.exponent, exponent) ? own.cutoffScale : std::exp2(exponent);
         memo.cutoffValid = true;
     }
+    own.exponent = exponent;
+    own.cutoffScale = memo.cutoffScale;
+    own.scaleValid = true;
     const float cutoff = c0 * memo.cutoffScale;
     if (!(memo.positionValid && sameBits(memo.cutoff, cutoff))) {
         memo.cutoff = cutoff;
-        memo.cutoffPosition = filter_math::cutoffPosition(cutoff);
+        memo.cutoffPosition = own.positionValid && sameBits(own.cutoff, cutoff) ? own.cutoffPosition
+                                                                               : filter_math::cutoffPosition(cutoff);
         memo.positionValid = true;
     }
+    own.cutoff = cutoff;
+    own.cutoffPosition = memo.cutoffPosition;
+    own.positionValid = true;
     const float position = memo.cutoffPosition + offset / 8 + extraPosition;
     if (memo.formantValid && sameBits(memo.position, position) && sameBits(memo.resonance, res) &&
         sameBits(memo.sampleRate, sampleRate)) {

@@ -79,6 +79,48 @@ TEST(VoxMemo, EachVoiceSettlesAsWorkedOutAfresh) {
     }
 }
 
+// Held notes take turns at their unit's memo tick after tick, each keeping a
+// memo of its own beside it: each voice's filter must come out as it does
+// with every memo forgotten, while one holds its level and cutoff and the
+// other moves its level, then its cutoff, then both, then holds too.
+TEST(VoxMemo, VoicesTakingTurnsSettleAsWorkedOutAfresh) {
+    struct Tick {
+        float level[2], cutoff[2];
+    };
+    const Tick ticks[] = {
+        {{0.3f, 0.6f}, {900, 1400}},   {{0.3f, 0.6f}, {900, 1400}},   {{0.3f, 0.2f}, {900, 1400}},
+        {{0.3f, 0.2f}, {900, 700}},    {{0.3f, 0.9f}, {900, 2500}},   {{0.3f, 0.3f}, {900, 900}},
+        {{0.3f, 0.9f}, {900, 2500}},   {{0.3f, 0.9f}, {900, 2500}},   {{0.6f, 0.9f}, {1400, 2500}},
+    };
+    FilterUnit shared;
+    shared.on = true;
+    shared.type = filter_types::kVox;
+    FilterVoice kept[2];
+    int at = 0;
+    for (const Tick& tick : ticks) {
+        // The unit's LFO moves its vowel at some ticks and not at others.
+        shared.cutoffOffset = at % 3 == 0 ? 0.1f * static_cast<float>(at) : 0.5f;
+        for (int v = 0; v < 2; ++v) {
+            SCOPED_TRACE(testing::Message() << "tick " << at << " voice " << v);
+            FilterUnit afresh = shared;
+            afresh.voxMemo = VoxMemo{};
+            FilterVoice alone;
+            kept[v].envelope.level = alone.envelope.level = tick.level[v];
+            const FilterSettings settings{.cutoff = tick.cutoff[v],
+                                          .resonance = 0.4f,
+                                          .keyTrack = 0.5f,
+                                          .envelopeAmount = 0.5f,
+                                          .extraOctaves = 0.25f,
+                                          .maxCutoff = 20000,
+                                          .sampleRate = 48000};
+            settleVoiceFilter(kept[v], shared, settings);
+            settleVoiceFilter(alone, afresh, settings);
+            expectSameVox(kept[v], alone);
+        }
+        ++at;
+    }
+}
+
 // A voice's Vox filters that miss their units' memos wait and are worked out
 // together: one alone, a few (the tangents one by one) and a whole voice's
 // (the tangents in lanes, past a register of eight), each must come out as
