@@ -119,109 +119,102 @@ void BM_FilterJobsForm(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(kBlocks) * kJobs * kBlockSamples * state.iterations());
 }
 
-// The settling benches' units: the first `count` on, of the type typeOf(i)
-// gives, their envelopes (decays of their own lengths) attacking in each of
-// the voices; and, at every tick, their cutoffs moved by their LFOs.
-constexpr int kSettlingVoices = 16;
-template <class TypeOf>
-void startSettling(corvalune::FilterUnit* units, corvalune::FilterVoice (*filters)[corvalune::kFilterUnitCount],
-                   int count, int voices, TypeOf typeOf) {
-    for (int i = 0; i < count; ++i) {
-        units[i].on = true;
-        units[i].type = typeOf(i);
-        units[i].rates = corvalune::EnvelopeRates::compute(0.01f, 0, 0.5f + 0.1f * static_cast<float>(i), 2, 0.3f,
-                                                           0.3f, 2, static_cast<float>(corvalune::kControlInterval) / kRate);
-        for (int v = 0; v < voices; ++v) corvalune::attackFromCurrent(filters[v][i].envelope);
-    }
-}
-void moveUnits(corvalune::FilterUnit* units, int count, int tick) {
-    for (int i = 0; i < count; ++i) units[i].cutoffOffset = 0.5f * std::sin(0.01f * static_cast<float>(tick + 7 * i));
-}
-
-// Voices' low-pass filters (Arg 1: how many a voice has, Arg 2: how many
-// voices) settled one at a time (lanes 0) and side by side, every voice's
-// together (lanes 1), a second of control ticks per iteration, their
-// envelopes in the decay and their cutoffs moving. From kLowPassLanesFrom
-// filters a voice the lanes must never be the slower.
-void BM_LowPassSettleForm(benchmark::State& state) {
-    const bool lanes = state.range(0) != 0;
-    const int kFilters = static_cast<int>(state.range(1));
-    const int kVoices = static_cast<int>(state.range(2));
-    constexpr int kTicks = kRate / corvalune::kControlInterval;
+// What the settling benches share: Arg 0 chooses the form (lanes), Arg 1
+// how many filters a voice has, Arg 2 how many voices. Their units are on, of
+// the type typeOf(i) gives, their envelopes (decays of their own lengths)
+// attacking in each voice; run settles a second of control ticks per
+// iteration with tick(), each unit's cutoff moved by its LFOs first.
+struct Settling {
+    static constexpr int kMostVoices = 16;
+    static constexpr int kTicks = kRate / corvalune::kControlInterval;
+    bool lanes;
+    int filterCount, voiceCount;
     corvalune::FilterUnit units[corvalune::kFilterUnitCount];
-    corvalune::FilterVoice filters[kSettlingVoices][corvalune::kFilterUnitCount];
-    startSettling(units, filters, kFilters, kVoices, [](int i) { return i % 2; });
-    for (int i = 0; i < kFilters; ++i) units[i].resonanceModulated = i % 3 == 0;
+    corvalune::FilterVoice filters[kMostVoices][corvalune::kFilterUnitCount];
+
+    template <class TypeOf>
+    Settling(const benchmark::State& state, TypeOf typeOf)
+        : lanes(state.range(0) != 0),
+          filterCount(static_cast<int>(state.range(1))),
+          voiceCount(static_cast<int>(state.range(2))) {
+        for (int i = 0; i < filterCount; ++i) {
+            units[i].on = true;
+            units[i].type = typeOf(i);
+            units[i].rates = corvalune::EnvelopeRates::compute(0.01f, 0, 0.5f + 0.1f * static_cast<float>(i), 2, 0.3f,
+                                                               0.3f, 2,
+                                                               static_cast<float>(corvalune::kControlInterval) / kRate);
+            for (int v = 0; v < voiceCount; ++v) corvalune::attackFromCurrent(filters[v][i].envelope);
+        }
+    }
+
+    template <class Tick>
+    void run(benchmark::State& state, Tick tick) {
+        int at = 0;
+        for (auto _ : state) {
+            const corvalune::DenormalFlush flush;
+            for (int t = 0; t < kTicks; ++t, ++at) {
+                for (int i = 0; i < filterCount; ++i)
+                    units[i].cutoffOffset = 0.5f * std::sin(0.01f * static_cast<float>(at + 7 * i));
+                tick();
+                benchmark::DoNotOptimize(filters);
+            }
+        }
+        state.SetItemsProcessed(static_cast<int64_t>(kTicks) * filterCount * voiceCount * state.iterations());
+    }
+};
+
+// Voices' low-pass filters settled one at a time (lanes 0) and side by side,
+// every voice's together (lanes 1), their envelopes in the decay and their
+// cutoffs moving. From kLowPassLanesFrom filters a voice the lanes must never
+// be the slower.
+void BM_LowPassSettleForm(benchmark::State& state) {
+    auto b = std::make_unique<Settling>(state, [](int i) { return i % 2; });
+    for (int i = 0; i < b->filterCount; ++i) b->units[i].resonanceModulated = i % 3 == 0;
     const auto note = [](int v) { return static_cast<float>(7 + 3 * v); };
     auto gathered = std::make_unique<corvalune::LowPassLanes>();
-    int tick = 0;
-    for (auto _ : state) {
-        const corvalune::DenormalFlush flush;
-        for (int t = 0; t < kTicks; ++t, ++tick) {
-            moveUnits(units, kFilters, tick);
-            const float cutoff = 2000, res = 0.4f, key = 0.5f, env = 0.3f;
-            if (lanes) {
-                gathered->count = 0;
-                for (int v = 0; v < kVoices; ++v)
-                    for (int i = 0; i < kFilters; ++i)
-                        gathered->add(filters[v][i], units[i], cutoff, res, key, env, note(v));
-                corvalune::settleLowPassLanes(*gathered, 0, 20000, kRate);
-            } else {
-                for (int v = 0; v < kVoices; ++v)
-                    for (int i = 0; i < kFilters; ++i)
-                        corvalune::settleVoiceFilter(filters[v][i], units[i],
-                                                     {.cutoff = cutoff,
-                                                      .resonance = res,
-                                                      .keyTrack = key,
-                                                      .envelopeAmount = env,
-                                                      .noteSemitones = note(v),
-                                                      .maxCutoff = 20000,
-                                                      .sampleRate = kRate});
-            }
-            benchmark::DoNotOptimize(filters);
+    const float cutoff = 2000, res = 0.4f, key = 0.5f, env = 0.3f;
+    b->run(state, [&] {
+        if (b->lanes) {
+            gathered->count = 0;
+            for (int v = 0; v < b->voiceCount; ++v)
+                for (int i = 0; i < b->filterCount; ++i)
+                    gathered->add(b->filters[v][i], b->units[i], cutoff, res, key, env, note(v));
+            corvalune::settleLowPassLanes(*gathered, 0, 20000, kRate);
+        } else {
+            for (int v = 0; v < b->voiceCount; ++v)
+                for (int i = 0; i < b->filterCount; ++i)
+                    corvalune::settleVoiceFilter(b->filters[v][i], b->units[i],
+                                                 {.cutoff = cutoff,
+                                                  .resonance = res,
+                                                  .keyTrack = key,
+                                                  .envelopeAmount = env,
+                                                  .noteSemitones = note(v),
+                                                  .maxCutoff = 20000,
+                                                  .sampleRate = kRate});
         }
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(kTicks) * kFilters * kVoices * state.iterations());
+    });
 }
 
-// Voices' Vox filters (Arg 1: how many a voice has, Arg 2: how many voices)
-// settled a second of control ticks per iteration, each unit's vowel moved
-// by its LFO at every tick, so that each tick works every unit's formants out
-// afresh: each where it is missed (lanes 0), or a voice's missed ones
-// gathered and worked out together at its end (lanes 1), their tangents side
-// by side from kVoxTangentLanesFrom set-ups. From two filters a voice the
-// gathering must never be the slower, nor the lanes from where they start;
-// a voice's lone set-up pays for the gathering (about a tenth of its time
-// on the processor measured).
+// Voices' Vox filters, each unit's vowel moved by its LFO at every tick, so
+// that each tick works every unit's formants out afresh: each where it is
+// missed (lanes 0), or a voice's missed ones gathered and worked out together
+// at its end (lanes 1), their tangents side by side from
+// kVoxTangentLanesFrom set-ups. From two filters a voice the gathering must
+// never be the slower, nor the lanes from where they start; a voice's lone
+// set-up pays for the gathering (about a tenth of its time on the processor
+// measured).
 void BM_VoxSettleForm(benchmark::State& state) {
-    const bool lanes = state.range(0) != 0;
-    const int kFilters = static_cast<int>(state.range(1));
-    const int kVoices = static_cast<int>(state.range(2));
-    constexpr int kTicks = kRate / corvalune::kControlInterval;
-    corvalune::FilterUnit units[corvalune::kFilterUnitCount];
-    corvalune::FilterVoice filters[kSettlingVoices][corvalune::kFilterUnitCount];
-    startSettling(units, filters, kFilters, kVoices, [](int) { return corvalune::filter_types::kVox; });
-    int tick = 0;
-    for (auto _ : state) {
-        const corvalune::DenormalFlush flush;
-        for (int t = 0; t < kTicks; ++t, ++tick) {
-            moveUnits(units, kFilters, tick);
-            const corvalune::FilterSettings settings{.cutoff = 900,
-                                                     .resonance = 0.4f,
-                                                     .keyTrack = 0.5f,
-                                                     .envelopeAmount = 0,
-                                                     .maxCutoff = 20000,
-                                                     .sampleRate = kRate};
-            for (int v = 0; v < kVoices; ++v) {
-                corvalune::VoxSetUps later;
-                for (int i = 0; i < kFilters; ++i)
-                    corvalune::settleVoiceFilterInline(filters[v][i], units[i], settings, lanes ? &later : nullptr);
-                if (later.count > 0) corvalune::settleVoxSetUps(later);
-            }
-            benchmark::DoNotOptimize(filters);
+    auto b = std::make_unique<Settling>(state, [](int) { return corvalune::filter_types::kVox; });
+    const corvalune::FilterSettings settings{
+        .cutoff = 900, .resonance = 0.4f, .keyTrack = 0.5f, .envelopeAmount = 0, .maxCutoff = 20000, .sampleRate = kRate};
+    b->run(state, [&] {
+        for (int v = 0; v < b->voiceCount; ++v) {
+            corvalune::VoxSetUps later;
+            for (int i = 0; i < b->filterCount; ++i)
+                corvalune::settleVoiceFilterInline(b->filters[v][i], b->units[i], settings, b->lanes ? &later : nullptr);
+            if (later.count > 0) corvalune::settleVoxSetUps(later);
         }
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(kTicks) * kFilters * kVoices * state.iterations());
+    });
 }
 
 BENCHMARK(BM_WorstCaseVoices)->ArgName("filter")->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
