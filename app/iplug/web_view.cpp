@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/iplug/folders.h"
@@ -78,6 +80,8 @@ void* IWebView::OpenWebView(void* pParent) {
     webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(webView)), TRUE);
     loadChangedId = g_signal_connect(webView, "load-changed", G_CALLBACK(&IWebView::onLoadChanged), this);
     loadFailedId = g_signal_connect(webView, "load-failed", G_CALLBACK(&IWebView::onLoadFailed), this);
+    terminatedId =
+        g_signal_connect(webView, "web-process-terminated", G_CALLBACK(&IWebView::onWebProcessTerminated), this);
     pageLoaded = false;
     loadFailed = false;
     applyScrolling();
@@ -95,6 +99,7 @@ void IWebView::CloseWebView() {
     if (webView) {
         g_signal_handler_disconnect(webView, loadChangedId);
         g_signal_handler_disconnect(webView, loadFailedId);
+        g_signal_handler_disconnect(webView, terminatedId);
         // Stops the page and takes the view out of its parent; our own reference
         // keeps it until the unref below.
         gtk_widget_destroy(webView);
@@ -112,7 +117,7 @@ void IWebView::CloseWebView() {
         webkit_user_style_sheet_unref(noScrollSheet);
         noScrollSheet = nullptr;
     }
-    messageHandlerId = loadChangedId = loadFailedId = 0;
+    messageHandlerId = loadChangedId = loadFailedId = terminatedId = 0;
 }
 
 void IWebView::LoadFile(const char* fileName, const char* bundleID) {
@@ -165,11 +170,36 @@ void answered(GObject* view, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void IWebView::ask(std::string_view expression, std::function<void(JSCValue*, const GError*)> answer) {
+GCancellable* IWebView::questionsCancellable() {
     if (!questions) questions = g_cancellable_new();
+    return questions;
+}
+
+void IWebView::ask(std::string_view expression, std::function<void(JSCValue*, const GError*)> answer) {
     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(webView), expression.data(),
-                                        static_cast<gssize>(expression.size()), nullptr, nullptr, questions, answered,
-                                        new Question{std::move(answer)});
+                                        static_cast<gssize>(expression.size()), nullptr, nullptr,
+                                        questionsCancellable(), answered, new Question{std::move(answer)});
+}
+
+void IWebView::PicturePage(std::function<void(cairo_surface_t*)> done) {
+    if (!done) return;
+    if (!webView || !pageLoaded) {
+        done(nullptr);
+        return;
+    }
+    using Done = std::function<void(cairo_surface_t*)>;
+    const auto drawn = [](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Done> done(static_cast<Done*>(data));
+        GError* error = nullptr;
+        cairo_surface_t* picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        if (!cancelled) (*done)(picture);
+        if (picture) cairo_surface_destroy(picture);
+    };
+    webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(webView), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, questionsCancellable(), drawn,
+                                 new Done(std::move(done)));
 }
 
 void IWebView::AskPage(std::string_view expression, std::function<void(bool)> answer) {
@@ -241,6 +271,20 @@ void IWebView::onLoadChanged(void* /*view*/, int loadEvent, void* self) {
         webView->pageLoaded = true;
         webView->OnPageLoaded();
     }
+}
+
+void IWebView::onWebProcessTerminated(void* view, int reason, void* self) {
+    auto* webView = static_cast<IWebView*>(self);
+    // A page that had loaded comes back as it loads first; one whose process
+    // ends while it loads is left, so that a page that cannot load is not
+    // loaded over and over.
+    const bool again = webView->pageLoaded;
+    webView->pageLoaded = false;
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
+                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it used too much memory"
+                                                                           : "it was ended";
+    std::fprintf(stderr, "The page's process ended (%s)%s\n", why, again ? "; loading the page again" : "");
+    if (again) webkit_web_view_reload(WEBKIT_WEB_VIEW(view));
 }
 
 int IWebView::onLoadFailed(void* /*view*/, int /*loadEvent*/, const char* /*uri*/, void* /*error*/, void* self) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+struct _cairo_surface;
 struct _GCancellable;
 struct _GError;
 struct _JSCValue;
@@ -53,6 +54,13 @@ public:
     // at once (false) when no page is loaded. Serves the page probe, the
     // end-to-end tests' view into the running page.
     void AskPageJson(std::string_view expression, std::function<void(bool ok, const std::string& text)> answer);
+    // Has the page drawn afresh by its own process, as it is now rather than
+    // as its last frame reached the window, and hands the picture (an image
+    // of the visible part, valid during the call) to done later on the main
+    // thread; null when it could not be drawn, at once when no page is
+    // loaded. Closing the view or loading another page first leaves it
+    // unanswered.
+    void PicturePage(std::function<void(_cairo_surface* picture)> done);
     // Scrolling off hides overflow in every page, so the page cannot scroll.
     void EnableScroll(bool enable);
 
@@ -67,8 +75,11 @@ private:
     static void onScriptMessage(void* manager, void* result, void* self);
     static void onLoadChanged(void* view, int loadEvent, void* self);
     static int onLoadFailed(void* view, int loadEvent, const char* uri, void* error, void* self);
+    static void onWebProcessTerminated(void* view, int reason, void* self);
     void applyScrolling();
     void cancelQuestions();
+    // Cancelled with the page's unanswered questions.
+    _GCancellable* questionsCancellable();
     void ask(std::string_view expression, std::function<void(_JSCValue*, const _GError*)> answer);
 
     _GtkWidget* webView = nullptr;
@@ -79,6 +90,7 @@ private:
     unsigned long messageHandlerId = 0;
     unsigned long loadChangedId = 0;
     unsigned long loadFailedId = 0;
+    unsigned long terminatedId = 0;
     bool loadFailed = false;
     bool pageLoaded = false;
     bool scrollEnabled = true;

@@ -1,7 +1,9 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -328,7 +330,8 @@ TEST(IPlugWebViewTest, LoadsAPageAndTalksToItBothWays) {
     LiveCorvalune& plug = *live;
     GtkWidget* window = gtk_offscreen_window_new();
     gtk_window_set_default_size(GTK_WINDOW(window), 400, 300);
-    ASSERT_NE(plug.OpenWindow(window), nullptr);  // its own page is not beside the test binary
+    auto* view = static_cast<GtkWidget*>(plug.OpenWindow(window));
+    ASSERT_NE(view, nullptr);  // its own page is not beside the test binary
     gtk_widget_show_all(window);
     plug.EvaluateJavaScript("IPlugSendMsg({'msg': 'early'})");  // no page yet: dropped
     plug.LoadFile(pagePath.c_str(), nullptr);
@@ -355,11 +358,24 @@ TEST(IPlugWebViewTest, LoadsAPageAndTalksToItBothWays) {
     plug.AskPage("window.nothing.here", [&](bool yes) { answers.push_back({2, yes}); });
     ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }, 10));
     EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{1, true}, {2, false}}));
+    // A page whose process ends (a crash) loads again and is sent the
+    // parameters again, as when it first loaded.
+    const auto count = [&](const char* msg) {
+        return std::count_if(plug.messages.begin(), plug.messages.end(),
+                             [&](const nlohmann::json& m) { return m.value("msg", "") == msg; });
+    };
+    ASSERT_EQ(count("hello"), 1);
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view));
+    ASSERT_TRUE(pumpUntil([&] { return count("hello") == 2 && count("list") == 2 && plug.IsPageLoaded(); }, 30));
+    plug.AskPage("typeof SAMFD === 'function'", [&](bool yes) { answers.push_back({3, yes}); });
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 3; }, 10));
+    EXPECT_TRUE(answers.back().second);
+
     // One still open when the view closes is never answered.
-    plug.AskPage("true", [&](bool yes) { answers.push_back({3, yes}); });
+    plug.AskPage("true", [&](bool yes) { answers.push_back({4, yes}); });
 
     plug.CloseWindow();
     gtk_widget_destroy(window);
     pumpUntil([] { return false; }, 0.3);
-    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.size(), 3u);
 }
