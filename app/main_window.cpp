@@ -99,8 +99,14 @@ void screenshotTimer(HWND window, IPlugAPPHost* host) {
         return;
     }
     KillTimer(window, res::kScreenshotTimer);
-    if (host) SaveWindowScreenshot(gHWND, host->screenshotPath.c_str());
-    DestroyWindow(window);
+    const auto save = [window, path = host ? host->screenshotPath : std::string()](cairo_surface_t* page) {
+        if (!path.empty()) SaveWindowScreenshot(gHWND, path.c_str(), page);
+        DestroyWindow(window);
+    };
+    // The page's own process draws it for the picture: on a busy machine the
+    // frame the window last got can still be the loading screen.
+    if (gPageDrawn) host->plug->PicturePage(save);
+    else save(nullptr);
 }
 
 void command(HWND window, IPlugAPPHost* host, int id) {

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <cstdio>
 
@@ -14,9 +15,21 @@ cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int 
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The first web view among the widget's descendants, depth first.
+GtkWidget* webViewIn(GtkWidget* widget) {
+    if (WEBKIT_IS_WEB_VIEW(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+        found = webViewIn(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return found;
+}
+
 }  // namespace
 
-bool SaveWindowScreenshot(HWND window, const char* path) {
+bool SaveWindowScreenshot(HWND window, const char* path, cairo_surface_t* page) {
     if (window == nullptr || path == nullptr) return false;
     GtkWidget* native = wdl::gtk::window(window);
     if (native == nullptr || !gtk_widget_get_realized(native)) return false;
@@ -29,6 +42,15 @@ bool SaveWindowScreenshot(HWND window, const char* path) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(image);
     gtk_widget_draw(native, cr);
+    GtkWidget* view = page != nullptr ? webViewIn(native) : nullptr;
+    int x = 0;
+    int y = 0;
+    if (view != nullptr && gtk_widget_translate_coordinates(view, native, 0, 0, &x, &y)) {
+        cairo_rectangle(cr, x, y, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view));
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, page, x, y);
+        cairo_paint(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(image);
 

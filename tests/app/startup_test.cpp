@@ -450,6 +450,41 @@ TEST(WindowScreenshot, CapturesTheWholeWindowIntoAPng) {
     EXPECT_FALSE(SaveWindowScreenshot(d, (folder.root + "/missing/prefs.png").c_str()));
     EXPECT_FALSE(SaveWindowScreenshot(d, nullptr));
 
+    // A page picture stands where the web view is, and only there.
+    GtkWidget* view = webkit_web_view_new();
+    gtk_widget_set_margin_start(view, 40);
+    gtk_widget_set_margin_top(view, 30);
+    gtk_widget_set_size_request(view, 100, 60);
+    gtk_widget_set_halign(view, GTK_ALIGN_START);
+    gtk_widget_set_valign(view, GTK_ALIGN_START);
+    gtk_overlay_add_overlay(GTK_OVERLAY(wdl::gtk::clientArea(d)), view);
+    gtk_widget_show(view);
+    for (int i = 0; i < 50 && gtk_events_pending(); ++i) gtk_main_iteration();
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 100, 60);
+    cairo_t* paint = cairo_create(page);
+    cairo_set_source_rgb(paint, 1, 0, 0);
+    cairo_paint(paint);
+    cairo_destroy(paint);
+    const std::string withPage = folder.root + "/page.png";
+    ASSERT_TRUE(SaveWindowScreenshot(d, withPage.c_str(), page));
+    cairo_surface_destroy(page);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(view, native, 0, 0, &x, &y));
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(withPage.c_str(), nullptr);
+    ASSERT_NE(picture, nullptr);
+    const auto red = [&](int px, int py) {
+        const guchar* p = gdk_pixbuf_get_pixels(picture) + py * gdk_pixbuf_get_rowstride(picture) +
+                          px * gdk_pixbuf_get_n_channels(picture);
+        return p[0] == 255 && p[1] == 0 && p[2] == 0;
+    };
+    EXPECT_TRUE(red(x, y));
+    EXPECT_TRUE(red(x + 99, y + 59));
+    EXPECT_FALSE(red(x - 1, y));
+    EXPECT_FALSE(red(x + 100, y + 59));
+    EXPECT_FALSE(red(x, y + 60));
+    g_object_unref(picture);
+
     DestroyWindow(d);
     while (gtk_events_pending()) gtk_main_iteration();
     EXPECT_TRUE(wdl::headless::use());
