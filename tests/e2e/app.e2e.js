@@ -53,6 +53,7 @@ function scenario(name, fn, opts) {
         const file = desktop.screenshot(path.join(shots, `${setup}-${slug(name)}.png`));
         e.message += `\n  screenshot: ${file}`;
       } catch (_) { /* the failure itself matters more */ }
+      if (app) e.message += `\n  the application's log:\n${app.logTail()}`;
       throw e;
     }
   });

@@ -69,6 +69,7 @@ test('a notice when the audio server stops, gone once Preferences brings the sou
     try {
       e.message += `\n  screenshot: ${desktop.screenshot(path.join(shots, 'audio-server-notice-failed.png'))}`;
     } catch (_) { /* the failure matters more */ }
+    if (app) e.message += `\n  the application's log:\n${app.logTail()}`;
     throw e;
   }
 });

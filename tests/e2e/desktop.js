@@ -201,6 +201,17 @@ class App {
 
   eval(expression) { return this.probe.eval(expression); }
 
+  // The end of what the application wrote to its standard output and error
+  // (WebKit's and its own notes), for a failing case's message.
+  logTail(lines = 20) {
+    try {
+      const text = fs.readFileSync(path.join(this.desktop.dir, 'app.log'), 'utf8').trimEnd();
+      return text ? text.split('\n').slice(-lines).join('\n') : '(empty)';
+    } catch (e) {
+      return '(unreadable: ' + e.message + ')';
+    }
+  }
+
   // The window's client area (absolute) and its frame, as the window
   // manager draws it around the client.
   frame() {
