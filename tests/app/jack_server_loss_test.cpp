@@ -2,12 +2,14 @@
 
 #include <jack/jack.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -316,6 +318,32 @@ TEST_F(JackServerLossTest, OnlyTheWatchSaysTheServerHasGone) {
     // And the server's end is heard through the watch.
     loseServer();
     EXPECT_TRUE(host().JackServerLost());
+}
+
+// A client's shutdown callback runs on a thread of libjack's that closing
+// the client cancels; RtAudio's, cut off while it writes its notice, ended
+// the program. Every shutdown callback in the program now runs with
+// cancellation held off.
+TEST_F(JackServerLossTest, ShutdownCallbacksRunWithCancellationHeldOff) {
+    ASSERT_TRUE(server.start()) << readFile(server.log());
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("corvtest shutdown", JackNoStartServer, &status);
+    ASSERT_NE(client, nullptr);
+    static std::atomic<int> stateInCallback{-1};
+    jack_on_shutdown(
+        client,
+        [](void*) {
+            int state = -1;
+            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+            pthread_setcancelstate(state, nullptr);
+            stateInCallback = state;
+        },
+        nullptr);
+    ASSERT_EQ(jack_activate(client), 0);
+    server.stop();
+    ASSERT_TRUE(waitFor([] { return stateInCallback != -1; }, 5.0));
+    EXPECT_EQ(stateInCallback, PTHREAD_CANCEL_DISABLE);
+    // The dead client is left alone, as the program leaves its own.
 }
 
 // A patchbay shows the program's clients by its name, with the port names
