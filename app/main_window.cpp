@@ -33,11 +33,14 @@ constexpr DWORD kScreenshotPageWaitMs = 20000;
 // and draws that a frame or two later: until it says so, the view still shows
 // its loading screen. Asked this often while waiting.
 constexpr UINT kScreenshotPollMs = 100;
+// How long the page's own picture of itself is waited for.
+constexpr UINT kScreenshotPictureWaitMs = 10000;
 constexpr char kPageDrawn[] = "!!(window.corvApp && window.corvApp.drawn === true)";
 constexpr const char kMakerNotice[] = "Corvalune, a synthesizer by Halvorn";
 
 DWORD gScreenshotTimerStart = 0;
 bool gPageDrawn = false;
+bool gPictureAsked = false;
 
 void saveScreenshotFromMenu(HWND window) {
     const std::time_t now = std::time(nullptr);
@@ -78,6 +81,7 @@ void initialise(HWND window, IPlugAPPHost* host) {
     if (!host->screenshotPath.empty()) {
         gScreenshotTimerStart = GetTickCount();
         gPageDrawn = false;
+        gPictureAsked = false;
         SetTimer(window, res::kScreenshotTimer, kScreenshotDelayMs, nullptr);
     }
 }
@@ -91,6 +95,13 @@ void destroyed(IPlugAPPHost* host) {
     wdl::terminateApplication();
 }
 
+void finishScreenshot(HWND window, cairo_surface_t* page) {
+    KillTimer(window, res::kScreenshotTimer);
+    if (IPlugAPPHost* host = IPlugAPPHost::sInstance.get())
+        SaveWindowScreenshot(gHWND, host->screenshotPath.c_str(), page);
+    DestroyWindow(window);
+}
+
 void screenshotTimer(HWND window, IPlugAPPHost* host) {
     const bool pageWaiting = host && host->plug->HasWebView() && !gPageDrawn;
     if (pageWaiting && GetTickCount() - gScreenshotTimerStart < kScreenshotPageWaitMs) {
@@ -98,15 +109,17 @@ void screenshotTimer(HWND window, IPlugAPPHost* host) {
         host->plug->AskPage(kPageDrawn, [](bool drawn) { gPageDrawn = gPageDrawn || drawn; });
         return;
     }
-    KillTimer(window, res::kScreenshotTimer);
-    const auto save = [window, path = host ? host->screenshotPath : std::string()](cairo_surface_t* page) {
-        if (!path.empty()) SaveWindowScreenshot(gHWND, path.c_str(), page);
-        DestroyWindow(window);
-    };
     // The page's own process draws it for the picture: on a busy machine the
-    // frame the window last got can still be the loading screen.
-    if (gPageDrawn) host->plug->PicturePage(save);
-    else save(nullptr);
+    // frame the window last got can still be the loading screen. A picture
+    // that never comes (the page's process ended and the page loads again)
+    // leaves the window as it is when the timer fires once more.
+    if (gPageDrawn && !gPictureAsked) {
+        gPictureAsked = true;
+        SetTimer(window, res::kScreenshotTimer, kScreenshotPictureWaitMs, nullptr);
+        host->plug->PicturePage([window](cairo_surface_t* page) { finishScreenshot(window, page); });
+        return;
+    }
+    finishScreenshot(window, nullptr);
 }
 
 void command(HWND window, IPlugAPPHost* host, int id) {
